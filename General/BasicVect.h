@@ -1,0 +1,82 @@
+#ifndef GENERAL_BASICVECT_H
+#define GENERAL_BASICVECT_H
+
+#include <cmath>
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+#include "General/Tokenizer.h"
+
+// A fixed-size vector of N components of T; component 0 is x, 1 is y, 2 is z.
+template <size_t N, class T>
+class BasicVect {
+public:
+    T data[N];
+    static const size_t mySize = N;
+
+    BasicVect() { Clear(); }
+
+    void Clear() { std::memset(static_cast<void*>(data), 0, sizeof(data)); }
+
+    BasicVect& Set(const T& v, size_t i)
+    {
+        data[i] = v;
+        return *this;
+    }
+    BasicVect& Set(const T* values)
+    {
+        for (size_t i = 0; i < N; ++i) data[i] = values[i];
+        return *this;
+    }
+
+    T& operator[](size_t i) { return data[i]; }
+    const T& operator[](size_t i) const { return data[i]; }
+
+    // Cuts `text` at any of `separators` (adjacent separators give no empty
+    // token; the text is modified) and converts N consecutive tokens with
+    // atof, truncated toward zero for integer element types. Components for
+    // which no token is left keep their values. Returns the tokens converted.
+    size_t FromString(char* text, const char* separators)
+    {
+        Tokenizer tok(text, separators);
+        size_t i = 0;
+        for (; i < N; ++i) {
+            char* t = tok.Next();
+            if (t == nullptr) break;
+            data[i] = static_cast<T>(std::atof(t));
+        }
+        return i;
+    }
+
+    // Reads components one after another: each is scanned with `format` from
+    // the current position (a failed scan stores 0), then reading moves past
+    // the next `delim`; it stops when no further `delim` is found.
+    void Load(char* text, const char* format, char delim)
+    {
+        char* pos = text;
+        for (size_t i = 0; i < N && pos != nullptr; ++i) {
+            char* next = std::strchr(pos, delim);
+            T value = T();
+            if (std::sscanf(pos, format, &value) != 1) value = T();
+            data[i] = value;
+            pos = next ? next + 1 : nullptr;
+        }
+    }
+
+    T ModSquared() const
+    {
+        T s = T();
+        for (size_t i = 0; i < N; ++i) s += data[i] * data[i];
+        return s;
+    }
+    T Mod() const { return static_cast<T>(std::sqrt(static_cast<double>(ModSquared()))); }
+
+    // Raw transfer of the components in memory order on an open descriptor.
+    bool Write(int fd) const { return ::write(fd, data, sizeof(data)) == static_cast<ssize_t>(sizeof(data)); }
+    bool Read(int fd) { return ::read(fd, data, sizeof(data)) == static_cast<ssize_t>(sizeof(data)); }
+};
+
+#endif

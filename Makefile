@@ -1,0 +1,74 @@
+# Front door to the CMake build. `make run` and `make test` are the whole
+# set-up on a fresh machine.
+BUILD    ?= build
+JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
+CMAKE    ?= cmake
+GENERATOR_FLAGS ?=
+
+# Debian packages: to build and test, to run the benchmarks, to fuzz, to render pictures.
+PKGS_BUILD   := g++ make cmake libgtest-dev python3-vtk9
+PKGS_BENCH   := libbenchmark-dev libfftw3-dev
+PKGS_FUZZ    := clang libclang-rt-14-dev
+PKGS_GALLERY := python3-vtk9 xvfb
+
+.PHONY: all deps deps-bench deps-fuzz deps-gallery configure build run test bench fuzz format format-check gallery clean
+
+all: build
+
+define install_missing
+	@missing=""; for p in $(1); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  if [ "$$(id -u)" = 0 ]; then \
+	    echo "Installing:$$missing"; \
+	    (apt-get update -qq || true) && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing >/dev/null; \
+	  else \
+	    echo "Missing packages:$$missing"; echo "Run: sudo apt-get install -y$$missing"; \
+	  fi; \
+	fi
+endef
+
+deps:
+	$(call install_missing,$(PKGS_BUILD))
+deps-bench:
+	$(call install_missing,$(PKGS_BUILD) $(PKGS_BENCH))
+deps-fuzz:
+	$(call install_missing,$(PKGS_BUILD) $(PKGS_FUZZ))
+deps-gallery:
+	$(call install_missing,$(PKGS_BUILD) $(PKGS_GALLERY))
+
+configure: deps
+	$(CMAKE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+
+build: configure
+	$(CMAKE) --build $(BUILD) -j $(JOBS)
+
+# Builds the pool listed in Misc/TestList.txt; outputs land in $(BUILD)/run.
+run: build
+	@if [ -x $(BUILD)/bin/targetpool ]; then \
+	  cd $(BUILD)/run && ../bin/targetpool; \
+	else echo "targetpool is not built yet: the libraries are built in $(BUILD)/lib"; fi
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+bench: deps-bench
+	$(CMAKE) -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DDDA_BUILD_TESTS=OFF -DDDA_BUILD_BENCH=ON
+	$(CMAKE) --build $(BUILD)-bench -j $(JOBS)
+	@for b in $(BUILD)-bench/bin/bench_*; do [ -x "$$b" ] && "$$b" $(BENCH_FLAGS) || exit 1; done
+
+fuzz: deps-fuzz
+	@if [ -f fuzz/run.sh ]; then bash fuzz/run.sh; else echo "no fuzz harnesses yet"; fi
+
+FORMAT_FILES = $(shell git ls-files '*.h' '*.cpp' 2>/dev/null)
+format:
+	clang-format -i $(FORMAT_FILES)
+format-check:
+	clang-format --dry-run --Werror $(FORMAT_FILES)
+
+gallery: deps-gallery build
+	@if [ -f docs/gallery.sh ]; then bash docs/gallery.sh $(BUILD); else echo "no gallery script yet"; fi
+
+clean:
+	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-asan $(BUILD)-fuzz

@@ -1,0 +1,153 @@
+#include "tests/util/TestUtil.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace testutil {
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::string();
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+bool WriteFile(const std::string& path, const std::string& content)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << content;
+    return static_cast<bool>(out);
+}
+
+bool FileExists(const std::string& path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+TempDir::TempDir()
+{
+    const char* base = std::getenv("TMPDIR");
+    std::string templ = std::string(base && *base ? base : "/tmp") + "/ddatest.XXXXXX";
+    std::vector<char> buf(templ.begin(), templ.end());
+    buf.push_back('\0');
+    if (::mkdtemp(buf.data()) != nullptr) path = buf.data();
+}
+
+TempDir::~TempDir()
+{
+    if (!path.empty()) {
+        const std::string cmd = "rm -rf '" + path + "'";
+        if (std::system(cmd.c_str()) != 0) {
+        }
+    }
+}
+
+static size_t CountLine(const std::string& s, size_t pos)
+{
+    size_t line = 1;
+    for (size_t i = 0; i < pos && i < s.size(); ++i)
+        if (s[i] == '\n') ++line;
+    return line;
+}
+
+static std::string LineAt(const std::string& s, size_t pos)
+{
+    size_t b = s.rfind('\n', pos == 0 ? 0 : pos - 1);
+    b = (b == std::string::npos || pos == 0) ? 0 : b + 1;
+    size_t e = s.find('\n', pos);
+    return s.substr(b, e == std::string::npos ? std::string::npos : e - b);
+}
+
+::testing::AssertionResult SameText(const std::string& actual, const std::string& expected)
+{
+    if (actual == expected) return ::testing::AssertionSuccess();
+    size_t i = 0;
+    while (i < actual.size() && i < expected.size() && actual[i] == expected[i]) ++i;
+    return ::testing::AssertionFailure() << "texts differ at line " << CountLine(expected, i) << ":\n  expected: ["
+                                         << LineAt(expected, i) << "]\n  actual:   [" << LineAt(actual, i)
+                                         << "]\n(sizes " << expected.size() << " expected, " << actual.size()
+                                         << " actual)";
+}
+
+::testing::AssertionResult MatchesGolden(const std::string& actual, const std::string& goldenRelPath)
+{
+    const std::string path = std::string(DDA_TEST_DATA) + "/" + goldenRelPath;
+    if (std::getenv("DDA_REGENERATE_GOLDEN") != nullptr) {
+        WriteFile(path, actual);
+        return ::testing::AssertionSuccess() << "regenerated " << path;
+    }
+    if (!FileExists(path)) return ::testing::AssertionFailure() << "missing golden file " << path;
+    ::testing::AssertionResult r = SameText(actual, ReadFile(path));
+    if (!r) r << "\n(golden file " << path << ")";
+    return r;
+}
+
+CaptureStream::CaptureStream(int fdToCapture) : fd(fdToCapture), saved(-1), done(false)
+{
+    std::fflush(nullptr);
+    char name[] = "/tmp/ddacapture.XXXXXX";
+    int tmp = ::mkstemp(name);
+    file = name;
+    saved = ::dup(fd);
+    ::dup2(tmp, fd);
+    ::close(tmp);
+}
+
+CaptureStream::~CaptureStream() { Text(); }
+
+std::string CaptureStream::Text()
+{
+    if (!done) {
+        std::fflush(nullptr);
+        ::dup2(saved, fd);
+        ::close(saved);
+        text = ReadFile(file);
+        ::unlink(file.c_str());
+        done = true;
+    }
+    return text;
+}
+
+ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args, const std::string& workDir,
+                         const std::string& input)
+{
+    ProcessResult r{-1, std::string(), std::string()};
+    TempDir io;
+    const std::string outFile = io.File("out"), errFile = io.File("err"), inFile = io.File("in");
+    WriteFile(inFile, input);
+    std::fflush(nullptr);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        if (!workDir.empty() && ::chdir(workDir.c_str()) != 0) _exit(126);
+        int in = ::open(inFile.c_str(), O_RDONLY);
+        int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(in, 0);
+        ::dup2(out, 1);
+        ::dup2(err, 2);
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(program.c_str()));
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) r.status = WEXITSTATUS(status);
+    r.out = ReadFile(outFile);
+    r.err = ReadFile(errFile);
+    return r;
+}
+
+} // namespace testutil

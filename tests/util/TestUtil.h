@@ -1,0 +1,70 @@
+#ifndef TESTS_UTIL_TESTUTIL_H
+#define TESTS_UTIL_TESTUTIL_H
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace testutil {
+
+// Whole content of a file; empty when it cannot be read.
+std::string ReadFile(const std::string& path);
+bool WriteFile(const std::string& path, const std::string& content);
+bool FileExists(const std::string& path);
+
+// A fresh, empty directory under the system's temporary folder, removed by
+// the destructor.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& Path() const { return path; }
+    std::string File(const std::string& name) const { return path + "/" + name; }
+
+private:
+    std::string path;
+};
+
+// Byte-exact comparison of a text with a golden file under tests/data/. On a
+// mismatch the result names the first differing line. With the environment
+// variable DDA_REGENERATE_GOLDEN set, the golden file is rewritten instead.
+::testing::AssertionResult MatchesGolden(const std::string& actual, const std::string& goldenRelPath);
+
+// Compares two texts and reports the first differing line.
+::testing::AssertionResult SameText(const std::string& actual, const std::string& expected);
+
+// Captures what the code under test writes to standard error (or output)
+// between construction and Text().
+class CaptureStream {
+public:
+    explicit CaptureStream(int fd);
+    ~CaptureStream();
+    CaptureStream(const CaptureStream&) = delete;
+    CaptureStream& operator=(const CaptureStream&) = delete;
+    // Stops capturing (once) and returns what was written.
+    std::string Text();
+
+private:
+    int fd;
+    int saved;
+    std::string file;
+    bool done;
+    std::string text;
+};
+
+struct ProcessResult {
+    int status;      // exit status, or -1 when it did not exit normally
+    std::string out; // standard output
+    std::string err; // standard error
+};
+
+// Runs a program with arguments in a working directory and waits for it.
+ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args, const std::string& workDir,
+                         const std::string& input = std::string());
+
+} // namespace testutil
+
+#endif
