@@ -1,0 +1,72 @@
+#ifndef SHAPEGEN_DIPOLE_H
+#define SHAPEGEN_DIPOLE_H
+
+#include "General/Vect3.h"
+
+// A lattice point of three signed 16-bit coordinates.
+class Dipole : public Vect3<short int> {
+public:
+    Dipole() {}
+    Dipole(short int x, short int y, short int z) : Vect3<short int>(x, y, z) {}
+    explicit Dipole(const Vect3<short int>& p) : Vect3<short int>(p) {}
+
+    Vect3<short int> GetPoint() const { return *this; }
+    Vect3<short int>& GetModifiablePoint() { return *this; }
+    Vect3<double> GetRealPoint() const { return Vect3<double>(data[0], data[1], data[2]); }
+    short int X() const { return data[0]; }
+    short int Y() const { return data[1]; }
+    short int Z() const { return data[2]; }
+};
+
+// A lattice point with one composition index (counted from 1) for each of
+// the x, y and z components of the material tensor.
+class DipoleMaterial : public Dipole {
+public:
+    unsigned char mx = 1, my = 1, mz = 1;
+
+    DipoleMaterial() {}
+    // Coordinates are truncated toward zero.
+    DipoleMaterial(double x, double y, double z, unsigned char imx, unsigned char imy, unsigned char imz)
+        : Dipole(static_cast<short int>(x), static_cast<short int>(y), static_cast<short int>(z)), mx(imx), my(imy),
+          mz(imz)
+    {
+    }
+    DipoleMaterial(const Vect3<short int>& p, const Vect3<unsigned char>& m)
+        : Dipole(p), mx(m.data[0]), my(m.data[1]), mz(m.data[2])
+    {
+    }
+
+    Vect3<unsigned char> GetMaterial() const { return Vect3<unsigned char>(mx, my, mz); }
+    void SetMaterial(const Vect3<unsigned char>& m) { SetMaterial(m.data[0], m.data[1], m.data[2]); }
+    void SetMaterial(unsigned char imx, unsigned char imy, unsigned char imz)
+    {
+        mx = imx;
+        my = imy;
+        mz = imz;
+    }
+};
+
+// A dipole with its angle index: the position in the target's orientation
+// table of the particle it belongs to, -1 for none. Dipoles compare by their
+// point alone, so an ordered set holds one dipole per lattice point.
+class DipoleIndexed : public DipoleMaterial {
+public:
+    short int index = -1;
+
+    DipoleIndexed() {}
+    DipoleIndexed(double x, double y, double z, short int idx, unsigned char imx, unsigned char imy,
+                  unsigned char imz)
+        : DipoleMaterial(x, y, z, imx, imy, imz), index(idx)
+    {
+    }
+    DipoleIndexed(const Vect3<short int>& p, short int idx, const Vect3<unsigned char>& m)
+        : DipoleMaterial(p, m), index(idx)
+    {
+    }
+    explicit DipoleIndexed(const Vect3<short int>& p) : DipoleMaterial(p, Vect3<unsigned char>(1, 1, 1)), index(-1) {}
+
+    short int GetIndex() const { return index; }
+    void SetIndex(short int idx) { index = idx; }
+};
+
+#endif
