@@ -1,6 +1,9 @@
 #ifndef SHAPEGEN_DIPOLE_H
 #define SHAPEGEN_DIPOLE_H
 
+#include <cstddef>
+#include <cstdio>
+
 #include "General/Vect3.h"
 
 // A lattice point of three signed 16-bit coordinates.
@@ -54,8 +57,7 @@ public:
     short int index = -1;
 
     DipoleIndexed() {}
-    DipoleIndexed(double x, double y, double z, short int idx, unsigned char imx, unsigned char imy,
-                  unsigned char imz)
+    DipoleIndexed(double x, double y, double z, short int idx, unsigned char imx, unsigned char imy, unsigned char imz)
         : DipoleMaterial(x, y, z, imx, imy, imz), index(idx)
     {
     }
@@ -67,6 +69,13 @@ public:
 
     short int GetIndex() const { return index; }
     void SetIndex(short int idx) { index = idx; }
+
+    // One dipole line of the shape file: running number, point, the three
+    // composition indices and the angle index.
+    void Save(size_t number, FILE* f) const
+    {
+        std::fprintf(f, "%6zu %5d %5d %5d %3u %3u %3u %4d\n", number, data[0], data[1], data[2], mx, my, mz, index);
+    }
 };
 
 #endif
