@@ -9,7 +9,7 @@ GENERATOR_FLAGS ?=
 PKGS_BUILD   := g++ make cmake libgtest-dev python3-vtk9
 PKGS_BENCH   := libbenchmark-dev libfftw3-dev
 PKGS_FUZZ    := clang libclang-rt-14-dev
-PKGS_GALLERY := python3-vtk9 xvfb
+PKGS_GALLERY := python3-vtk9 xvfb xauth
 
 .PHONY: all deps deps-bench deps-fuzz deps-gallery configure build run test bench fuzz format format-check gallery clean
 

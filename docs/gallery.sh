@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Builds every target of the shipped pool (Misc/TestList.txt) and every
+# example of the language reference, and renders each to docs/images/NAME.png.
+#
+#   bash docs/gallery.sh [BUILD_DIR]        (make gallery)
+#
+# Needs the built targetpool, VTK's Python module (python3-vtk9) and xvfb-run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+pool=$build/bin/targetpool
+[ -x "$pool" ] || { echo "gallery: $pool is not built (run make build first)" >&2; exit 1; }
+command -v xvfb-run >/dev/null || { echo "gallery: xvfb-run is missing (apt-get install xvfb)" >&2; exit 1; }
+
+work=$build/gallery
+rm -rf "$work"
+mkdir -p "$work/data" "$work/run" docs/images
+# The figures read their data files from the data directory.
+find Misc -maxdepth 1 -type f ! -name CMakeLists.txt ! -name '*.cpp' ! -name TestList.txt -exec cp {} "$work/data/" \;
+
+# One pool line per picture: "construction string; NAME.out". Pool entries
+# first, then the reference's examples (```construct blocks of docs/).
+{
+  grep -v '^[[:space:]]*$' Misc/TestList.txt | grep -v '^[#@]' || true
+  for doc in docs/language.md; do
+    [ -f "$doc" ] && awk '/^```construct/{on=1; next} /^```/{on=0} on && NF' "$doc"
+  done
+} | sort -u -t';' -k2,2 > "$work/data/TestList.txt"
+
+echo "gallery: building $(wc -l < "$work/data/TestList.txt") targets"
+(cd "$work/run" && "../../bin/targetpool" ../data >/dev/null 2>"$work/pool.log") || true
+
+# Render every grid that was written, under one virtual display.
+list=$work/render.txt
+: > "$list"
+while IFS= read -r line; do
+  desc=${line%%;*}
+  name=$(printf '%s' "${line#*;}" | awk '{print $1}')
+  stem=${name%%.*}
+  grid="$work/data/${stem}_1.vtr"
+  if [ -f "$grid" ]; then
+    printf '%s\t%s\t%s\n' "$grid" "docs/images/$stem.png" "$desc" >> "$list"
+  else
+    echo "gallery: no grid for $stem ($desc)" >&2
+  fi
+done < "$work/data/TestList.txt"
+
+xvfb-run -a bash -c '
+  status=0
+  while IFS=$'"'"'\t'"'"' read -r grid png desc; do
+    /usr/bin/python3 docs/render_target.py "$grid" "$png" "$desc" || status=1
+  done < "$1"
+  exit $status' _ "$list"
+echo "gallery: $(wc -l < "$list") pictures in docs/images/"
