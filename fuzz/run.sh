@@ -18,5 +18,5 @@ for h in "$build"/bin/fuzz_*; do
   [ -d "fuzz/corpus/$short" ] && cp -n "fuzz/corpus/$short"/* "$work"/ 2>/dev/null || true
   echo "== $short ($seconds s)"
   (cd "$build/crashes" && "../bin/$name" -max_total_time="$seconds" -timeout=2 -rss_limit_mb=2048 \
-      -dict=../../fuzz/dda.dict -print_final_stats=1 "../corpus/$short") 2>&1 | tail -n 12
+      -dict=../../fuzz/dda.dict -close_fd_mask=3 -print_final_stats=1 "../corpus/$short") 2>&1 | tail -n 12
 done
