@@ -84,8 +84,9 @@ void AbstractTarget::SaveUnreducedIcomp(int fd) const
         p[2] = d.mz;
     }
     if (outside > 0)
-        std::fprintf(stderr,
-                     "AbstractTarget::SaveUnreducedIcomp. %zu dipoles lie outside the lattice box and are left out.\n",
-                     outside);
+        std::fprintf(
+            stderr,
+            "AbstractTarget::SaveUnreducedIcomp. %zu of %u dipoles lie outside the lattice box and are left out.\n",
+            outside, static_cast<unsigned>(core.nat0));
     WriteAll(fd, buf.data(), buf.size());
 }

@@ -74,7 +74,8 @@ public:
     // composition indices and the angle index.
     void Save(size_t number, FILE* f) const
     {
-        std::fprintf(f, "%6zu %5d %5d %5d %3u %3u %3u %4d\n", number, data[0], data[1], data[2], mx, my, mz, index);
+        std::fprintf(f, "%6zu %5d %5d %5d %3u %3u %3u %4d\n", number, data[0], data[1], data[2],
+                     static_cast<unsigned>(mx), static_cast<unsigned>(my), static_cast<unsigned>(mz), index);
     }
 };
 
