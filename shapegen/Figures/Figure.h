@@ -1,0 +1,186 @@
+#ifndef SHAPEGEN_FIGURES_FIGURE_H
+#define SHAPEGEN_FIGURES_FIGURE_H
+
+#include <cstddef>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "General/Axis.h"
+#include "General/Vect2.h"
+#include "General/Vect3.h"
+#include "shapegen/Token.h"
+
+// Which side of a figure's cutting plane is removed.
+enum CuttingSign { SignPositive = 0, SignNegative = 1, SignDoesntMatter = 2, SignEnd = 3 };
+
+// The base of every figure of the construction language. A figure reads its
+// own text (FromString: parameters, then operators), is prepared once for
+// the construction limits (PostInit) and then answers, for integer lattice
+// points in its own frame, whether they are inside (IsPointInside) and
+// whether its cutting plane removes them (ToBeCut).
+//
+// Figures are made by name through the registry (Create). Every concrete
+// figure registers itself when the library is loaded; see the two macros at
+// the end of this header.
+//
+// Errors while reading a figure's text are a line on standard error and a
+// null result; a figure whose text failed must not be used.
+class Figure : public Token {
+public:
+    typedef Figure* (*Creator)();
+
+    // Longest name, file name or formula taken from a figure's text.
+    static const size_t MaxNameLength = 255;
+    // Result of the argument readers when the closing parenthesis is missing.
+    static const size_t NoClosingParenthesis = static_cast<size_t>(-1);
+
+    Figure();
+    ~Figure() override;
+    Figure(const Figure&) = delete;
+    Figure& operator=(const Figure&) = delete;
+
+    // Whether lattice point p (in the figure's own frame) is inside. Called
+    // once per lattice point: implementations allocate nothing and do no text
+    // work.
+    virtual bool IsPointInside(const Vect3<short int>& p) = 0;
+    // Reads the parameter list, which ends at the first closing parenthesis
+    // of text. Returns the position of that parenthesis (or, for an
+    // inclinable figure, of the opening brace of its inclinator); null after
+    // a message on error, including fewer numeric parameters than
+    // NeededParams().
+    virtual const char* ProcessParam(const char* text);
+    // A parameter that is not a number; false refuses it. Figure accepts and
+    // ignores it.
+    virtual bool ProcessAlphaParam(const char* token);
+    // Appends v to the parameters.
+    virtual void ProcessNumericParam(double v);
+    // Called by Create before the text is read: material (1, 1, 1).
+    virtual void Init();
+    // Called once after the text is read, with the construction limits.
+    virtual void PostInit(const Vect3<double>& minn, const Vect3<double>& maxx);
+    // Reads one operator whose keyword starts at text; returns the position of
+    // its closing parenthesis, or null on error. Figure returns text.
+    virtual const char* ProcessOperator(const char* text);
+    // Reads the whole text of the figure, starting just after the opening
+    // parenthesis that follows its name. Returns the position after the
+    // figure's text (its closing parenthesis, operators and blanks), or null
+    // after a message on error.
+    virtual const char* FromString(const char* text);
+    // Whether the cutting plane removes point p (figure's own frame).
+    virtual bool ToBeCut(const Vect3<double>& p) const;
+    // The least number of numeric parameters the figure's text must give,
+    // asked once the parameter list is read (so a figure whose count depends
+    // on a parameter may compute it from param). Declared by each figure
+    // through FIGURE_REGISTRATION.
+    virtual size_t NeededParams() const { return 0; }
+
+    const Vect3<unsigned char>& GetMaterial() const { return material; }
+    bool IsMovable() const { return isMovable; }
+    bool IsInclinable() const { return isInclinable; }
+    bool IsIsotropic() const { return isIsotropic; }
+    bool IsLoadable() const { return isLoadable; }
+    bool IsAggregate() const { return isAggregate; }
+    // Offset, within the text given to FromString, of the parameter being
+    // read when the text failed.
+    size_t GetParserCurPos() const { return parserCurPos; }
+    const std::vector<double>& GetParam() const { return param; }
+    // Parameter i; std::out_of_range when it was not given.
+    double GetParam(size_t i) const { return param.at(i); }
+    CuttingSign GetCutSign() const { return cutSign; }
+    const Vect3<double>& GetCutN() const { return cutN; }
+    const Vect3<double>& GetCutP() const { return cutP; }
+
+    // Registry. RegisterFigure adds name with its creator (false, with a
+    // message, when the name is taken: the first registration stays).
+    // Create makes a new figure by its exact name, calls Init and sets its
+    // name; null for an unknown name. The caller owns the figure. Kill
+    // empties the registry.
+    static bool RegisterFigure(const char* name, Creator creator);
+    static Figure* Create(const char* name);
+    static void Kill();
+    // Registered names in ascending order.
+    static std::vector<std::string> RegisteredNames();
+
+    // Argument readers of the operators. Each takes the text after the
+    // operator's opening parenthesis, reads the arguments up to the first
+    // closing parenthesis and returns that parenthesis' offset within text,
+    // or NoClosingParenthesis (then nothing is read). Arguments that are not
+    // written read as 0.
+    static size_t Process3dVector(const char* text, Vect3<double>& v);
+    static size_t Process6dVector(const char* text, Vect3<double>& v, Vect3<double>& w);
+    // An axis symbol, then an angle in degrees (not converted). Without a
+    // symbol the axis is AxisEnd.
+    static size_t ProcessRotate(const char* text, Axis& axis, double& angle);
+
+protected:
+    std::vector<double> param;
+    Vect3<double> cutN;
+    Vect3<double> cutP;
+    Vect3<unsigned char> material;
+    size_t parserCurPos;
+    bool isMovable;
+    bool isInclinable;
+    bool isIsotropic;
+    bool isLoadable;
+    bool isAggregate;
+    CuttingSign cutSign;
+
+    static std::map<std::string, Creator>* factory;
+
+private:
+    // The count check at the end of the parameter list; L is the offset of
+    // the list's end within the text being read.
+    bool EnoughParams(size_t L);
+};
+
+// Point location shared by the figures.
+// Even-odd crossing test of test against the closed polygon vert scaled by
+// mult about the origin. A point on the right or upper edge of an
+// axis-parallel rectangle is inside, one on the left or lower edge outside.
+bool pnpoly(const std::vector<Vect2<double>>& vert, const Vect2<double>& test, double mult);
+// Whether point lies behind every face plane of a convex polyhedron: face i
+// has the outward normal norm[i] and passes through vert[face[i][0]]. Faces
+// whose first index is not a vertex, or that have no normal, are ignored.
+bool pnhedr(const std::vector<Vect3<double>>& vert, const std::vector<Vect3<double>>& norm,
+            const std::vector<Vect3<int>>& face, const Vect3<double>& point);
+// (x / (a p))^2 + (y / (b p))^2 <= 1; false for p = 0.
+bool pnellipse(double x, double y, double a, double b, double p);
+
+// Registration of a concrete figure, one line in its class and one in its
+// source unit:
+//
+//   class Ellipsoid : public FigureOriented {
+//       FIGURE_REGISTRATION(Ellipsoid, ParamNumber)
+//   public:
+//       enum { XSemiaxis, YSemiaxis, ZSemiaxis, Thickness, ParamNumber };
+//       ...
+//   };
+//   REGISTER_FIGURE(Ellipsoid)   // in Ellipsoid.cpp
+//
+// The first declares the class-wide constant reg<Name>, the creator
+// Create<Name> and the number of numeric parameters the text must give
+// (fewer fail the figure's text with a message); the second defines
+// Create<Name> and registers the class under its name when the library is
+// loaded. A figure whose count depends on its parameters (the number of
+// outline points, say) uses FIGURE_REGISTRATION_VARIABLE and overrides
+// NeededParams() itself, computing the count from param.
+#define FIGURE_REGISTRATION_VARIABLE(Name)                                                                             \
+public:                                                                                                                \
+    static const bool reg##Name;                                                                                       \
+    friend Figure* Create##Name();                                                                                     \
+                                                                                                                       \
+private:
+
+#define FIGURE_REGISTRATION(Name, needed)                                                                              \
+    FIGURE_REGISTRATION_VARIABLE(Name)                                                                                 \
+public:                                                                                                                \
+    size_t NeededParams() const override { return static_cast<size_t>(needed); }                                       \
+                                                                                                                       \
+private:
+
+#define REGISTER_FIGURE(Name)                                                                                          \
+    Figure* Create##Name() { return new Name(); }                                                                      \
+    const bool Name::reg##Name = Figure::RegisterFigure(#Name, Create##Name);
+
+#endif

@@ -1,0 +1,54 @@
+#ifndef SHAPEGEN_FIGURES_FIGUREABSOLUTE_H
+#define SHAPEGEN_FIGURES_FIGUREABSOLUTE_H
+
+#include <set>
+
+#include "General/Vect3.h"
+#include "shapegen/Dipole.h"
+#include "shapegen/Figures/Figure.h"
+
+// A figure that is not an inside test but a set of lattice points, built
+// once per target (BuildMe, called by PostInit with the construction limits)
+// and then looked up. It is given the lattice point itself and accepts no
+// operator.
+class FigureAbsolute : public Figure {
+public:
+    FigureAbsolute();
+    ~FigureAbsolute() override;
+
+    // Fills myDipoles with the points the figure covers within the limits.
+    virtual void BuildMe(const Vect3<double>& minn, const Vect3<double>& maxx) = 0;
+
+    // Whether point is in myDipoles; sets the last angle index (-1 when not).
+    bool IsPointInside(const Vect3<short int>& point) override;
+    // Figure::Init.
+    void Init() override;
+    // Calls BuildMe.
+    void PostInit(const Vect3<double>& minn, const Vect3<double>& maxx) override;
+    // Refuses every operator: writes the operator text and a message, null.
+    const char* ProcessOperator(const char* text) override;
+
+    short int GetLastDipoleAngleIndex() const { return lastDipoleAngleIndex; }
+    const std::set<DipoleIndexed>& GetDipoles() const { return myDipoles; }
+
+    // minn[i] < point[i] < maxx[i] on all three axes.
+    static bool IsPointInsideLimits(const Vect3<double>& point, const Vect3<double>& minn, const Vect3<double>& maxx);
+    // Paints the lattice points within radius of center (material (1, 1, 1),
+    // angle index -1), replacing what was painted there before.
+    void Circulate(const Vect3<double>& center, double radius);
+    // The same, only for points strictly inside the limits, with the given
+    // material triple and angle index.
+    void Circulate(const Vect3<double>& center, double radius, const Vect3<double>& minn, const Vect3<double>& maxx,
+                   const Vect3<unsigned char>& mat, short int angleIndex);
+
+protected:
+    std::set<DipoleIndexed> myDipoles;
+    short int lastDipoleAngleIndex;
+
+private:
+    template <class Accept>
+    void Paint(const Vect3<double>& center, double radius, const Vect3<unsigned char>& mat, short int angleIndex,
+               Accept accept);
+};
+
+#endif

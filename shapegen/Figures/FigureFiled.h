@@ -1,0 +1,42 @@
+#ifndef SHAPEGEN_FIGURES_FIGUREFILED_H
+#define SHAPEGEN_FIGURES_FIGUREFILED_H
+
+#include <string>
+
+#include "General/Vect3.h"
+#include "shapegen/Figures/FigureAbsolute.h"
+
+// An absolute figure whose data come from a file named by its alphanumeric
+// parameter; the file may also give the lattice vectors of the target
+// (a1, a2, dx, x0), which the construction takes over.
+class FigureFiled : public FigureAbsolute {
+public:
+    FigureFiled();
+    ~FigureFiled() override;
+
+    // Reads fileName; false after a message of its own when it cannot.
+    virtual bool Load() = 0;
+
+    // FigureAbsolute::Init; a1 = (1, 0, 0), a2 = (0, 1, 0), dx = (1, 1, 1),
+    // x0 = (0, 0, 0).
+    void Init() override;
+    // The text (at most 255 characters, trimmed) becomes fileName and Load
+    // is called; true whatever Load returns. False with a message for a
+    // name that is too long.
+    bool ProcessAlphaParam(const char* token) override;
+
+    const std::string& GetFileName() const { return fileName; }
+    Vect3<double>& A1() { return a1; }
+    Vect3<double>& A2() { return a2; }
+    Vect3<double>& Dx() { return dx; }
+    Vect3<double>& X0() { return x0; }
+
+protected:
+    std::string fileName;
+    Vect3<double> a1;
+    Vect3<double> a2;
+    Vect3<double> dx;
+    Vect3<double> x0;
+};
+
+#endif

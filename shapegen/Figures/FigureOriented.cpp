@@ -1,0 +1,71 @@
+#include "shapegen/Figures/FigureOriented.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "General/Definitions.h"
+
+FigureOriented::FigureOriented() {}
+
+FigureOriented::~FigureOriented() {}
+
+void FigureOriented::Init() { FigureMovable::Init(); }
+
+void FigureOriented::PostInit(const Vect3<double>&, const Vect3<double>&) {}
+
+const char* FigureOriented::ProcessOrientation(const char* text)
+{
+    const size_t field = std::strcspn(text, ",)");
+    if (text[field] != ',') {
+        std::fprintf(stderr, "FigureOriented::ProcessOrientation. Orientation field without comma.\n");
+        return nullptr;
+    }
+    for (size_t i = 0; i < field; ++i) {
+        if (text[i] == '-')
+            bPositiveOrientation = false;
+        else
+            ori = OrientFromSymbol(text[i]);
+    }
+    return text + field + 1;
+}
+
+const char* FigureOriented::ProcessParam(const char* text)
+{
+    parserCurPos = 0;
+    const char* rest = ProcessOrientation(text);
+    if (rest == nullptr) return nullptr;
+    const char* r = Figure::ProcessParam(rest);
+    // The error mark counts from the start of the figure's text.
+    parserCurPos += static_cast<size_t>(rest - text);
+    return r;
+}
+
+Vect3<double> FigureOriented::ToOwnAxes(const Vect3<double>& g) const
+{
+    Vect3<double> u = bPositiveOrientation ? g : -g;
+    if (ori == AxisY)
+        u.CycleMeDown(false);
+    else if (ori == AxisX)
+        u.CycleMeUp(false);
+    return u;
+}
+
+Vect3<double> FigureOriented::FromOwnAxes(const Vect3<double>& own) const
+{
+    Vect3<double> u = own;
+    if (ori == AxisY)
+        u.CycleMeUp(false);
+    else if (ori == AxisX)
+        u.CycleMeDown(false);
+    return bPositiveOrientation ? u : -u;
+}
+
+Vect3<double> FigureOriented::TransformBackward(const Vect3<double>& g)
+{
+    return rotInv * ToOwnAxes(g - shiftB) - shiftA;
+}
+
+Vect3<double> FigureOriented::TransformForward(const Vect3<double>& own)
+{
+    return FromOwnAxes(rot * (own + shiftA)) + shiftB;
+}

@@ -1,0 +1,3 @@
+#include "shapegen/Figures/Orientable.h"
+
+Orientable::~Orientable() {}

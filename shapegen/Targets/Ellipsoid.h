@@ -1,0 +1,21 @@
+#ifndef SHAPEGEN_TARGETS_ELLIPSOID_H
+#define SHAPEGEN_TARGETS_ELLIPSOID_H
+
+#include "General/Vect3.h"
+#include "shapegen/Figures/FigureOriented.h"
+
+// Ellipsoid(o,A,B,C,T): the ellipsoid with semiaxes A, B, C along its own
+// x, y, z axes, centred on its origin. T = 0 (below 0.0001) gives the solid
+// ellipsoid; otherwise a shell reaching T beyond and T inside the nominal
+// surface.
+class Ellipsoid : public FigureOriented {
+    FIGURE_REGISTRATION(Ellipsoid, ParamNumber)
+public:
+    enum { XSemiaxis, YSemiaxis, ZSemiaxis, Thickness, ParamNumber };
+
+    bool IsPointInside(const Vect3<short int>& p) override;
+    // (x/a)^2 + (y/b)^2 + (z/c)^2 <= 1.
+    static bool IsPointInside2(const Vect3<short int>& p, double a, double b, double c);
+};
+
+#endif

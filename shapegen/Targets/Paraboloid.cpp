@@ -1,0 +1,19 @@
+#include "shapegen/Targets/Paraboloid.h"
+
+#include <cmath>
+
+#include "shapegen/Figures/Figure.h"
+
+REGISTER_FIGURE(Paraboloid)
+
+bool Paraboloid::IsPointInside(const Vect3<short int>& p)
+{
+    const double H = GetHeight(), z = p[2];
+    if (z >= H || z < 0) return false;
+    const double s = std::sqrt(std::fabs(z / H));
+    const double g = param[Thickness] / 2;
+    const double a = param[BasementMajorSemiaxis], b = param[BasementMinorSemiaxis];
+    const bool outer = pnellipse(p[0], p[1], a + g, b + g, s);
+    if (g < 0.001 || z < g) return outer;
+    return outer && !pnellipse(p[0], p[1], a * s, b * s, s);
+}
