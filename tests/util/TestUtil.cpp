@@ -150,4 +150,14 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
     return r;
 }
 
+ProcessResult ReadVtk(const std::vector<std::string>& files)
+{
+    const std::string script = std::string(DDA_TEST_DATA) + "/../util/vtk_read.py";
+    std::vector<std::string> args{script};
+    args.insert(args.end(), files.begin(), files.end());
+    return RunProcess("/usr/bin/python3", args, std::string());
+}
+
+bool VtkReaderMissing(const ProcessResult& r) { return r.status == 77 || r.status == 127; }
+
 } // namespace testutil

@@ -65,6 +65,12 @@ struct ProcessResult {
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args, const std::string& workDir,
                          const std::string& input = std::string());
 
+// Reads .vtr and .pvd files back through VTK's own reader (tests/util/vtk_read.py
+// run with /usr/bin/python3) and returns its report. When VtkReaderMissing is
+// true of the result, VTK or Python is not installed and the test should skip.
+ProcessResult ReadVtk(const std::vector<std::string>& files);
+bool VtkReaderMissing(const ProcessResult& r);
+
 } // namespace testutil
 
 #endif
