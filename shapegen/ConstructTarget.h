@@ -1,0 +1,105 @@
+#ifndef SHAPEGEN_CONSTRUCTTARGET_H
+#define SHAPEGEN_CONSTRUCTTARGET_H
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "General/Vect3.h"
+#include "shapegen/AbstractTarget.h"
+#include "shapegen/Constructor.h"
+#include "shapegen/Dipole.h"
+
+class TargetManager;
+
+// The target whose dipoles come from a construction string. The
+// construction limits (lattice units) are the box in which the string is
+// evaluated: lattice point (x, y, z) is scanned when it lies in the box,
+// faces included; clones must lie strictly inside it.
+//
+// Calling order: construct with limits, FromString (or FromFile), Build,
+// PostBuild, then Save and/or SaveVtr; Reset before building another string
+// with the same object. Every failure is a message on standard error and a
+// false result; the object stays usable after Reset.
+class ConstructTarget : public AbstractTarget {
+public:
+    ConstructTarget(TargetManager* man, const Vect3<double>& minn, const Vect3<double>& maxx) : AbstractTarget(man)
+    {
+        Init();
+        minnLimits = minn;
+        maxxLimits = maxx;
+    }
+    // Limits (0, 0, 0) to (0, 0, 0): a later FromString is refused for wrong
+    // limits until the limits are set.
+    explicit ConstructTarget(TargetManager* man) : AbstractTarget(man)
+    {
+        Init();
+        minnLimits.Set(0.0, 0.0, 0.0);
+        maxxLimits.Set(0.0, 0.0, 0.0);
+    }
+    ~ConstructTarget() override { delete currentConstructor; }
+
+    // Stores s as the receipt, then parses it.
+    bool FromString(const std::string& s) override;
+    // Scans every lattice point of the limits, keeps those the expression
+    // accepts and adds the clones. False with a message when there is no
+    // parsed string (the status becomes ConstructorIsInvalid). A second
+    // Build builds the target again.
+    bool Build() override;
+    // Completes a built target for a solver: box sized to transform-friendly
+    // extents, dipoles shifted to the box starting at (1, 1, 1), occupancy
+    // map, composition count, anisotropy, lattice vectors of a figure read
+    // from a file, orientation table of an aggregate.
+    void PostBuild() override;
+    // " >Target = <headings>." and " ><receipt>." on f.
+    void SayHello(FILE* f) override;
+    // Parses s (the receipt is not touched). False when the limits cannot
+    // hold a target (ConstructorWrongLimits: a limit is not finite, not
+    // below its counterpart, or the scanned box, its transform-sized
+    // extents, its shifted coordinates or its cell count would overflow the
+    // target's fields) or when the string does not parse.
+    virtual bool FromString(const char* s);
+
+    // Reads the construction string from a text file whose lines are joined
+    // without their line ends. False with a message when the file cannot be
+    // opened.
+    bool FromFile(const char* fileName);
+    // Back to an empty target; the Constructor keeps no text and no tokens.
+    void Reset();
+    // Writes the first composition index of every dipole on a grid padded by
+    // 5 lattice units (series <name>, files <name>_1.vtr and <name>.pvd) and
+    // the two target vectors (series <name>.Axes). False when a file could
+    // not be created or written whole.
+    bool SaveVtr(const std::string& name);
+
+    ConstructorStatus GetStatus() const { return status; }
+    // The parsed construction string; null before the first FromString.
+    const Constructor* GetConstructor() const { return currentConstructor; }
+    // The dipoles, in ascending point order.
+    const std::vector<DipoleIndexed>& Dipoles() const { return target; }
+    // Box of the dipoles (both corners inclusive; it contains the origin).
+    const Vect3<short int>& GetMinnJ() const { return minnJ; }
+    const Vect3<short int>& GetMaxxJ() const { return maxxJ; }
+    const Vect3<double>& GetMinnLimits() const { return minnLimits; }
+    const Vect3<double>& GetMaxxLimits() const { return maxxLimits; }
+
+protected:
+    void Init()
+    {
+        currentConstructor = nullptr;
+        status = ConstructorNoError;
+    }
+    // minnLimits[i] < p[i] < maxxLimits[i] on all three axes.
+    bool IsPointInsideLimits(const Vect3<double>& p);
+    // pyd, pzd and jpbc from the periodic statement.
+    void CalculatePeriodicity();
+
+    ConstructorStatus status;
+    Constructor* currentConstructor;
+
+private:
+    void Scan(std::vector<DipoleIndexed>& found);
+    void AddClones(std::vector<DipoleIndexed>& found);
+};
+
+#endif

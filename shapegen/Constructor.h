@@ -1,0 +1,135 @@
+#ifndef SHAPEGEN_CONSTRUCTOR_H
+#define SHAPEGEN_CONSTRUCTOR_H
+
+#include <cstddef>
+#include <ostream>
+#include <utility>
+#include <vector>
+
+#include "General/Vect2.h"
+#include "General/Vect3.h"
+#include "shapegen/CoreTarget.h"
+#include "shapegen/IsotropicFlag.h"
+
+class Token;
+class Figure;
+class FigureMovable;
+class FigureAbsolute;
+class Opcode;
+
+enum ConstructorStatus {
+    ConstructorNoError = 0,
+    ConstructorEmptyString = 1,
+    ConstructorInvalidKeyword = 2,
+    ConstructorUnbalancedParentesis = 3,
+    ConstructorIsInvalid = 4,
+    ConstructorWrongLimits = 5,
+    ConstructorEnd = 6
+};
+
+// Reads one construction string (figures with their parameters and
+// operators, combined by AND, OR, NOT and parentheses, ended by ';', with
+// '^' statements for cloning and periodicity) into a postfix sequence of
+// tokens, and answers for any lattice point whether it belongs to the
+// target, with which composition triple and angle index.
+//
+// Calling order: construct, AreLimitsOk, Parse once, Print, IsPointInside
+// for every lattice point of the limits, the clone accessors, then
+// CollectMaterials, CalculateAnisotropy, AnalyzeLoadability and, for a
+// disoriented target, ProceedAggregate. All messages go to standard error.
+// The Constructor owns every token it parsed.
+class Constructor {
+public:
+    // Positions inside one cloning (four numbers: amount, then the vector).
+    enum { CloneAmount = 0, CloneVectorX = 1 };
+
+    // Copies str (may be null) and the construction limits (lattice units).
+    Constructor(const char* str, const Vect3<double>& minn, const Vect3<double>& maxx);
+    virtual ~Constructor();
+    Constructor(const Constructor&) = delete;
+    Constructor& operator=(const Constructor&) = delete;
+
+    // Releases the text and every token; keeps a copy of str when it is not
+    // null. Clone and periodic parameters and the limits are kept.
+    void Reset(const char* str);
+    // Reads the text into the postfix sequence; stores and returns the
+    // status. A figure whose text fails gives ConstructorIsInvalid.
+    ConstructorStatus Parse();
+    // The name of every token of the postfix sequence, one per line.
+    void Print(std::ostream& os);
+
+    // Statement readers: text starts after the statement's opening
+    // parenthesis; the result is the position just after its closing one
+    // (the end of the text when there is none).
+    const char* ProcessCloneStatement(const char* text);
+    const char* ProcessPeriodicStatement(const char* text);
+    const char* ProcessCutStatement(const char* text);
+
+    // True when minnLimits is strictly below maxxLimits on all three axes.
+    bool AreLimitsOk();
+    // Evaluates the expression at lattice point p; on true, material
+    // receives the composition triple. An expression that does not reduce to
+    // one value (too many or too few operands) answers false with the
+    // resolution-stack message. Allocates nothing.
+    bool IsPointInside(const Vect3<short int>& p, Vect3<unsigned char>& material);
+
+    // Number of distinct composition indices of the figures; reports the
+    // indices between 1 and that number which are not used.
+    size_t CollectMaterials();
+    // Disoriented when an aggregate comes first, anisotropic when a figure
+    // with differing composition indices comes first, else isotropic.
+    IsotropicFlag CalculateAnisotropy();
+    // Copies the lattice vectors of the figures read from files into core;
+    // the last one wins.
+    void AnalyzeLoadability(CoreTarget& core);
+    // The orientation table of the first aggregate; empty when there is none.
+    std::vector<Vect3<double>> ProceedAggregate();
+
+    ConstructorStatus GetLastStatus() const { return curStatus; }
+    // Number of complete clonings (groups of four numbers).
+    size_t GetClonings() const { return cloneParams.size() / 4; }
+    // The amount of cloning i, truncated toward zero; 0 when i is not a
+    // cloning, and 0 with a message when the amount is negative, not finite
+    // or beyond the unsigned range (the cloning is then ignored).
+    unsigned int GetCloneAmount(size_t i) const;
+    // The vector of cloning i, each component truncated toward zero to a
+    // 16-bit value; values beyond the range saturate at its ends (a shift
+    // that large leaves any admissible limits), a component that is not a
+    // number gives 0.
+    Vect3<short int> GetCloneVector(size_t i) const;
+    const Vect2<double>& GetPeriodicParams() const { return periodicParams; }
+    short int GetLastDipoleAngleIndex() const { return angleIndex; }
+
+private:
+    // One entry of the postfix sequence, prepared for evaluation.
+    struct Step {
+        Figure* figure;            // null for an operator
+        FigureMovable* movable;    // the figure when it is movable
+        FigureAbsolute* aggregate; // the figure when it is an aggregate
+        const Opcode* op;          // the operator
+    };
+    struct Operand {
+        int value;
+        Vect3<unsigned char> material;
+    };
+    typedef std::pair<Opcode*, char> PendingOperator;
+
+    void ReleaseTokens();
+    ConstructorStatus Fail(ConstructorStatus status, std::vector<PendingOperator>& pending);
+    void ReportFigureError(size_t namePos, size_t nameLen, const Figure* f) const;
+    void Compile();
+    bool FigureHolds(const Step& s, const Vect3<short int>& p);
+
+    char* curString;
+    ConstructorStatus curStatus;
+    std::vector<std::pair<Token*, bool>> stack;
+    Vect3<double> minnLimits, maxxLimits;
+    std::vector<double> cloneParams;
+    Vect2<double> periodicParams;
+    short int angleIndex;
+
+    std::vector<Step> program;      // stack, ready for evaluation
+    std::vector<Operand> evalStack; // room for every entry of program
+};
+
+#endif
