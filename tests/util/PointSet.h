@@ -1,0 +1,138 @@
+#ifndef TESTS_UTIL_POINTSET_H
+#define TESTS_UTIL_POINTSET_H
+
+// Point sets of figures for tests: the lattice points a figure accepts over a
+// box of lattice points, built as the construction builds them, and sets to
+// compare them with. Header-only, so that every suite that links shapegen
+// can use it.
+
+#include <array>
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "General/Vect3.h"
+#include "shapegen/Figures/Figure.h"
+#include "shapegen/Figures/FigureAbsolute.h"
+#include "shapegen/Figures/FigureMovable.h"
+
+namespace pointset {
+
+typedef std::array<int, 3> Point;
+typedef std::set<Point> Points;
+
+// A box of lattice points, bounds included on both sides.
+struct Box {
+    Point lo;
+    Point hi;
+    Box(int l, int h) : lo{{l, l, l}}, hi{{h, h, h}} {}
+    Box(const Point& l, const Point& h) : lo(l), hi(h) {}
+};
+
+// Whether figure f holds lattice point p as the construction decides it: the
+// point is taken into the figure's own frame when the figure is movable,
+// truncated toward zero for the inside test, and the cut is asked with the
+// untruncated point.
+inline bool Holds(Figure& f, const Point& p)
+{
+    Vect3<double> q(p[0], p[1], p[2]);
+    if (f.IsMovable()) q = static_cast<FigureMovable&>(f).TransformBackward(q);
+    const Vect3<short int> s(static_cast<short int>(q[0]), static_cast<short int>(q[1]), static_cast<short int>(q[2]));
+    return f.IsPointInside(s) && !f.ToBeCut(q);
+}
+
+// Every point of the box that f holds.
+inline Points Accepted(Figure& f, const Box& box)
+{
+    Points pts;
+    for (int x = box.lo[0]; x <= box.hi[0]; ++x)
+        for (int y = box.lo[1]; y <= box.hi[1]; ++y)
+            for (int z = box.lo[2]; z <= box.hi[2]; ++z)
+                if (Holds(f, Point{{x, y, z}})) pts.insert(Point{{x, y, z}});
+    return pts;
+}
+
+// A figure made from its text as the construction reads it: the name, an
+// opening parenthesis directly after it, the parameters, the closing
+// parenthesis and the operators ("Ellipsoid(z,5,5,5,0) & ShiftB(1,0,0)").
+// PostInit is given the limits minn, maxx. Null, with a test failure, when the
+// name is unknown or the text fails.
+inline std::unique_ptr<Figure> Make(const std::string& text, const Vect3<double>& minn, const Vect3<double>& maxx)
+{
+    const size_t open = text.find('(');
+    const std::string name = text.substr(0, open);
+    std::unique_ptr<Figure> f(Figure::Create(name.c_str()));
+    if (!f) {
+        ADD_FAILURE() << "no figure named " << name;
+        return nullptr;
+    }
+    if (open == std::string::npos || f->FromString(text.c_str() + open + 1) == nullptr) {
+        ADD_FAILURE() << "the text fails: " << text;
+        return nullptr;
+    }
+    f->PostInit(minn, maxx);
+    return f;
+}
+
+// The point set of the figure of text over box; PostInit gets limits one
+// lattice unit outside the box, so that the whole box is strictly within.
+inline Points Accepted(const std::string& text, const Box& box)
+{
+    const Vect3<double> minn(box.lo[0] - 1, box.lo[1] - 1, box.lo[2] - 1);
+    const Vect3<double> maxx(box.hi[0] + 1, box.hi[1] + 1, box.hi[2] + 1);
+    std::unique_ptr<Figure> f = Make(text, minn, maxx);
+    return f ? Accepted(*f, box) : Points();
+}
+inline Points Accepted(const std::string& text, int lo, int hi) { return Accepted(text, Box(lo, hi)); }
+
+// The points of the box for which pred(x, y, z) holds.
+template <class Pred> Points Where(const Box& box, Pred pred)
+{
+    Points pts;
+    for (int x = box.lo[0]; x <= box.hi[0]; ++x)
+        for (int y = box.lo[1]; y <= box.hi[1]; ++y)
+            for (int z = box.lo[2]; z <= box.hi[2]; ++z)
+                if (pred(x, y, z)) pts.insert(Point{{x, y, z}});
+    return pts;
+}
+template <class Pred> Points Where(int lo, int hi, Pred pred) { return Where(Box(lo, hi), pred); }
+
+// Every point of the box.
+inline Points Whole(const Box& box)
+{
+    return Where(box, [](int, int, int) { return true; });
+}
+
+inline std::string ToString(const Point& p)
+{
+    std::ostringstream os;
+    os << "(" << p[0] << ", " << p[1] << ", " << p[2] << ")";
+    return os.str();
+}
+
+// Equal sets, or a failure that lists (up to a limit) the points only one of
+// them has.
+inline ::testing::AssertionResult Same(const Points& got, const Points& expected, size_t shown = 20)
+{
+    std::ostringstream missing, extra;
+    size_t nMissing = 0, nExtra = 0;
+    for (const Point& p : expected)
+        if (!got.count(p) && nMissing++ < shown) missing << " " << ToString(p);
+    for (const Point& p : got)
+        if (!expected.count(p) && nExtra++ < shown) extra << " " << ToString(p);
+    if (nMissing == 0 && nExtra == 0) return ::testing::AssertionSuccess();
+    ::testing::AssertionResult r = ::testing::AssertionFailure();
+    r << got.size() << " points instead of " << expected.size();
+    if (nMissing) r << "\n  " << nMissing << " missing:" << missing.str() << (nMissing > shown ? " ..." : "");
+    if (nExtra) r << "\n  " << nExtra << " extra:" << extra.str() << (nExtra > shown ? " ..." : "");
+    return r;
+}
+
+} // namespace pointset
+
+#endif
