@@ -1,0 +1,188 @@
+#include "meshconv/ClosedMeshCrossings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+const double eps = std::numeric_limits<double>::epsilon() * 0.5; // unit round-off
+// Bound on the rounding error of a 2-by-2 orientation determinant relative
+// to the sum of the magnitudes of its two products (3 eps suffices).
+const double orientBound = 4.0 * eps;
+
+// Orientation of (a, b) seen from q in the y-z plane, with its error bound.
+inline double Orient(double ay, double az, double by, double bz, double qy, double qz, double& err)
+{
+    const double left = (ay - qy) * (bz - qz);
+    const double right = (az - qz) * (by - qy);
+    err = orientBound * (std::fabs(left) + std::fabs(right));
+    return left - right;
+}
+
+inline int CertainSign(double v, double err) { return v > err ? 1 : (v < -err ? -1 : 0); }
+
+// Joins vertices of equal coordinates: the id of each position is the
+// smallest index holding the same coordinates.
+bool Weld(const std::vector<Vect3<double>>& positions, std::vector<uint32_t>& id)
+{
+    const size_t n = positions.size();
+    std::vector<uint32_t> order(n);
+    for (size_t i = 0; i < n; ++i) {
+        for (int k = 0; k < 3; ++k)
+            if (!std::isfinite(positions[i].data[k])) return false;
+        order[i] = static_cast<uint32_t>(i);
+    }
+    auto less = [&](uint32_t a, uint32_t b) {
+        if (positions[a] < positions[b]) return true;
+        if (positions[b] < positions[a]) return false;
+        return a < b;
+    };
+    std::sort(order.begin(), order.end(), less);
+    id.assign(n, 0);
+    for (size_t i = 0; i < n; ++i) {
+        const uint32_t v = order[i];
+        id[v] = (i > 0 && positions[order[i - 1]] == positions[v]) ? id[order[i - 1]] : v;
+    }
+    return true;
+}
+
+} // namespace
+
+bool ClosedMeshCrossings::Build(const std::vector<Vect3<double>>& positions, const std::vector<uint32_t>& triangles,
+                                const std::vector<double>& ys, const std::vector<double>& zs)
+{
+    tris.clear();
+    rowStart.clear();
+    rowTris.clear();
+    undecidedRows = 0;
+    if (positions.size() >= std::numeric_limits<uint32_t>::max()) return false;
+    std::vector<uint32_t> id;
+    if (!Weld(positions, id)) return false;
+
+    // Directed edges of the triangles with three distinct corners; the others
+    // have no area and add nothing to either count.
+    std::vector<uint64_t> edges;
+    std::vector<uint32_t> kept;
+    edges.reserve(triangles.size());
+    for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
+        const uint32_t a = id[triangles[t]], b = id[triangles[t + 1]], c = id[triangles[t + 2]];
+        if (a == b || b == c || c == a) continue;
+        const uint32_t corner[3] = {a, b, c};
+        for (int k = 0; k < 3; ++k) edges.push_back(static_cast<uint64_t>(corner[k]) << 32 | corner[(k + 1) % 3]);
+        kept.push_back(static_cast<uint32_t>(t));
+    }
+    std::sort(edges.begin(), edges.end());
+    for (size_t i = 0; i < edges.size(); ++i) {
+        if (i + 1 < edges.size() && edges[i] == edges[i + 1]) return false; // an edge used twice the same way
+        const uint64_t reverse = (edges[i] & 0xffffffffu) << 32 | edges[i] >> 32;
+        if (!std::binary_search(edges.begin(), edges.end(), reverse)) return false; // open or turned
+    }
+
+    tris.resize(kept.size());
+    for (size_t k = 0; k < kept.size(); ++k)
+        for (int c = 0; c < 3; ++c) {
+            const Vect3<double>& p = positions[triangles[kept[k] + c]];
+            tris[k].x[c] = p.data[0];
+            tris[k].y[c] = p.data[1];
+            tris[k].z[c] = p.data[2];
+        }
+
+    // Rows met by each triangle: the samples within its y-z extent (closed),
+    // found twice, to count and then to fill.
+    ny = ys.size();
+    const size_t rows = ys.size() * zs.size();
+    rowStart.assign(rows + 1, 0);
+    ysRow = ys;
+    zsRow = zs;
+    for (int pass = 0; pass < 2; ++pass) {
+        std::vector<uint32_t> fill;
+        if (pass == 1) {
+            for (size_t r = 0; r < rows; ++r) rowStart[r + 1] += rowStart[r];
+            if (rowStart[rows] > std::numeric_limits<uint32_t>::max() / 2) return false;
+            rowTris.assign(rowStart[rows], 0);
+            fill.assign(rowStart.begin(), rowStart.end() - 1);
+        }
+        for (size_t k = 0; k < tris.size(); ++k) {
+            const Triangle& t = tris[k];
+            const double y0 = std::min({t.y[0], t.y[1], t.y[2]}), y1 = std::max({t.y[0], t.y[1], t.y[2]});
+            const double z0 = std::min({t.z[0], t.z[1], t.z[2]}), z1 = std::max({t.z[0], t.z[1], t.z[2]});
+            const size_t iy0 = std::lower_bound(ys.begin(), ys.end(), y0) - ys.begin();
+            const size_t iy1 = std::upper_bound(ys.begin(), ys.end(), y1) - ys.begin();
+            const size_t iz0 = std::lower_bound(zs.begin(), zs.end(), z0) - zs.begin();
+            const size_t iz1 = std::upper_bound(zs.begin(), zs.end(), z1) - zs.begin();
+            for (size_t iz = iz0; iz < iz1; ++iz)
+                for (size_t iy = iy0; iy < iy1; ++iy) {
+                    const size_t r = iz * ny + iy;
+                    if (pass == 0)
+                        ++rowStart[r + 1];
+                    else
+                        rowTris[fill[r]++] = static_cast<uint32_t>(k);
+                }
+        }
+    }
+    return true;
+}
+
+void ClosedMeshCrossings::ClassifyRow(size_t iy, size_t iz, const std::vector<double>& xs, unsigned char* result)
+{
+    const size_t nx = xs.size();
+    std::memset(result, SampleOutside, nx);
+    const size_t r = iz * ny + iy;
+    const uint32_t first = rowStart[r], last = rowStart[r + 1];
+    if (first == last) return;
+    if (diff.size() < nx + 1) diff.resize(nx + 1);
+    std::fill(diff.begin(), diff.begin() + static_cast<long>(nx) + 1, 0);
+    const double qy = ysRow[iy], qz = zsRow[iz];
+    int total = 0;
+
+    for (uint32_t e = first; e < last; ++e) {
+        const Triangle& t = tris[rowTris[e]];
+        double err[3];
+        // w[k]: orientation of the edge opposite corner k, seen from the row.
+        double w[3];
+        w[0] = Orient(t.y[1], t.z[1], t.y[2], t.z[2], qy, qz, err[0]);
+        w[1] = Orient(t.y[2], t.z[2], t.y[0], t.z[0], qy, qz, err[1]);
+        w[2] = Orient(t.y[0], t.z[0], t.y[1], t.z[1], qy, qz, err[2]);
+        const int s0 = CertainSign(w[0], err[0]), s1 = CertainSign(w[1], err[1]), s2 = CertainSign(w[2], err[2]);
+        const bool positive = s0 > 0 || s1 > 0 || s2 > 0;
+        const bool negative = s0 < 0 || s1 < 0 || s2 < 0;
+        if (positive && negative) continue; // the row passes beside the triangle
+        if (s0 == 0 || s1 == 0 || s2 == 0) {
+            // Through an edge or a vertex, or along a triangle parallel to x.
+            std::memset(result, SampleUndecided, nx);
+            ++undecidedRows;
+            return;
+        }
+        const int sign = positive ? 1 : -1;
+        // The crossing as the weighted mean of the corners' x; its error
+        // follows from the errors of the weights.
+        const double sum = w[0] + w[1] + w[2];
+        const double dx1 = t.x[1] - t.x[0], dx2 = t.x[2] - t.x[0];
+        const double xc = t.x[0] + (w[1] * dx1 + w[2] * dx2) / sum;
+        const double spread = std::max(std::fabs(dx1), std::fabs(dx2));
+        const double weightErr = err[0] + err[1] + err[2] + 4.0 * eps * std::fabs(sum);
+        const double margin = std::fabs(sum) - weightErr;
+        double tol = 8.0 * eps * (std::fabs(t.x[0]) + spread);
+        tol += margin > 0.0 ? 4.0 * weightErr * spread / margin : std::numeric_limits<double>::infinity();
+
+        // Samples within tol of the crossing are left to the caller; those
+        // beyond it have passed the crossing.
+        const size_t lo = std::lower_bound(xs.begin(), xs.end(), xc - tol) - xs.begin();
+        const size_t hi = std::upper_bound(xs.begin(), xs.end(), xc + tol) - xs.begin();
+        for (size_t i = lo; i < hi; ++i) result[i] = SampleUndecided;
+        diff[hi] += sign;
+        total += sign;
+    }
+    if (total != 0) { // cannot happen on a closed surface; keep the reference then
+        std::memset(result, SampleUndecided, nx);
+        ++undecidedRows;
+        return;
+    }
+    int winding = 0;
+    for (size_t i = 0; i < nx; ++i) {
+        winding += diff[i];
+        if (result[i] != SampleUndecided) result[i] = winding != 0 ? SampleInside : SampleOutside;
+    }
+}

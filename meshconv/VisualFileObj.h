@@ -1,0 +1,65 @@
+#ifndef MESHCONV_VISUALFILEOBJ_H
+#define MESHCONV_VISUALFILEOBJ_H
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "General/Reference.h"
+#include "General/Vect3.h"
+#include "meshconv/VisualFile.h"
+
+// A Wavefront OBJ model: read from text, voxelized by a point-in-polyhedron
+// test on a grid of spacing 1.1 model units centred on the bounding box, and
+// written as a shape file whose dipoles all have composition 1 1 1.
+class VisualFileObj : public VisualFile {
+public:
+    VisualFileObj();
+
+    // Adds the model in the file: vertices behind those already read, faces
+    // with their corners shifted accordingly (faces of more than three
+    // corners become a fan of triangles). False only when the file cannot
+    // be opened ("cannot open input file %s.\n" on standard error).
+    bool Read(const std::string& FileName) override;
+    // Not provided: false.
+    bool Write(const std::string& FileName) override;
+    // Writes the lattice as a shape file (preparing it first when needed)
+    // and lists the points on standard error. False, with a message, when
+    // the file cannot be opened, the lattice cannot be made or writing fails.
+    bool VoxlatWrite(const std::string& FileName) override;
+
+    // The point lies inside the surface: the signed solid angles of all faces
+    // seen from p add up to more than 2*pi in magnitude.
+    bool PolyhedronContainsPoint3d(const Vect3<double>& p);
+    // Signed solid angle of the planar polygon of the first n points of v
+    // seen from p; 0 for fewer than three points, for a polygon of no area,
+    // and for a polygon seen edge-on (p on the line of one of its edges).
+    static double GeoPolygonSolidAngle3d(size_t n, std::vector<Vect3<double>>& v, const Vect3<double>& p);
+    // Unit normal of the polygon of the first n points of v (right-handed
+    // in the order of the points); non-finite for a polygon of no area.
+    static Vect3<double> GeoPolygonNormal3d(size_t n, const std::vector<Vect3<double>>& v);
+
+    // With true, Prepare uses the solid-angle sum for every sample even where
+    // the fast exact count applies (the reference of that count).
+    void UseSolidAngleOnly(bool only) { solidAngleOnly = only; }
+    // Whether the last Prepare counted crossings (the mesh was closed and
+    // consistently oriented) instead of summing solid angles at each sample.
+    bool PreparedByCrossings() const { return preparedByCrossings; }
+
+    std::vector<Reference<VisualFile::Item<double>>> face;
+    std::vector<Reference<VisualFile::ItemVertex>> vertex;
+    std::vector<Reference<VisualFile::ItemMaterial>> material;
+    std::vector<Reference<VisualFile::ItemLine>> line;
+    size_t nbx, nby, nbz; // samples per axis
+    size_t nat_sum;       // lattice points found
+
+protected:
+    bool Prepare() override;
+
+private:
+    bool solidAngleOnly;
+    bool preparedByCrossings;
+    std::vector<Vect3<double>> corners; // scratch of the inside test, reused
+};
+
+#endif

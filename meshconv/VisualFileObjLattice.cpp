@@ -1,0 +1,199 @@
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+
+#include "General/Definitions.h"
+#include "meshconv/ClosedMeshCrossings.h"
+#include "meshconv/VisualFileObj.h"
+
+namespace {
+
+const double sampleSpacing = 1.1; // model units between samples
+// Lattice indices are 16-bit: a count of n runs from -n/2 (+1 when even) to n/2.
+const double largestCount = 65535.0;
+
+// The sample coordinates c + 1.1 j of one axis for the count n, with the
+// index j of the first one. Both inside tests read the same doubles.
+void SampleAxis(double c, size_t n, std::vector<double>& coords, long& lo)
+{
+    const long half = static_cast<long>(n / 2);
+    lo = (n % 2 == 1) ? -half : -half + 1;
+    coords.resize(n);
+    for (size_t i = 0; i < n; ++i) coords[i] = c + sampleSpacing * static_cast<double>(lo + static_cast<long>(i));
+}
+
+} // namespace
+
+Vect3<double> VisualFileObj::GeoPolygonNormal3d(size_t n, const std::vector<Vect3<double>>& v)
+{
+    Vect3<double> sum;
+    for (size_t j = 2; j < n; ++j) sum += (v[j - 1] - v[0]) * (v[j] - v[0]);
+    return sum / std::sqrt(sum.ModSquared());
+}
+
+double VisualFileObj::GeoPolygonSolidAngle3d(size_t n, std::vector<Vect3<double>>& v, const Vect3<double>& p)
+{
+    if (n <= 2) return 0.0;
+    Vect3<double> plane;
+    for (size_t j = 2; j < n; ++j) plane += (v[j - 1] - v[0]) * (v[j] - v[0]);
+    const double length = std::sqrt(plane.ModSquared());
+    if (length == 0.0) return 0.0; // no area, no direction: it subtends nothing
+    plane /= length;
+
+    Vect3<double> a = v[n - 1] - v[0];
+    Vect3<double> r1;
+    double area = 0.0;
+    for (size_t j = 0; j < n; ++j) {
+        const size_t jn = (j + 1) % n;
+        r1 = v[j] - p;
+        const Vect3<double> b = v[jn] - v[j];
+        const Vect3<double> normal1 = a * r1;
+        const Vect3<double> normal2 = r1 * b;
+        const double lengths = std::sqrt(normal1.ModSquared()) * std::sqrt(normal2.ModSquared());
+        // p on the line of an edge or at a corner lies in the polygon's plane:
+        // seen edge-on, the polygon subtends nothing.
+        if (lengths == 0.0) return 0.0;
+        double cosine = normal1.Scalar(normal2) / lengths;
+        // Rounding may carry the cosine just beyond +-1.
+        if (cosine > 1.0) cosine = 1.0;
+        if (cosine < -1.0) cosine = -1.0;
+        const double angle = std::acos(cosine);
+        const double s = b.Scalar(a * plane);
+        area += s > 0.0 ? Pi - angle : Pi + angle;
+        a = -b;
+    }
+    area -= static_cast<double>(n - 2) * Pi;
+    return plane.Scalar(r1) > 0.0 ? -area : area;
+}
+
+bool VisualFileObj::PolyhedronContainsPoint3d(const Vect3<double>& p)
+{
+    double total = 0.0;
+    const double vertices = static_cast<double>(cor3.size());
+    for (const Reference<Item<double>>& f : face) {
+        const Vect3<double>& index = f->value;
+        const size_t order = f->order < 3 ? (f->order > 0 ? static_cast<size_t>(f->order) : 0) : 3;
+        bool named = true;
+        for (size_t k = 0; k < order; ++k) {
+            const double i = index.data[k];
+            if (!(i >= 0.0 && i < vertices)) {
+                named = false;
+                break;
+            }
+            corners[k] = cor3[static_cast<size_t>(i)]->value;
+        }
+        if (named) total += GeoPolygonSolidAngle3d(order, corners, p);
+    }
+    return total < -TwoPi || total > TwoPi;
+}
+
+bool VisualFileObj::Prepare()
+{
+    ixyz.clear();
+    nbx = nby = nbz = 0;
+    nat_sum = 0;
+    preparedByCrossings = false;
+    if (cor3.empty()) {
+        bPrepared = true;
+        return bPrepared;
+    }
+    Vect3<double> mins, aves, maxs;
+    ValueLimits(mins, aves, maxs);
+    const Vect3<double> extent = maxs - mins;
+    for (int k = 0; k < 3; ++k)
+        if (!(extent.data[k] < largestCount + 1.0)) {
+            std::fprintf(stderr,
+                         "VisualFileObj::Prepare. The model spans %g x %g x %g units, more than the lattice holds.\n",
+                         extent.data[0], extent.data[1], extent.data[2]);
+            return false;
+        }
+    nbx = static_cast<size_t>(extent.data[0]);
+    nby = static_cast<size_t>(extent.data[1]);
+    nbz = static_cast<size_t>(extent.data[2]);
+    const Vect3<double> centre = (mins + maxs) * 0.5;
+    std::vector<double> xs, ys, zs;
+    long lox, loy, loz;
+    SampleAxis(centre.data[0], nbx, xs, lox);
+    SampleAxis(centre.data[1], nby, ys, loy);
+    SampleAxis(centre.data[2], nbz, zs, loz);
+
+    // The count of crossings where it applies; the solid-angle sum elsewhere
+    // and for the samples the count leaves open.
+    ClosedMeshCrossings crossings;
+    if (!solidAngleOnly && nbx > 0 && nby > 0 && nbz > 0) {
+        std::vector<Vect3<double>> positions(cor3.size());
+        for (size_t i = 0; i < cor3.size(); ++i) positions[i] = cor3[i]->value;
+        std::vector<uint32_t> triangles;
+        triangles.reserve(3 * face.size());
+        bool usable = true;
+        for (const Reference<Item<double>>& f : face) {
+            if (f->order < 3) continue; // no area
+            for (int k = 0; k < 3; ++k) {
+                const double i = f->value.data[k];
+                if (!(i >= 0.0 && i < static_cast<double>(cor3.size()))) usable = false;
+                triangles.push_back(usable ? static_cast<uint32_t>(i) : 0);
+            }
+        }
+        preparedByCrossings = usable && crossings.Build(positions, triangles, ys, zs);
+    }
+
+    std::vector<unsigned char> row(nbx);
+    Vect3<double> p;
+    for (size_t iz = 0; iz < nbz; ++iz)
+        for (size_t iy = 0; iy < nby; ++iy) {
+            if (preparedByCrossings) crossings.ClassifyRow(iy, iz, xs, row.data());
+            for (size_t ix = 0; ix < nbx; ++ix) {
+                bool inside;
+                if (preparedByCrossings && row[ix] != ClosedMeshCrossings::SampleUndecided) {
+                    inside = row[ix] == ClosedMeshCrossings::SampleInside;
+                } else {
+                    p.Set(xs[ix], ys[iy], zs[iz]);
+                    inside = PolyhedronContainsPoint3d(p);
+                }
+                if (inside)
+                    ixyz.push_back(Vect3<short>(static_cast<short>(lox + static_cast<long>(ix)),
+                                                static_cast<short>(loy + static_cast<long>(iy)),
+                                                static_cast<short>(loz + static_cast<long>(iz))));
+            }
+        }
+    nat_sum = ixyz.size();
+    bPrepared = true;
+    return bPrepared;
+}
+
+bool VisualFileObj::VoxlatWrite(const std::string& FileName)
+{
+    FILE* f = std::fopen(FileName.c_str(), "w");
+    if (f == nullptr) {
+        std::fprintf(stderr, "Cannot open output file %s.\n", FileName.c_str());
+        return false;
+    }
+    if (!bPrepared && !Prepare()) {
+        std::fclose(f);
+        return false;
+    }
+    for (size_t i = 0; i < ixyz.size(); ++i)
+        std::fprintf(stderr, "%7d %5d %5d %5d\n", static_cast<int>(i), ixyz[i].data[0], ixyz[i].data[1],
+                     ixyz[i].data[2]);
+
+    std::fprintf(f, ">PIPOBJ: point-in-polyhedron: NBX, NBY, NBZ=%4d%4d%4d\n", static_cast<int>(nbx),
+                 static_cast<int>(nby), static_cast<int>(nbz));
+    std::fprintf(f, "%7d = NAT\n", static_cast<int>(nat_sum));
+    std::fprintf(f, "%9.4lf%9.4lf%9.4lf = A_1 vector\n", 1.0, 0.0, 0.0);
+    std::fprintf(f, "%9.4lf%9.4lf%9.4lf = A_2 vector\n", 0.0, 1.0, 0.0);
+    // The indices are those of the unit lattice.
+    std::fprintf(f, "%9.6lf%9.6lf%9.6lf = lattice spacings (d_x,d_y,d_z)/d\n", 1.0, 1.0, 1.0);
+    std::fprintf(f, "%9.6lf%9.6lf%9.6lf = lattice offset x0(1-3) = (x_TF,y_TF,z_TF)/d for dipole 0 0 0\n", 0.0, 0.0,
+                 0.0);
+    std::fprintf(f, "     JA  IX  IY  IZ ICOMP(x,y,z)\n");
+    for (size_t i = 0; i < ixyz.size(); ++i)
+        std::fprintf(f, "%7d%4d%4d%4d 1 1 1\n", static_cast<int>(i + 1), ixyz[i].data[0], ixyz[i].data[1],
+                     ixyz[i].data[2]);
+    const bool written = std::ferror(f) == 0;
+    const bool closed = std::fclose(f) == 0;
+    if (!written || !closed) {
+        std::fprintf(stderr, "VisualFileObj::VoxlatWrite. Cannot write file %s.\n", FileName.c_str());
+        return false;
+    }
+    return true;
+}
