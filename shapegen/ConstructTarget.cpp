@@ -1,0 +1,308 @@
+#include "shapegen/ConstructTarget.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <deque>
+#include <iostream>
+
+#include "General/ArrayF.h"
+#include "General/Definitions.h"
+#include "vtrwriter/Vtr.h"
+
+namespace {
+
+// Largest lattice coordinate magnitude and extent a target can hold: the
+// points, the shift to the 1-based box and its offset are 16-bit values.
+const double maxCoordinate = 32767.0;
+const double maxExtent = 32767.0;
+// The box grows at its upper end to a transform-friendly extent; its upper
+// corner must stay a 16-bit value (the box always holds the origin).
+const int maxRoundedExtent = 32768;
+const double maxCells = 4294967295.0; // nat is 32-bit
+
+// Whether a target built within the limits fits the target's fields.
+bool LimitsFitTarget(const Vect3<double>& minn, const Vect3<double>& maxx)
+{
+    double cells = 1.0;
+    for (size_t k = 0; k < 3; ++k) {
+        if (!std::isfinite(minn.data[k]) || !std::isfinite(maxx.data[k])) return false;
+        // The scan runs from trunc(minn) to floor(maxx); the box holds the origin.
+        const double lo = std::min(0.0, std::trunc(minn.data[k]));
+        const double hi = std::max(0.0, std::floor(maxx.data[k]));
+        if (lo < -maxCoordinate || hi > maxCoordinate) return false;
+        const double extent = hi - lo + 1.0;
+        if (extent > maxExtent) return false;
+        const int rounded = GetNearestFactor(static_cast<int>(extent));
+        if (rounded > maxRoundedExtent) return false;
+        cells *= rounded;
+    }
+    return cells <= maxCells;
+}
+
+// Whether v points forward in dipole order (its first non-zero component is
+// positive).
+bool IsPositive(const Vect3<int>& v)
+{
+    for (size_t k = 0; k < 3; ++k)
+        if (v.data[k] != 0) return v.data[k] > 0;
+    return false;
+}
+
+} // namespace
+
+bool ConstructTarget::FromString(const std::string& s)
+{
+    receipt = s;
+    return FromString(s.c_str());
+}
+
+bool ConstructTarget::FromString(const char* s)
+{
+    delete currentConstructor;
+    currentConstructor = new Constructor(s, minnLimits, maxxLimits);
+    if (!currentConstructor->AreLimitsOk() || !LimitsFitTarget(minnLimits, maxxLimits)) {
+        status = ConstructorWrongLimits;
+        std::fprintf(stderr, "ConstructTarget::FromString. Constructor detected wrong limits.\n");
+        return false;
+    }
+    status = currentConstructor->Parse();
+    CalculatePeriodicity();
+    currentConstructor->Print(std::cerr);
+    return status == ConstructorNoError;
+}
+
+bool ConstructTarget::FromFile(const char* fileName)
+{
+    FILE* f = std::fopen(fileName, "r");
+    if (f == nullptr) {
+        std::fprintf(stderr, "ConstructTarget::FromFile. Cannot open file %s.\n", fileName);
+        return false;
+    }
+    std::string text;
+    char buffer[256];
+    while (mgets(buffer, 256, f) != nullptr) {
+        // Lines are joined without their line ends.
+        size_t n = std::strlen(buffer);
+        while (n > 0 && (buffer[n - 1] == '\n' || buffer[n - 1] == '\r')) --n;
+        text.append(buffer, n);
+    }
+    std::fclose(f);
+    return FromString(text.c_str());
+}
+
+void ConstructTarget::CalculatePeriodicity()
+{
+    const Vect2<double>& periods = currentConstructor->GetPeriodicParams();
+    pyd = periods.data[0];
+    pzd = periods.data[1];
+    if (pyd != 0.0 && pzd != 0.0)
+        jpbc = PeriodicBoth;
+    else if (pyd != 0.0)
+        jpbc = PeriodicY;
+    else if (pzd != 0.0)
+        jpbc = PeriodicZ;
+    else
+        jpbc = PeriodicNo;
+}
+
+bool ConstructTarget::IsPointInsideLimits(const Vect3<double>& p)
+{
+    for (size_t k = 0; k < 3; ++k)
+        if (!(minnLimits.data[k] < p.data[k] && p.data[k] < maxxLimits.data[k])) return false;
+    return true;
+}
+
+void ConstructTarget::Scan(std::vector<DipoleIndexed>& found)
+{
+    // The scan visits the points in dipole order, so the accepted points come
+    // out sorted and unique. They are gathered in blocks and copied once into
+    // a vector of the exact size.
+    std::deque<DipoleIndexed> accepted;
+    Constructor& c = *currentConstructor;
+    const int x0 = static_cast<int>(std::trunc(minnLimits.data[0]));
+    const int y0 = static_cast<int>(std::trunc(minnLimits.data[1]));
+    const int z0 = static_cast<int>(std::trunc(minnLimits.data[2]));
+    Vect3<short int> p;
+    for (int x = x0; x <= maxxLimits.data[0]; ++x) {
+        p.data[0] = static_cast<short int>(x);
+        for (int y = y0; y <= maxxLimits.data[1]; ++y) {
+            p.data[1] = static_cast<short int>(y);
+            for (int z = z0; z <= maxxLimits.data[2]; ++z) {
+                p.data[2] = static_cast<short int>(z);
+                Vect3<unsigned char> m(0, 0, 0);
+                if (!c.IsPointInside(p, m)) continue;
+                accepted.emplace_back(p, c.GetLastDipoleAngleIndex(), m);
+                minnJ.Min(p);
+                maxxJ.Max(p);
+            }
+        }
+    }
+    found.assign(accepted.begin(), accepted.end());
+}
+
+void ConstructTarget::AddClones(std::vector<DipoleIndexed>& found)
+{
+    const Constructor& c = *currentConstructor;
+    std::vector<DipoleIndexed> next;
+    for (size_t i = 0; i < c.GetClonings(); ++i) {
+        const unsigned int amount = c.GetCloneAmount(i);
+        if (amount == 0) continue;
+        const Vect3<short int> sv = c.GetCloneVector(i);
+        const Vect3<int> v(sv.data[0], sv.data[1], sv.data[2]);
+        if (v == Vect3<int>(0, 0, 0)) continue; // adds no point
+        // Copies of a dipole leave the limits for good after this many steps.
+        double steps = static_cast<double>(amount);
+        for (size_t k = 0; k < 3; ++k)
+            if (v.data[k] != 0)
+                steps =
+                    std::min(steps, std::floor((maxxLimits.data[k] - minnLimits.data[k]) / std::abs(v.data[k])) + 1);
+        const int last = static_cast<int>(steps);
+
+        // The copies of the set before this cloning; where copies meet, the
+        // one made from the dipole earlier in order wins, and dipoles already
+        // present win over all copies. Each step's copies are merged in turn,
+        // the winning steps first.
+        const std::vector<DipoleIndexed> source(found);
+        const bool forward = !IsPositive(v);
+        for (int s = 0; s < last; ++s) {
+            const int j = forward ? s + 1 : last - s;
+            const Vect3<int> shift(v.data[0] * j, v.data[1] * j, v.data[2] * j);
+            next.clear();
+            next.reserve(found.size() + source.size());
+            size_t a = 0;
+            for (const DipoleIndexed& d : source) {
+                const Vect3<int> q(d.data[0] + shift.data[0], d.data[1] + shift.data[1], d.data[2] + shift.data[2]);
+                if (!IsPointInsideLimits(Vect3<double>(q.data[0], q.data[1], q.data[2]))) continue;
+                const Vect3<short int> qs(static_cast<short int>(q.data[0]), static_cast<short int>(q.data[1]),
+                                          static_cast<short int>(q.data[2]));
+                minnJ.Min(qs);
+                maxxJ.Max(qs);
+                while (a < found.size() && found[a].GetPoint() < qs) next.push_back(found[a++]);
+                if (a < found.size() && found[a].GetPoint() == qs) continue;
+                next.emplace_back(qs, static_cast<short int>(-1), d.GetMaterial());
+            }
+            while (a < found.size()) next.push_back(found[a++]);
+            found.swap(next);
+        }
+    }
+}
+
+bool ConstructTarget::Build()
+{
+    if (currentConstructor == nullptr || status != ConstructorNoError) {
+        status = ConstructorIsInvalid;
+        std::fprintf(stderr, "Constructor::Build. Invalid constructor or status.\n");
+        return false;
+    }
+    std::fprintf(stderr, "ConstructTarget::Build. Started.\n");
+    // Building again starts from an empty target.
+    target.clear();
+    minnJ.Set(0, 0, 0);
+    maxxJ.Set(0, 0, 0);
+
+    std::vector<DipoleIndexed> found;
+    Scan(found);
+    AddClones(found);
+    target.swap(found);
+    std::fprintf(stderr, "ConstructTarget::Build. Target consist of %d dipoles.\n", static_cast<int>(target.size()));
+    return true;
+}
+
+void ConstructTarget::PostBuild()
+{
+    AllocateArrays();
+    PrepareX0();
+    core.nat0 = static_cast<uint32_t>(target.size());
+    ShiftDipolesAndX();
+    for (size_t i = 0; i < target.size(); ++i) iocc[GetDipoleRelativeLinearAddress(static_cast<int>(i), true)] = 1;
+    if (currentConstructor == nullptr) return;
+    core.ncomp_need = static_cast<uint16_t>(currentConstructor->CollectMaterials());
+    ianiso = currentConstructor->CalculateAnisotropy();
+    currentConstructor->AnalyzeLoadability(core);
+    if (ianiso == TargetIsDisoriented)
+        angles = currentConstructor->ProceedAggregate();
+    else
+        angles.clear();
+}
+
+void ConstructTarget::SayHello(FILE* f)
+{
+    std::fprintf(f, " >Target = %s.\n", headings.c_str());
+    std::fprintf(f, " >%s.\n", receipt.c_str());
+}
+
+void ConstructTarget::Reset()
+{
+    AbstractTarget::Init();
+    target.clear();
+    if (currentConstructor != nullptr) currentConstructor->Reset(nullptr);
+    status = ConstructorNoError;
+}
+
+bool ConstructTarget::SaveVtr(const std::string& name)
+{
+    // Bounding box of the dipoles, padded by 5 on every side. A target
+    // without dipoles is shown as the padded origin.
+    const int pad = 5;
+    Vect3<int> lo(0, 0, 0), hi(0, 0, 0);
+    if (!target.empty()) {
+        lo.Set(ihuge_, ihuge_, ihuge_);
+        hi.Set(-ihuge_, -ihuge_, -ihuge_);
+        for (const DipoleIndexed& d : target) {
+            const Vect3<int> p(d.data[0], d.data[1], d.data[2]);
+            lo.Min(p);
+            hi.Max(p);
+        }
+    }
+    unsigned sizes[3];
+    std::vector<double> coordinates[3];
+    for (size_t k = 0; k < 3; ++k) {
+        lo.data[k] -= pad;
+        hi.data[k] += pad;
+        sizes[k] = static_cast<unsigned>(hi.data[k] - lo.data[k] + 1);
+        coordinates[k].resize(sizes[k]);
+        for (unsigned i = 0; i < sizes[k]; ++i) coordinates[k][i] = lo.data[k] + static_cast<int>(i);
+    }
+    Array3F<double> grid;
+    if (grid.Dimension(sizes[0], sizes[1], sizes[2]) == nullptr) {
+        std::fprintf(stderr,
+                     "ConstructTarget::SaveVtr. Cannot allocate a grid of %u x %u "
+                     "x %u points.\n",
+                     sizes[0], sizes[1], sizes[2]);
+        return false;
+    }
+    // Each value sits one lattice unit below its dipole's point on every axis.
+    for (const DipoleIndexed& d : target)
+        grid.Value(static_cast<size_t>(d.data[0] - 1 - lo.data[0]), static_cast<size_t>(d.data[1] - 1 - lo.data[1]),
+                   static_cast<size_t>(d.data[2] - 1 - lo.data[2])) = d.mx;
+
+    bool whole = true;
+    Vtr vtr;
+    vtr.OpenFile(name, -1, -1, -1);
+    vtr.WriteMesh3d(coordinates[0].data(), coordinates[1].data(), coordinates[2].data(), sizes[0], sizes[1], sizes[2]);
+    vtr.WriteScalar3d("Composition", grid);
+    vtr.CloseFile();
+    whole = whole && vtr.IsLastFileWhole();
+    vtr.CollectFile();
+    whole = whole && vtr.IsCollectionWhole();
+
+    vtr.OpenFile(name + ".Axes", -1, -1, -1);
+    double origin[3] = {0.0, 0.0, 0.0};
+    vtr.WriteMesh3d(&origin[0], &origin[1], &origin[2], 1, 1, 1);
+    const Vect3<double>* vectors[2] = {&core.a1, &core.a2};
+    const char* names[2] = {"a1", "a2"};
+    for (int v = 0; v < 2; ++v) {
+        Array3F<double> component[3];
+        for (size_t k = 0; k < 3; ++k) {
+            component[k].Dimension(1, 1, 1);
+            if (component[k].GetData() != nullptr) component[k].Value(0, 0, 0) = vectors[v]->data[k];
+        }
+        vtr.WriteVector3d(names[v], component[0], component[1], component[2], 1, 1, 1);
+    }
+    vtr.CloseFile();
+    whole = whole && vtr.IsLastFileWhole();
+    vtr.CollectFile();
+    whole = whole && vtr.IsCollectionWhole();
+    return whole;
+}

@@ -1,0 +1,18 @@
+#ifndef TARGETPOOL_TESTS_TESTPARSER_H
+#define TARGETPOOL_TESTS_TESTPARSER_H
+
+// The target pool: reads the pool list "TestList.txt" from the data
+// directory prefix (which ends with a slash and is prepended as text to
+// every file name), builds each listed construction string within the
+// limits -64 to 64 and writes its shape file and VTK series beside the list.
+// Progress goes to standard error. False only when the list cannot be
+// opened; a failing entry does not stop the pool.
+//
+// Pool list: one entry per line, at most 255 characters, trimmed. A line
+// shorter than 2 characters or starting with '@' ends the list, a line
+// starting with '#' is a comment. An entry is the construction string, a
+// semicolon and the output file name (the first blank-delimited word after
+// it; the VTK series takes the part of it before its first dot).
+bool TestParser(const char* prefix);
+
+#endif
