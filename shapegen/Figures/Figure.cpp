@@ -104,11 +104,12 @@ const char* Figure::ProcessParam(const char* text)
         }
         char* value = t;
         while (*value == ' ') ++value;
-        parserCurPos = tokenStart + skip;
         if (*value == '\0') {
+            parserCurPos = tokenStart;
             std::fprintf(stderr, "Figure::ProcessParam. Empty string in input to strtod.\n");
             return nullptr;
         }
+        parserCurPos = tokenStart + skip;
         char* end = nullptr;
         const double v = std::strtod(value, &end);
         if (end != value && *end == '\0') {

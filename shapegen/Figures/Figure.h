@@ -31,9 +31,9 @@ public:
     typedef Figure* (*Creator)();
 
     // Longest name, file name or formula taken from a figure's text.
-    static const size_t MaxNameLength = 255;
+    static constexpr size_t MaxNameLength = 255;
     // Result of the argument readers when the closing parenthesis is missing.
-    static const size_t NoClosingParenthesis = static_cast<size_t>(-1);
+    static constexpr size_t NoClosingParenthesis = static_cast<size_t>(-1);
 
     Figure();
     ~Figure() override;
