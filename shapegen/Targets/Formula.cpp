@@ -1,0 +1,17 @@
+#include "shapegen/Targets/Formula.h"
+
+REGISTER_FIGURE(Formula)
+
+Formula::Formula() {}
+
+Formula::~Formula() {}
+
+bool Formula::IsPointInside(const Vect3<short int>& p)
+{
+    const Vect3<double> sph = Vect3<double>(p.x(), p.y(), p.z()).ToSpherical();
+    const double r = sph.x();
+    const double R = prc.Evaluate(sph.y(), sph.z());
+    if (R < r) return false;
+    const double t = param[Thickness];
+    return t < 0.001 || R - t < r;
+}
