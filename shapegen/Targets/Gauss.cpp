@@ -1,0 +1,363 @@
+#include "shapegen/Targets/Gauss.h"
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "General/Definitions.h"
+
+REGISTER_FIGURE(Gauss)
+
+namespace {
+
+const double Sqrt2 = 1.4142135623730951;
+
+// Lines of the coefficient file hold at most this many characters.
+const int LineSize = 256;
+
+// Sum of |a_l0|^2 + 2 sum_(m=1..l) |a_lm|^2 over the degrees l0 ... l1.
+double Variance(const Array2F<Complex>& alm, int l0, int l1)
+{
+    double v = 0;
+    for (int l = l0; l <= l1; ++l) {
+        v += alm.Value(l, 0).modSquared();
+        for (int m = 1; m <= l; ++m) v += 2 * alm.Value(l, m).modSquared();
+    }
+    return v;
+}
+
+// Numbers at the start of a line, separated by blanks: two reals; an
+// integer; two integers and two reals. False when one is missing or an
+// integer is out of the int range.
+bool ReadReal(const char* text, double& a, double& b)
+{
+    char* end = nullptr;
+    a = std::strtod(text, &end);
+    if (end == text) return false;
+    const char* next = end;
+    b = std::strtod(next, &end);
+    return end != next;
+}
+
+bool ReadInt(const char* text, int& v, const char** rest = nullptr)
+{
+    char* end = nullptr;
+    errno = 0;
+    const long n = std::strtol(text, &end, 10);
+    if (end == text || errno == ERANGE || n < INT_MIN || n > INT_MAX) return false;
+    v = static_cast<int>(n);
+    if (rest) *rest = end;
+    return true;
+}
+
+bool ReadInt(const char* text, int& l, int& m, double& re, double& im)
+{
+    const char* p = text;
+    return ReadInt(p, l, &p) && ReadInt(p, m, &p) && ReadReal(p, re, im);
+}
+
+} // namespace
+
+Gauss::Gauss() : s2lmax(0), f1(0), degrees(0) {}
+
+Gauss::~Gauss() {}
+
+bool Gauss::ProcessAlphaParam(const char* token)
+{
+    if (std::strlen(token) > MaxNameLength) {
+        std::fprintf(stderr, "Gauss::ProcessAlphaParam. File name longer than %zu characters.\n", MaxNameLength);
+        return false;
+    }
+    char buf[MaxNameLength + 1];
+    std::strcpy(buf, token);
+    fileName = trim(buf);
+    return true;
+}
+
+void Gauss::PostInit(const Vect3<double>& minn, const Vect3<double>& maxx)
+{
+    FigureOriented::PostInit(minn, maxx);
+    VerticesAndNormals();
+}
+
+bool Gauss::DimensionAlm(int lmax)
+{
+    alm.Deallocate();
+    if (!alm.Dimension(static_cast<size_t>(lmax) + 1, static_cast<size_t>(lmax) + 1)) {
+        std::fprintf(stderr, "Gauss::VerticesAndNormals. Cannot allocate coefficients.\n");
+        return false;
+    }
+    return true;
+}
+
+void Gauss::Fail(const char* message)
+{
+    std::fputs(message, stderr);
+    alm.Clear();
+    degrees = 0;
+    s2lmax = 0;
+}
+
+Complex Gauss::GetAlm(int l, int m) const
+{
+    if (l < 0 || m < 0 || alm.GetData() == nullptr || static_cast<size_t>(l) >= alm.GetSize(0) ||
+        static_cast<size_t>(m) >= alm.GetSize(1))
+        return Complex();
+    return alm.Value(l, m);
+}
+
+void Gauss::VerticesAndNormals()
+{
+    static const char* const wrongParameters = "Gauss::VerticesAndNormals. Wrong parameters of Gauss.\n";
+    degrees = 0;
+    s2lmax = 0;
+    const int lmax = nint_(param[Lmax]);
+    if (lmax < 0 || lmax > MaxLmax) {
+        alm.Deallocate();
+        std::fputs(wrongParameters, stderr);
+        return;
+    }
+    if (!DimensionAlm(lmax)) return;
+
+    const double beta = param[Beta];
+    if (beta == 0) {
+        if (!AlmReader()) {
+            Fail("Gauss::VerticesAndNormals. Almreader failed.\n");
+            return;
+        }
+        degrees = nint_(param[Lmax]);
+        s2lmax = Variance(alm, 0, degrees - 1) / FourPi;
+        return;
+    }
+
+    const double s2 = param[S2];
+    if (beta <= 1 || !(s2 >= 0)) {
+        Fail(wrongParameters);
+        return;
+    }
+    f1 = 0;
+    // The first draw restarts the generator, so a seed always gives one body.
+    int seed = -std::abs(nint_(param[Iseed]));
+    for (int l = 1; l <= lmax; ++l) {
+        alm.Value(l, 0) = Complex(Gasdev(seed), 0);
+        seed = 1;
+        for (int m = 1; m <= l; ++m) {
+            const double g = Gasdev(seed);
+            const double g2 = Gasdev(seed);
+            alm.Value(l, m) = Complex(g / Sqrt2, g2 / Sqrt2);
+        }
+    }
+    if (lmax >= 1) {
+        const double d1 = std::sqrt(s2 * f1 * FourPi / 3);
+        alm.Value(1, 0) = alm.Value(1, 0) * d1;
+        alm.Value(1, 1) = alm.Value(1, 1) * d1;
+    }
+    double sumBeta = 0;
+    for (int l = 2; l <= lmax; ++l) sumBeta += std::pow(l, -beta);
+    const double t = s2 * (1 - f1) * FourPi / sumBeta;
+    for (int l = 2; l <= lmax; ++l) {
+        const double d = std::sqrt(t / (std::pow(l, beta) * (2 * l + 1)));
+        for (int m = 0; m <= l; ++m) alm.Value(l, m) = alm.Value(l, m) * d;
+    }
+    double v = Variance(alm, 0, lmax);
+    // Without any term (Lmax below 2 or S2 = 0) there is nothing to scale.
+    if (v > 0) {
+        const double d = std::sqrt(s2 / (v / FourPi));
+        for (int l = 1; l <= lmax; ++l)
+            for (int m = 1; m <= l; ++m) alm.Value(l, m) = alm.Value(l, m) * d;
+        v = Variance(alm, 0, lmax);
+    }
+    degrees = lmax;
+    s2lmax = v / FourPi;
+}
+
+// The coefficient file:
+//   line 1      two reals: s2lmax and the variance S2 (replaces the parameter)
+//   lines 2-5   free, but the first integer of line 5 is Lmax (replaces the
+//               parameter)
+//   line 6      free
+//   then Lmax (Lmax + 3) / 2 lines "l m re im" with a_(l-1, m-1) = (re, im);
+//   numbers are separated by blanks;
+//   l and m count from 1, and 1 <= m <= l <= Lmax + 1.
+bool Gauss::AlmReader()
+{
+    FILE* f = std::fopen(fileName.c_str(), "r");
+    if (!f) {
+        std::fprintf(stderr, "Gauss::AlmReader. Cannot open file %s.\n", fileName.c_str());
+        return false;
+    }
+    char line[LineSize];
+    bool ok = true;
+    int lineNo = 0;
+    int lmax = 0;
+    auto next = [&]() {
+        ++lineNo;
+        return mgets(line, LineSize, f) != nullptr;
+    };
+    auto fail = [&](const char* what) {
+        std::fprintf(stderr, "Gauss::AlmReader. %s at line %d of file %s.\n", what, lineNo, fileName.c_str());
+        ok = false;
+    };
+
+    double s2l = 0, s2 = 0;
+    if (!next())
+        fail("Unexpected end");
+    else if (!ReadReal(line, s2l, s2))
+        fail("Two numbers expected");
+    for (int i = 2; ok && i <= 5; ++i)
+        if (!next()) fail("Unexpected end");
+    if (ok && (!ReadInt(line, lmax) || lmax < 0 || lmax > MaxLmax)) fail("Wrong Lmax");
+    if (ok && !next()) fail("Unexpected end");
+    if (ok) {
+        s2lmax = s2l;
+        param[S2] = s2;
+        param[Lmax] = lmax;
+        if (!DimensionAlm(lmax)) ok = false;
+    }
+    const int count = ok ? lmax * (lmax + 3) / 2 : 0;
+    for (int i = 0; ok && i < count; ++i) {
+        int l = 0, m = 0;
+        double re = 0, im = 0;
+        if (!next()) {
+            fail("Unexpected end");
+        } else if (!ReadInt(line, l, m, re, im)) {
+            fail("Four numbers expected");
+        } else if (l < 1 || l > lmax + 1 || m < 1 || m > l) {
+            fail("Coefficient index out of range");
+        } else {
+            alm.Value(l - 1, m - 1) = Complex(re, im);
+        }
+    }
+    std::fclose(f);
+    return ok;
+}
+
+double Gauss::Gasdev(int idum)
+{
+    static bool haveSaved = false;
+    static double saved = 0;
+    if (idum <= 0) haveSaved = false;
+    if (haveSaved) {
+        haveSaved = false;
+        return saved;
+    }
+    double w1, w2, r2;
+    do {
+        w1 = 2 * Ran3(idum) - 1;
+        idum = 1; // the first deviate restarted the generator; the rest continue
+        w2 = 2 * Ran3(idum) - 1;
+        r2 = w1 * w1 + w2 * w2;
+    } while (r2 >= 1 || r2 == 0);
+    const double f = std::sqrt(-2 * std::log(r2) / r2);
+    saved = w1 * f;
+    haveSaved = true;
+    return w2 * f;
+}
+
+double Gauss::Ran3(int idum)
+{
+    const long mbig = 1000000000;
+    const long mseed = 161803398;
+    static bool initialised = false;
+    static long ma[56];
+    static int inext = 0, inextp = 0;
+    if (idum <= 0 || !initialised) {
+        initialised = true;
+        long mj = std::labs(mseed - std::labs(static_cast<long>(idum))) % mbig;
+        ma[55] = mj;
+        long mk = 1;
+        for (int i = 1; i <= 54; ++i) {
+            const int ii = (21 * i) % 55;
+            ma[ii] = mk;
+            mk = mj - mk;
+            if (mk < 0) mk += mbig;
+            mj = ma[ii];
+        }
+        for (int k = 1; k <= 4; ++k)
+            for (int i = 1; i <= 55; ++i) {
+                ma[i] -= ma[1 + (i + 30) % 55];
+                if (ma[i] < 0) ma[i] += mbig;
+            }
+        inext = 0;
+        inextp = 31;
+    }
+    if (++inext == 56) inext = 1;
+    if (++inextp == 56) inextp = 1;
+    long mj = ma[inext] - ma[inextp];
+    if (mj < 0) mj += mbig;
+    ma[inext] = mj;
+    return static_cast<double>(mj) * 1e-9;
+}
+
+double Gauss::P_lm(int l, int m, double x)
+{
+    if (m < 0 || m > l) {
+        std::fprintf(stderr, "Gauss::P_lm. Fatal error in P_lm, m=%d < 0.\n", m);
+        return 0;
+    }
+    double pmm = 1;
+    if (m > 0) {
+        const double somx2 = std::sqrt((1 - x) * (1 + x));
+        double fact = 1;
+        for (int i = 1; i <= m; ++i) {
+            pmm *= fact * somx2;
+            fact += 2;
+        }
+    }
+    if (l == m) return pmm;
+    double pmmp1 = x * (2 * m + 1) * pmm;
+    for (int ll = m + 2; ll <= l; ++ll) {
+        const double pll = (x * (2 * ll - 1) * pmmp1 - (ll + m - 1) * pmm) / (ll - m);
+        pmm = pmmp1;
+        pmmp1 = pll;
+    }
+    return pmmp1;
+}
+
+// The series of the header, summed order by order: for each m the
+// normalised functions N_lm P_l^m are carried upward in l by the recurrence
+//   Q_mm = Q_(m-1)(m-1) sin(theta) sqrt((2m + 1) / 2m),  Q_00 = 1 / sqrt(4 pi),
+//   Q_lm = c_lm (x Q_(l-1)m - Q_(l-2)m / c_(l-1)m),  c_lm = sqrt((4l^2 - 1) / (l^2 - m^2)),
+// which equals the factorial form but neither overflows nor allocates.
+double Gauss::Rgspher(double theta, double phi) const
+{
+    const double x = std::cos(theta);
+    const double st = std::sqrt((1 - x) * (1 + x));
+    const double c1 = std::cos(phi), s1 = std::sin(phi);
+    double cm = 1, sm = 0; // cos(m phi), sin(m phi)
+    double qmm = 1 / std::sqrt(FourPi);
+    double s = 0;
+    for (int m = 0; m < degrees; ++m) {
+        if (m > 0) {
+            qmm *= st * std::sqrt((2.0 * m + 1) / (2.0 * m));
+            const double c = cm * c1 - sm * s1;
+            sm = sm * c1 + cm * s1;
+            cm = c;
+        }
+        const Complex& amm = alm.Value(m, m);
+        double sumM = qmm * (amm.re * cm - amm.im * sm);
+        double q2 = 0, q1 = qmm, c1m = 1;
+        for (int l = m + 1; l < degrees; ++l) {
+            const double clm = std::sqrt((4.0 * l * l - 1) / (static_cast<double>(l) * l - static_cast<double>(m) * m));
+            const double q = clm * (x * q1 - q2 / c1m);
+            const Complex& a = alm.Value(l, m);
+            sumM += q * (a.re * cm - a.im * sm);
+            q2 = q1;
+            q1 = q;
+            c1m = clm;
+        }
+        s += m == 0 ? sumM : 2 * sumM;
+    }
+    return std::exp(s) / std::sqrt(1 + param[S2]);
+}
+
+bool Gauss::IsPointInside(const Vect3<short int>& p)
+{
+    const Vect3<double> d(p.x(), p.y(), p.z());
+    const Vect3<double> sph = d.ToSpherical();
+    const double r = std::floor(sph.x()); // the integer length, as the lattice point's own
+    return Rgspher(Pi / 2 - sph.z(), sph.y()) >= r;
+}

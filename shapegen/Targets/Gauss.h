@@ -1,0 +1,85 @@
+#ifndef SHAPEGEN_TARGETS_GAUSS_H
+#define SHAPEGEN_TARGETS_GAUSS_H
+
+#include <string>
+
+#include "General/ArrayF.h"
+#include "General/Complex.h"
+#include "General/Vect3.h"
+#include "shapegen/Figures/FigureOriented.h"
+
+// Gaussian random sphere: a star-shaped body centred on its own origin whose
+// radius in the direction (theta, phi) is
+//     R = exp(s(theta, phi)) / sqrt(1 + S2),
+// s being a real spherical-harmonic series of the degrees 0 ... Lmax - 1:
+//     s = sum_l [ N_l0 P_l^0(cos theta) Re a_l0
+//               + 2 sum_(m=1..l) N_lm P_l^m(cos theta) Re(a_lm e^(i m phi)) ],
+//     N_lm = sqrt((2l + 1) / 4pi * (l - m)! / (l + m)!),
+// with P_l^m the associated Legendre function without the alternating sign.
+// Element (l, m) of alm holds a_lm for 0 <= m <= l.
+//
+// Text: Gauss(orientation, Lmax, S2, Beta, Iseed[, file]). With Beta != 0 the
+// coefficients are drawn at random (a power law l^-Beta of the degree, Beta
+// > 1, variance S2, seed Iseed); with Beta = 0 they are read from the
+// coefficient file, which also gives Lmax and S2. Lengths are lattice units.
+// A failure (wrong parameters, an unreadable file) is a message and leaves
+// every coefficient zero: R = 1 / sqrt(1 + S2).
+class Gauss : public FigureOriented {
+    FIGURE_REGISTRATION(Gauss, ParamNumber)
+public:
+    enum { Lmax, S2, Beta, Iseed, ParamNumber };
+    // Highest degree that a parameter or a coefficient file may ask for.
+    static const int MaxLmax = 1000;
+
+    Gauss();
+    ~Gauss() override;
+
+    // Inside when R of the point's direction is at least the length of the
+    // point truncated to an integer.
+    bool IsPointInside(const Vect3<short int>& p) override;
+    // The trimmed text names the coefficient file; it is read in PostInit.
+    // False, with a message, for a name longer than 255 characters.
+    bool ProcessAlphaParam(const char* token) override;
+    void PostInit(const Vect3<double>& minn, const Vect3<double>& maxx) override;
+
+    // Computes the coefficients (drawn or read), and s2lmax.
+    virtual void VerticesAndNormals();
+    // Reads fileName (see the format in the source); false, with a message,
+    // when the file cannot be opened or holds a wrong line. Never writes
+    // outside alm.
+    bool AlmReader();
+
+    // Gaussian deviate of mean 0 and variance 1 (polar Box-Muller); a seed
+    // <= 0 restarts the sequence.
+    static double Gasdev(int idum);
+    // Uniform deviate in [0, 1) (subtractive generator); a seed <= 0, or the
+    // first call, (re)initialises it, any other value continues it.
+    static double Ran3(int idum);
+
+    // The radius for the polar angle theta and the longitude phi (radians).
+    double Rgspher(double theta, double phi) const;
+    // P_l^m(x) without the alternating sign; 0 with a message for m < 0 or
+    // m > l.
+    static double P_lm(int l, int m, double x);
+
+    // Coefficient a_lm; (0, 0) outside the array.
+    Complex GetAlm(int l, int m) const;
+    // Number of degrees of the series (Lmax after the coefficients are set).
+    int GetDegrees() const { return degrees; }
+    double GetS2lmax() const { return s2lmax; }
+    const std::string& GetFileName() const { return fileName; }
+
+protected:
+    std::string fileName;
+    Array2F<Complex> alm;
+    double s2lmax;
+    double f1;
+
+private:
+    // Sizes alm for degrees 0 ... lmax, all zero.
+    bool DimensionAlm(int lmax);
+    void Fail(const char* message);
+    int degrees;
+};
+
+#endif
