@@ -1,0 +1,77 @@
+// Writes a stored near-field result along straight tracks.
+//
+// Usage: nflines [parameter file]   (default "nflines.par")
+// The parameter file holds the near-field data file name, the announced
+// number of tracks, and then one track per line ("x1 y1 z1 x2 y2 z2 nab");
+// accepted tracks go to nflines_001.out, nflines_002.out, ... Tracks outside
+// the computational volume are reported and skipped. Exit status 0 on
+// success, -1 on every failure.
+#include <cstdio>
+#include <cstring>
+
+#include "General/Definitions.h"
+#include "nfprocess/Linia.h"
+#include "nfprocess/ParameterFile.h"
+#include "nfprocess/ProcessHelper.h"
+
+int main(int argc, char** argv)
+{
+    const char* parName = argc == 2 ? argv[1] : "nflines.par";
+    if (std::strlen(parName) > static_cast<size_t>(ParameterFile::maxName)) {
+        std::printf("Error: nflines parameter file name is longer than 63 characters.\n");
+        return -1;
+    }
+    std::printf(">nflines using parameter file = %s\n", parName);
+    ParameterFile par("nflines");
+    if (!par.Open(parName)) {
+        std::printf("Error opening nflines parameter file.\n");
+        return -1;
+    }
+    char dataName[ParameterFile::maxName + 1];
+    int count = 0;
+    if (!par.ReadName(dataName)) return -1;
+    std::printf(">nflines input data from %s\n", dataName);
+    if (!par.ReadInt(count)) return -1;
+    std::printf(">nflines now will calculate %d lines\n", count);
+
+    ProcessHelper* helper = new ProcessHelper();
+    if (!helper->Load(dataName)) {
+        std::fprintf(stderr, "Error opening binaryFile in nflines::Load\n");
+        delete helper;
+        return -1;
+    }
+    std::printf(">nflines numeric Version of input file %d\n", static_cast<int>(VersionNum()));
+    helper->PrepareNormsAndPointing();
+    std::printf("nflines 8*pi*|<s>| for incident wave = %11.3lf\n", helper->GetSnorm());
+
+    // Every remaining line is a track, whatever the announced count.
+    bool allWritten = true;
+    int accepted = 0;
+    char buf[ParameterFile::maxLine + 2];
+    for (ParameterFile::LineStatus st = count > 0 ? par.ReadLine(buf) : ParameterFile::LineMissing;
+         st != ParameterFile::LineMissing; st = par.ReadLine(buf)) {
+        if (st == ParameterFile::LineTooLong) {
+            std::fprintf(stderr, "Error: track line %d is longer than 254 characters\n", par.LineNumber());
+            std::fprintf(stderr, "This line is skipped.\n");
+            continue;
+        }
+        Linia track;
+        track.Scanf(buf);
+        if (helper->IsLiniaOk(track)) {
+            ++accepted;
+            char outName[32];
+            std::snprintf(outName, sizeof outName, "nflines_%03d.out", accepted);
+            if (!helper->WriteLiniaData(outName, track)) {
+                std::fprintf(stderr, "Error writing %s in nflines::WriteLiniaData\n", outName);
+                allWritten = false;
+            }
+        } else {
+            std::fprintf(stderr, "Fatal error: requested track extends beyond computational volume\n");
+            helper->OutMinMax();
+            track.Debug();
+            std::fprintf(stderr, "This line is skipped.\n");
+        }
+    }
+    delete helper;
+    return allWritten ? 0 : -1;
+}

@@ -1,0 +1,48 @@
+#ifndef NFPROCESS_PARAMETERFILE_H
+#define NFPROCESS_PARAMETERFILE_H
+
+#include <cstdio>
+
+// Line-by-line reader of the near-field programs' parameter files. Lines hold
+// at most maxLine characters; names at most maxName. Every refusal is
+// reported on standard output as "Error in <program> parameter file: ...",
+// naming the line.
+class ParameterFile {
+public:
+    static const int maxLine = 254;
+    static const int maxName = 63;
+
+    enum LineStatus { LineRead, LineMissing, LineTooLong };
+
+    explicit ParameterFile(const char* programName);
+    ~ParameterFile();
+    ParameterFile(const ParameterFile&) = delete;
+    ParameterFile& operator=(const ParameterFile&) = delete;
+
+    // Opens the file for reading; false when it cannot be opened.
+    bool Open(const char* name);
+
+    // The next line into buf (at least maxLine + 2 bytes), line end included
+    // as read. A longer line is consumed whole and gives LineTooLong; at the
+    // end of the file LineMissing. Reports nothing.
+    LineStatus ReadLine(char* buf);
+
+    // The next line's first word (or quoted text) into name (at least
+    // maxName + 1 bytes); false, reported, for a missing, too long line or a
+    // name longer than maxName.
+    bool ReadName(char* name);
+    // The next line's leading integer ("%d"); false, reported, when the line
+    // is missing, too long or holds no integer.
+    bool ReadInt(int& value);
+
+    int LineNumber() const { return line; }
+
+private:
+    bool Refuse(const char* what);
+
+    const char* program;
+    FILE* file;
+    int line; // number of the last line read
+};
+
+#endif

@@ -1,0 +1,70 @@
+// Exports a stored near-field result as VTK files.
+//
+// Usage: nfvolume [parameter file]   (default "nfvolume.par")
+// The parameter file holds the near-field data file name, the VTK output
+// name and the option ivtr (1: |E|^2, 2: the E vector, 3: the Poynting
+// vector), one per line. Exit status 0 on success, -1 on every failure.
+#include <cstdio>
+#include <cstring>
+
+#include "General/Definitions.h"
+#include "nfprocess/ParameterFile.h"
+#include "nfprocess/ProcessHelper.h"
+
+int main(int argc, char** argv)
+{
+    const char* parName = argc == 2 ? argv[1] : "nfvolume.par";
+    if (std::strlen(parName) > static_cast<size_t>(ParameterFile::maxName)) {
+        std::printf("Error: nfvolume parameter file name is longer than 63 characters.\n");
+        return -1;
+    }
+    std::printf(">nfvolume using parameter file = %s\n", parName);
+    ParameterFile par("nfvolume");
+    if (!par.Open(parName)) {
+        std::printf("Error opening nfvolume parameter file.\n");
+        return -1;
+    }
+    char dataName[ParameterFile::maxName + 1];
+    char vtkName[ParameterFile::maxName + 1];
+    int ivtr = 0;
+    if (!par.ReadName(dataName)) return -1;
+    std::printf(">nfvolume input data from %s\n", dataName);
+    if (!par.ReadName(vtkName)) return -1;
+    std::printf(">nfvolume Vtk output name %s\n", vtkName);
+    if (!par.ReadInt(ivtr)) return -1;
+    if (ivtr < 1 || ivtr > 3) {
+        std::printf("nfvolume wrong ivtr = %d option.\n", ivtr);
+        return -1;
+    }
+
+    ProcessHelper* helper = new ProcessHelper();
+    if (!helper->Load(dataName)) {
+        std::fprintf(stderr, "Error opening binaryFile in nfvolume::Load\n");
+        delete helper;
+        return -1;
+    }
+    std::printf(">nfvolume numeric Version of input file %d\n", static_cast<int>(VersionNum()));
+    helper->PrepareNormsAndPointing();
+    std::printf(">nfvolume 8*pi*|<s>| for incident wave = %11.3lf\n", helper->GetSnorm());
+    const unsigned j1 = helper->SanityCheck();
+    if (j1 != helper->GetNat0()) {
+        std::fprintf(stderr, "Sanity failure: inconsistent j1=%u and nat0=%u\n", j1, helper->GetNat0());
+        delete helper;
+        return -1;
+    }
+    std::printf(">nfvolume %11.4e = normalized error |P/alpha-E|^2/|E_inc|^2\n", helper->GetSumerr2());
+    std::printf(">nfvolume %11.4e = AEFF (vol. equiv. radius, phys. units)\n", helper->GetAeff());
+    std::printf(">nfvolume %11u  = NAT0 (number of physical dipoles in target)\n", helper->GetNat0());
+    std::printf(">nfvolume %11.4e = d = interdipole separation (phys. units)\n", helper->GetDphys());
+    std::printf(">nfvolume %11.4e = wavelength in vacuo (phys. units)\n", helper->GetWave());
+    std::printf(">nfvolume %11.4e = wavelength in ambient medium (phys. units)\n",
+                helper->GetWave() / helper->GetNambient());
+    if (!helper->PrepareVTKFile(vtkName, ivtr)) {
+        std::fprintf(stderr, "Error writing VTK file in nfvolume::PrepareVTKFile\n");
+        delete helper;
+        return -1;
+    }
+    std::printf(">nfvolume completed writing VTK file\n");
+    delete helper;
+    return 0;
+}
