@@ -343,19 +343,28 @@ TEST(CoreTargetTest, RecordIs114BytesInFieldOrderWithoutPadding)
     EXPECT_EQ(back.a2, c.a2);
 }
 
-TEST(CoreTargetTest, ShortRecordIsRefusedAndLeavesTheFieldsAlone)
+TEST(CoreTargetTest, EveryShortPrefixIsRefusedAndLeavesTheFieldsAlone)
 {
     testutil::TempDir dir;
-    const std::string path = dir.File("short.bin");
-    ASSERT_TRUE(testutil::WriteFile(path, std::string(113, '\x7f')));
-    CoreTarget c;
-    c.nat = 5;
-    const int fd = ::open(path.c_str(), O_RDONLY);
-    ASSERT_GE(fd, 0);
-    EXPECT_FALSE(c.Read(fd));
-    ::close(fd);
-    EXPECT_EQ(c.nat, 5u);
-    EXPECT_EQ(c.dx, Vect3<double>(1, 1, 1));
+    const std::string path = dir.File("prefix.bin");
+    const std::string record(114, '\x7f');
+    for (size_t n = 0; n <= record.size(); ++n) {
+        ASSERT_TRUE(testutil::WriteFile(path, record.substr(0, n)));
+        CoreTarget c;
+        c.nat = 5;
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        ASSERT_GE(fd, 0);
+        const bool read = c.Read(fd);
+        ::close(fd);
+        if (n < record.size()) {
+            EXPECT_FALSE(read) << n;
+            EXPECT_EQ(c.nat, 5u) << n;
+            EXPECT_EQ(c.dx, Vect3<double>(1, 1, 1)) << n;
+        } else {
+            EXPECT_TRUE(read);
+            EXPECT_EQ(c.nat, 0x7f7f7f7fu);
+        }
+    }
 }
 
 TEST(CoreTargetTest, InitClearsCountsAndInitVectorsRestoresTheDefaults)
