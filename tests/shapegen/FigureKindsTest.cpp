@@ -164,7 +164,7 @@ TEST(FigureTransform, ForwardUndoesBackwardForEveryKind)
             EXPECT_TRUE(Near(f->TransformForward(f->TransformBackward(g)), g)) << text;
     }
     for (const char* text : {"z,10,{3,4}) & Rotate(x,20) & ShiftB(1,2,3)", "-x,8,{-2,1}) & ShiftA(1,0,0)",
-                             "y,5,{1,1}) & Rotate(z,45)", "q,4,{2,0})"}) {
+                             "y,5,{1,1}) & Rotate(z,45)", "q,4,{2,0})", "-z,6,{1,2}) & ShiftB(1,2,3)"}) {
         auto f = Read<Slanted>(text);
         ASSERT_TRUE(f) << text;
         for (const Vect3<double>& g : points)

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <functional>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "shapegen/Targets/Cap.h"
 #include "shapegen/Targets/Paraboloid.h"
 #include "tests/util/PointSet.h"
+#include "tests/util/TestUtil.h"
 
 namespace {
 
@@ -136,6 +138,19 @@ TEST(FirstFigures, HeightsOfCapAndParaboloid)
     ASSERT_TRUE(cap && par);
     EXPECT_EQ(dynamic_cast<Cap*>(cap.get())->GetHeight(), 2.0);
     EXPECT_EQ(dynamic_cast<Paraboloid*>(par.get())->GetHeight(), 10.0);
+}
+
+TEST(FirstFigures, ReferenceExamplesBuild)
+{
+    std::istringstream doc(testutil::ReadFile(DDA_SOURCE_DIR "/docs/figures/first-figures.md"));
+    std::string line;
+    size_t examples = 0;
+    while (std::getline(doc, line)) {
+        if (line != "```construct" || !std::getline(doc, line)) continue;
+        ++examples;
+        EXPECT_FALSE(pointset::Accepted(line, -20, 20).empty()) << line;
+    }
+    EXPECT_EQ(examples, 6u);
 }
 
 } // namespace
