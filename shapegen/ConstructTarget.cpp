@@ -16,9 +16,6 @@ namespace {
 // points, the shift to the 1-based box and its offset are 16-bit values.
 const double maxCoordinate = 32767.0;
 const double maxExtent = 32767.0;
-// The box grows at its upper end to a transform-friendly extent; its upper
-// corner must stay a 16-bit value (the box always holds the origin).
-const int maxRoundedExtent = 32768;
 const double maxCells = 4294967295.0; // nat is 32-bit
 
 // Whether a target built within the limits fits the target's fields.
@@ -33,9 +30,10 @@ bool LimitsFitTarget(const Vect3<double>& minn, const Vect3<double>& maxx)
         if (lo < -maxCoordinate || hi > maxCoordinate) return false;
         const double extent = hi - lo + 1.0;
         if (extent > maxExtent) return false;
-        const int rounded = GetNearestFactor(static_cast<int>(extent));
-        if (rounded > maxRoundedExtent) return false;
-        cells *= rounded;
+        // Rounded up to a transform-friendly extent the box grows at its
+        // upper end; with extent <= 32767 it stays within 32768 = 2^15, so
+        // its upper corner (the box holds the origin) stays a 16-bit value.
+        cells *= GetNearestFactor(static_cast<int>(extent));
     }
     return cells <= maxCells;
 }
@@ -190,7 +188,8 @@ void ConstructTarget::AddClones(std::vector<DipoleIndexed>& found)
 
 bool ConstructTarget::Build()
 {
-    if (currentConstructor == nullptr || status != ConstructorNoError) {
+    // A reset target has a Constructor without text: nothing to build.
+    if (currentConstructor == nullptr || currentConstructor->GetString() == nullptr || status != ConstructorNoError) {
         status = ConstructorIsInvalid;
         std::fprintf(stderr, "Constructor::Build. Invalid constructor or status.\n");
         return false;

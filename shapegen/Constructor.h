@@ -86,6 +86,8 @@ public:
     std::vector<Vect3<double>> ProceedAggregate();
 
     ConstructorStatus GetLastStatus() const { return curStatus; }
+    // The (trimmed, once parsed) construction string; null when there is none.
+    const char* GetString() const { return curString; }
     // Number of complete clonings (groups of four numbers).
     size_t GetClonings() const { return cloneParams.size() / 4; }
     // The amount of cloning i, truncated toward zero; 0 when i is not a

@@ -1,0 +1,80 @@
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "shapegen/Opcode.h"
+
+namespace {
+
+struct KeywordRow {
+    const char* keyword;
+    char rep;  // StringRep of the created operator
+    char code; // Opcode::Code of the keyword
+    bool computes;
+};
+
+// The seven keywords in table order; "^" lies beyond the code table.
+const std::vector<KeywordRow> keywordRows = {
+    {"AND", '&', '&', true}, {"OR", '|', '|', true}, {"NOT", '~', '~', true}, {"(", '(', '(', false},
+    {")", ')', ')', false},  {";", ';', ';', false}, {"^", '^', 0, false},
+};
+
+class OpcodeKeywordTest : public ::testing::TestWithParam<KeywordRow> {};
+
+TEST_P(OpcodeKeywordTest, CreatesTheOperatorOfItsRowNamedAfterTheKeyword)
+{
+    const KeywordRow& row = GetParam();
+    std::unique_ptr<Opcode> op(Opcode::Create(row.keyword));
+    ASSERT_NE(op, nullptr);
+    EXPECT_EQ(op->GetName(), row.keyword);
+    EXPECT_EQ(op->StringRep(), row.rep);
+    EXPECT_EQ(Opcode::Code(row.keyword), row.code);
+    int c = 7;
+    EXPECT_EQ(op->ApplyMe(1, 1, c), row.computes);
+}
+
+TEST_P(OpcodeKeywordTest, SkipsItsKeywordAndTheBlanksAfterIt)
+{
+    const KeywordRow& row = GetParam();
+    std::unique_ptr<Opcode> op(Opcode::Create(row.keyword));
+    ASSERT_NE(op, nullptr);
+    const std::string text = std::string(row.keyword) + "   Ellipsoid";
+    EXPECT_STREQ(op->FromString(text.c_str()), "Ellipsoid");
+    const std::string tight = std::string(row.keyword) + "(x";
+    EXPECT_STREQ(op->FromString(tight.c_str()), "(x");
+    // Never past the end of the text.
+    EXPECT_STREQ(op->FromString(""), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Keywords, OpcodeKeywordTest, ::testing::ValuesIn(keywordRows));
+
+TEST(Opcode, OtherNamesAreNoOperators)
+{
+    for (const char* name : {"and", "Or", "not", "&", "|", "~", "", "ANDNOT", "AND ", ",", "{", "}"}) {
+        EXPECT_EQ(Opcode::Create(name), nullptr) << "'" << name << "'";
+        EXPECT_EQ(Opcode::Code(name), 0) << "'" << name << "'";
+    }
+    EXPECT_EQ(Opcode::Create(nullptr), nullptr);
+    EXPECT_EQ(Opcode::Code(nullptr), 0);
+}
+
+TEST(Opcode, SetOperatorsComputeTheirTruthTables)
+{
+    std::unique_ptr<Opcode> andOp(Opcode::Create("AND")), orOp(Opcode::Create("OR")), notOp(Opcode::Create("NOT"));
+    for (int a = 0; a <= 1; ++a) {
+        for (int b = 0; b <= 1; ++b) {
+            int c = -1;
+            ASSERT_TRUE(andOp->ApplyMe(a, b, c));
+            EXPECT_EQ(c, a & b) << a << " AND " << b;
+            ASSERT_TRUE(orOp->ApplyMe(a, b, c));
+            EXPECT_EQ(c, a | b) << a << " OR " << b;
+            ASSERT_TRUE(notOp->ApplyMe(a, b, c));
+            EXPECT_EQ(c, 1 - a) << "NOT " << a << " (b = " << b << " unused)";
+        }
+    }
+}
+
+} // namespace
