@@ -13,6 +13,8 @@
 
 int main(int argc, char** argv)
 {
+    // Progress lines and error lines keep their order in a combined log.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const char* parName = argc == 2 ? argv[1] : "nfvolume.par";
     if (std::strlen(parName) > static_cast<size_t>(ParameterFile::maxName)) {
         std::printf("Error: nfvolume parameter file name is longer than 63 characters.\n");
