@@ -114,16 +114,9 @@ void Gauss::VerticesAndNormals()
     static const char* const wrongParameters = "Gauss::VerticesAndNormals. Wrong parameters of Gauss.\n";
     degrees = 0;
     s2lmax = 0;
-    const int lmax = nint_(param[Lmax]);
-    if (lmax < 0 || lmax > MaxLmax) {
-        alm.Deallocate();
-        std::fputs(wrongParameters, stderr);
-        return;
-    }
-    if (!DimensionAlm(lmax)) return;
-
     const double beta = param[Beta];
     if (beta == 0) {
+        // The file gives Lmax and sizes the coefficients itself.
         if (!AlmReader()) {
             Fail("Gauss::VerticesAndNormals. Almreader failed.\n");
             return;
@@ -133,14 +126,18 @@ void Gauss::VerticesAndNormals()
         return;
     }
 
+    const int lmax = nint_(param[Lmax]);
     const double s2 = param[S2];
-    if (beta <= 1 || !(s2 >= 0)) {
-        Fail(wrongParameters);
+    if (lmax < 0 || lmax > MaxLmax || beta <= 1 || !(s2 >= 0)) {
+        alm.Deallocate();
+        std::fputs(wrongParameters, stderr);
         return;
     }
+    if (!DimensionAlm(lmax)) return;
     f1 = 0;
     // The first draw restarts the generator, so a seed always gives one body.
-    int seed = -std::abs(nint_(param[Iseed]));
+    int seed = nint_(param[Iseed]);
+    if (seed > 0) seed = -seed;
     for (int l = 1; l <= lmax; ++l) {
         alm.Value(l, 0) = Complex(Gasdev(seed), 0);
         seed = 1;
