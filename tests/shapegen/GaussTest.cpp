@@ -192,6 +192,12 @@ TEST(Gauss, ReadsTheCoefficientFile)
     EXPECT_EQ(g->GetAlm(2, 2), Complex(0, 0));
     // The variance of the series' degrees 0 and 1.
     EXPECT_NEAR(g->GetS2lmax(), (1.5 * 1.5 + 0.2 * 0.2 + 2 * (0.1 * 0.1 + 0.3 * 0.3)) / FourPi, 1e-15);
+
+    testutil::CaptureStream err2(2);
+    std::unique_ptr<Gauss> ignored = MakeGauss("z,-3,0.4,0,9," + dataDir + "lmax2.txt");
+    ASSERT_TRUE(ignored);
+    EXPECT_EQ(ignored->GetDegrees(), 2) << "the Lmax parameter does not matter for a file";
+    EXPECT_EQ(err2.Text(), "");
 }
 
 // An independent evaluation of the series: each term from P_lm and the
