@@ -34,6 +34,16 @@ struct Box {
     Box(const Point& l, const Point& h) : lo(l), hi(h) {}
 };
 
+// Truncation toward zero into the 16-bit range (saturated; 0 for NaN), so that
+// degenerate parameters give a definite answer.
+inline short int Truncated(double v)
+{
+    if (!(v == v)) return 0;
+    if (v >= 32767.0) return 32767;
+    if (v <= -32768.0) return -32768;
+    return static_cast<short int>(v);
+}
+
 // Whether figure f holds lattice point p as the construction decides it: the
 // point is taken into the figure's own frame when the figure is movable,
 // truncated toward zero for the inside test, and the cut is asked with the
@@ -42,7 +52,7 @@ inline bool Holds(Figure& f, const Point& p)
 {
     Vect3<double> q(p[0], p[1], p[2]);
     if (f.IsMovable()) q = static_cast<FigureMovable&>(f).TransformBackward(q);
-    const Vect3<short int> s(static_cast<short int>(q[0]), static_cast<short int>(q[1]), static_cast<short int>(q[2]));
+    const Vect3<short int> s(Truncated(q[0]), Truncated(q[1]), Truncated(q[2]));
     return f.IsPointInside(s) && !f.ToBeCut(q);
 }
 
