@@ -1,0 +1,8 @@
+#include "shapegen/Targets/Cone.h"
+
+REGISTER_FIGURE(Cone)
+
+bool Cone::IsPointInside(const Vect3<short int>& p)
+{
+    return InsideEllipse(param[BasementMajorSemiaxis], param[BasementMinorSemiaxis], p, GetHeight(), true);
+}

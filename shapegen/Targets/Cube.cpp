@@ -1,0 +1,19 @@
+#include "shapegen/Targets/Cube.h"
+
+#include <cstdlib>
+
+REGISTER_FIGURE(Cube)
+
+bool Cube::IsPointInside(const Vect3<short int>& p)
+{
+    const double h = param[Height];
+    return std::abs(p[0]) <= h && std::abs(p[1]) <= h && std::abs(p[2]) <= h;
+}
+
+void Cube::Vertices()
+{
+    vert2d.push_back(Vect2<double>(1, 0));
+    vert2d.push_back(Vect2<double>(0, 1));
+    vert2d.push_back(Vect2<double>(-1, 0));
+    vert2d.push_back(Vect2<double>(0, -1));
+}

@@ -1,0 +1,3 @@
+#include "shapegen/Targets/PlatoBody.h"
+
+PlatoBody::~PlatoBody() {}

@@ -1,0 +1,159 @@
+#include "shapegen/Targets/Polyhedron.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "General/Definitions.h"
+#include "General/Tokenizer.h"
+
+REGISTER_FIGURE(Polyhedron)
+
+Polyhedron::Polyhedron() {}
+
+Polyhedron::~Polyhedron() {}
+
+bool Polyhedron::ProcessAlphaParam(const char* token)
+{
+    if (std::strlen(token) > MaxNameLength) {
+        std::fprintf(stderr, "Polyhedron::ProcessAlphaParam. File name longer than %zu characters.\n", MaxNameLength);
+        return false;
+    }
+    char name[MaxNameLength + 1];
+    std::snprintf(name, sizeof(name), "%s", token);
+    fileName = trim(name);
+    return true;
+}
+
+void Polyhedron::PostInit(const Vect3<double>&, const Vect3<double>&) { VerticesAndNormals(); }
+
+bool Polyhedron::IsPointInside(const Vect3<short int>& p)
+{
+    // A polyhedron without faces holds no point.
+    if (faces.empty()) return false;
+    return pnhedr(vert3d, norm3d, faces, Vect3<double>(p[0], p[1], p[2]));
+}
+
+Vect3<double> Polyhedron::FaceNormal(const Vect3<double>& a, const Vect3<double>& b, const Vect3<double>& c)
+{
+    return ((a - b).Ort() * (c - b).Ort()).Ort();
+}
+
+void Polyhedron::NormalsFromFaces(const FaceEntry* table, size_t count)
+{
+    norm3d.assign(count, Vect3<double>(0, 0, 0));
+    for (size_t i = 0; i < count; ++i) {
+        const FaceEntry& f = table[i];
+        norm3d[static_cast<size_t>(f.normal)] =
+            FaceNormal(vert3d[static_cast<size_t>(f.corner[0])], vert3d[static_cast<size_t>(f.corner[1])],
+                       vert3d[static_cast<size_t>(f.corner[2])]);
+    }
+}
+
+bool Polyhedron::BehindFacePlanes(const Vect3<short int>& p) const
+{
+    const Vect3<double> q(p[0], p[1], p[2]);
+    for (size_t k = 0; k < norm3d.size(); ++k)
+        if (norm3d[k].Scalar(q - planeP[k]) > 0.0) return false;
+    return true;
+}
+
+void Polyhedron::VerticesAndNormals()
+{
+    if (!ReadFile()) {
+        vert3d.clear();
+        norm3d.clear();
+        faces.clear();
+    }
+}
+
+namespace {
+
+// Reads up to three numbers of a line cut at blanks; returns how many were
+// read. A token that is not wholly a number ends the reading.
+template <class T> size_t NumbersOfLine(char* line, T (&v)[3], bool integers)
+{
+    Tokenizer tok(line, " \t\r\n");
+    size_t n = 0;
+    for (; n < 3; ++n) {
+        const char* t = tok.Next();
+        if (t == nullptr) break;
+        char* end = nullptr;
+        errno = 0;
+        if (integers) {
+            const long value = std::strtol(t, &end, 10);
+            if (errno != 0 || value < -2147483647L || value > 2147483647L) break;
+            v[n] = static_cast<T>(value);
+        } else {
+            v[n] = static_cast<T>(std::strtod(t, &end));
+        }
+        if (end == t || *end != '\0') break;
+    }
+    return n;
+}
+
+bool BlankLine(const char* line) { return line[std::strspn(line, " \t\r\n")] == '\0'; }
+
+} // namespace
+
+bool Polyhedron::ReadFile()
+{
+    vert3d.clear();
+    norm3d.clear();
+    faces.clear();
+    FILE* f = std::fopen(fileName.c_str(), "r");
+    if (f == nullptr) {
+        std::fprintf(stderr, "Polyhedron::VerticesAndNormals(). Cannot open file %s.\n", fileName.c_str());
+        return false;
+    }
+    char line[MaxNameLength + 1];
+    bool inFaces = false;
+    size_t lineNo = 0;
+    bool ok = true;
+    while (ok && mgets(line, sizeof(line), f) != nullptr) {
+        ++lineNo;
+        if (!inFaces && line[0] == '*') {
+            inFaces = true;
+            continue;
+        }
+        if (BlankLine(line)) continue;
+        if (inFaces) {
+            int v[3];
+            ok = NumbersOfLine(line, v, true) == 3;
+            if (ok) faces.push_back(Vect3<int>(v[0], v[1], v[2]));
+        } else {
+            double v[3];
+            ok = NumbersOfLine(line, v, false) == 3;
+            if (ok) vert3d.push_back(Vect3<double>(v[0], v[1], v[2]));
+        }
+        if (!ok)
+            std::fprintf(stderr, "Polyhedron::VerticesAndNormals(). Line %zu of file %s does not hold three %s.\n",
+                         lineNo, fileName.c_str(), inFaces ? "vertex indices" : "coordinates");
+    }
+    std::fclose(f);
+    if (!ok) return false;
+    if (faces.empty()) {
+        std::fprintf(stderr, "Polyhedron::VerticesAndNormals(). File %s holds no face.\n", fileName.c_str());
+        return false;
+    }
+    // Indices count from 1 unless some face holds a 0.
+    bool zeroBased = false;
+    for (const Vect3<int>& face : faces)
+        if (face[0] == 0 || face[1] == 0 || face[2] == 0) zeroBased = true;
+    const int n = static_cast<int>(vert3d.size());
+    for (size_t i = 0; i < faces.size(); ++i) {
+        for (size_t k = 0; k < 3; ++k) {
+            if (!zeroBased) faces[i][k] -= 1;
+            if (faces[i][k] < 0 || faces[i][k] >= n) {
+                std::fprintf(stderr, "Polyhedron::VerticesAndNormals(). Face %zu of file %s names no vertex.\n", i + 1,
+                             fileName.c_str());
+                return false;
+            }
+        }
+        const Vect3<int>& face = faces[i];
+        norm3d.push_back(FaceNormal(vert3d[static_cast<size_t>(face[0])], vert3d[static_cast<size_t>(face[1])],
+                                    vert3d[static_cast<size_t>(face[2])]));
+    }
+    return true;
+}

@@ -1,0 +1,45 @@
+#include "shapegen/Targets/Prism.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "General/Definitions.h"
+
+REGISTER_FIGURE(Prism)
+
+bool Prism::IsPointInside(const Vect3<short int>& p) { return InsideOutline(vert2d, p, GetHeight(), false); }
+
+void Prism::Vertices()
+{
+    AppendRegularOutline(vert2d, param[NumberOfBasementVertices], param[BasementMajorSemiaxis],
+                         param[BasementMinorSemiaxis], 1.0);
+}
+
+void AppendRegularOutline(std::vector<Vect2<double>>& vert, double n, double a, double b, double m)
+{
+    // A count below one (or not a number) is no outline; truncation of a
+    // negative value to unsigned would be undefined.
+    if (!(n >= 1.0)) return;
+    const bool star = m != 1.0;
+    const size_t count = static_cast<size_t>(n) * (star ? 2 : 1);
+    const double delta = TwoPi / static_cast<double>(count);
+    vert.reserve(vert.size() + count);
+    for (size_t i = 0; i < count; ++i) {
+        const double k = (star && i % 2 == 1) ? m : 1.0;
+        const double phi = static_cast<double>(i) * delta;
+        vert.push_back(Vect2<double>(k * a * std::cos(phi), k * b * std::sin(phi)));
+    }
+}
+
+void AppendPointOutline(std::vector<Vect2<double>>& vert, const std::vector<double>& param, size_t first)
+{
+    for (size_t i = first; i + 1 < param.size(); i += 2) vert.push_back(Vect2<double>(param[i], param[i + 1]));
+}
+
+bool OutlineCoordinatesPaired(const char* figure, const std::vector<double>& param, size_t first)
+{
+    const size_t count = param.size() > first ? param.size() - first : 0;
+    if (count % 2 == 0) return true;
+    std::fprintf(stderr, "%s::ProcessParam. Outline coordinates must come in pairs, %zu given.\n", figure, count);
+    return false;
+}
