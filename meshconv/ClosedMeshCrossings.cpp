@@ -21,7 +21,61 @@ inline double Orient(double ay, double az, double by, double bz, double qy, doub
     return left - right;
 }
 
-inline int CertainSign(double v, double err) { return v > err ? 1 : (v < -err ? -1 : 0); }
+// Exact error-free transformations: a + b = s + e, a * b = p + e.
+inline void TwoSum(double a, double b, double& sum, double& err)
+{
+    sum = a + b;
+    const double bv = sum - a;
+    const double av = sum - bv;
+    err = (a - av) + (b - bv);
+}
+inline void TwoProduct(double a, double b, double& product, double& err)
+{
+    product = a * b;
+    err = std::fma(a, b, -product);
+}
+
+// The exact sign of the orientation, for the cases the filter leaves open.
+// The determinant is a sum of six products of the coordinates; each product
+// splits exactly into two doubles, and the twelve are summed exactly into a
+// nonoverlapping expansion whose most significant component has the sign of
+// the sum. (Exact unless a product underflows, far below any model's scale.)
+int ExactOrientSign(double ay, double az, double by, double bz, double qy, double qz)
+{
+    const double factors[6][2] = {{ay, bz}, {-az, by}, {az, qy}, {-ay, qz}, {qz, by}, {-qy, bz}};
+    double h[12];
+    int n = 0;
+    for (const auto& f : factors) {
+        double parts[2];
+        TwoProduct(f[0], f[1], parts[1], parts[0]);
+        for (double q : parts) {
+            for (int i = 0; i < n; ++i) TwoSum(q, h[i], q, h[i]);
+            h[n++] = q;
+        }
+    }
+    for (int i = n - 1; i >= 0; --i)
+        if (h[i] != 0.0) return h[i] > 0.0 ? 1 : -1;
+    return 0;
+}
+
+// Sign of the orientation of (a, b) seen from the row point moved by an
+// infinitely small (d1, d2), d2 much smaller than d1. The moved row passes
+// through no edge and no vertex, and every triangle sees the same move, so
+// the triangles that share an edge agree on which side the row passes; the
+// count of crossings then is the winding number of every sample not on the
+// surface. A zero is left only for an edge along x (a and b projected onto
+// one point), whose triangles the moved row does not cross.
+inline int OrientSign(double w, double err, double ay, double az, double by, double bz, double qy, double qz)
+{
+    if (w > err) return 1;
+    if (w < -err) return -1;
+    const int exact = ExactOrientSign(ay, az, by, bz, qy, qz);
+    if (exact != 0) return exact;
+    // The orientation grows by d1 (az - bz) + d2 (by - ay).
+    if (az != bz) return az > bz ? 1 : -1;
+    if (by != ay) return by > ay ? 1 : -1;
+    return 0;
+}
 
 // Joins vertices of equal coordinates: the id of each position is the
 // smallest index holding the same coordinates.
@@ -139,23 +193,19 @@ void ClosedMeshCrossings::ClassifyRow(size_t iy, size_t iz, const std::vector<do
 
     for (uint32_t e = first; e < last; ++e) {
         const Triangle& t = tris[rowTris[e]];
-        double err[3];
         // w[k]: orientation of the edge opposite corner k, seen from the row.
+        double err[3];
         double w[3];
         w[0] = Orient(t.y[1], t.z[1], t.y[2], t.z[2], qy, qz, err[0]);
         w[1] = Orient(t.y[2], t.z[2], t.y[0], t.z[0], qy, qz, err[1]);
         w[2] = Orient(t.y[0], t.z[0], t.y[1], t.z[1], qy, qz, err[2]);
-        const int s0 = CertainSign(w[0], err[0]), s1 = CertainSign(w[1], err[1]), s2 = CertainSign(w[2], err[2]);
-        const bool positive = s0 > 0 || s1 > 0 || s2 > 0;
-        const bool negative = s0 < 0 || s1 < 0 || s2 < 0;
-        if (positive && negative) continue; // the row passes beside the triangle
-        if (s0 == 0 || s1 == 0 || s2 == 0) {
-            // Through an edge or a vertex, or along a triangle parallel to x.
-            std::memset(result, SampleUndecided, nx);
-            ++undecidedRows;
-            return;
-        }
-        const int sign = positive ? 1 : -1;
+        const int s0 = OrientSign(w[0], err[0], t.y[1], t.z[1], t.y[2], t.z[2], qy, qz);
+        if (s0 == 0) continue;
+        const int s1 = OrientSign(w[1], err[1], t.y[2], t.z[2], t.y[0], t.z[0], qy, qz);
+        if (s1 != s0) continue;
+        const int s2 = OrientSign(w[2], err[2], t.y[0], t.z[0], t.y[1], t.z[1], qy, qz);
+        if (s2 != s0) continue; // the row passes beside the triangle
+        const int sign = s0;
         // The crossing as the weighted mean of the corners' x; its error
         // follows from the errors of the weights.
         const double sum = w[0] + w[1] + w[2];

@@ -16,11 +16,13 @@
 // by row (a row is a line along x at one y and z of the grid); a row only
 // meets the triangles whose y-z extent it passes through.
 //
-// Every decision is certain or left open: a row that passes (within the
-// rounding bound of an orientation test) through an edge or a vertex of a
-// triangle, and a sample whose distance from a crossing is within the
-// rounding bound of the crossing, are reported undecided, for the caller to
-// settle by the solid-angle sum.
+// Which triangles a row crosses is decided exactly: orientation tests whose
+// rounded value is within its error bound are evaluated exactly, and a row
+// through an edge or a vertex is taken as moved aside by an infinitely small
+// amount, the same for all triangles (see OrientSign). Where a crossing lies
+// along the row is known within a rounding bound only: a sample that close to
+// a crossing (on the surface, or nearly) is reported undecided, for the
+// caller to settle by the solid-angle sum.
 class ClosedMeshCrossings {
 public:
     enum SampleClass : unsigned char { SampleOutside = 0, SampleInside = 1, SampleUndecided = 2 };
@@ -37,7 +39,8 @@ public:
     // by an earlier call for the same xs.
     void ClassifyRow(size_t iy, size_t iz, const std::vector<double>& xs, unsigned char* result);
 
-    // Number of rows left undecided as a whole, over all calls.
+    // Number of rows left undecided as a whole (which a closed surface never
+    // causes), over all calls.
     size_t UndecidedRows() const { return undecidedRows; }
 
 private:

@@ -33,7 +33,8 @@ void ReadCoordinates(char* text, Vect3<double>& v)
 } // namespace
 
 VisualFileObj::VisualFileObj()
-    : nbx(0), nby(0), nbz(0), nat_sum(0), solidAngleOnly(false), preparedByCrossings(false), corners(3)
+    : nbx(0), nby(0), nbz(0), nat_sum(0), solidAngleOnly(false), preparedByCrossings(false), solidAngleSamples(0),
+      corners(3)
 {
 }
 

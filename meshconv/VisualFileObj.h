@@ -45,6 +45,8 @@ public:
     // Whether the last Prepare counted crossings (the mesh was closed and
     // consistently oriented) instead of summing solid angles at each sample.
     bool PreparedByCrossings() const { return preparedByCrossings; }
+    // Number of samples the last Prepare settled by the solid-angle sum.
+    size_t SamplesBySolidAngle() const { return solidAngleSamples; }
 
     std::vector<Reference<VisualFile::Item<double>>> face;
     std::vector<Reference<VisualFile::ItemVertex>> vertex;
@@ -59,6 +61,7 @@ protected:
 private:
     bool solidAngleOnly;
     bool preparedByCrossings;
+    size_t solidAngleSamples;
     std::vector<Vect3<double>> corners; // scratch of the inside test, reused
 };
 

@@ -93,6 +93,7 @@ bool VisualFileObj::Prepare()
     nbx = nby = nbz = 0;
     nat_sum = 0;
     preparedByCrossings = false;
+    solidAngleSamples = 0;
     if (cor3.empty()) {
         bPrepared = true;
         return bPrepared;
@@ -149,6 +150,7 @@ bool VisualFileObj::Prepare()
                 } else {
                     p.Set(xs[ix], ys[iy], zs[iz]);
                     inside = PolyhedronContainsPoint3d(p);
+                    ++solidAngleSamples;
                 }
                 if (inside)
                     ixyz.push_back(Vect3<short>(static_cast<short>(lox + static_cast<long>(ix)),
