@@ -299,11 +299,19 @@ bool Constructor::FigureHolds(const Step& s, const Vect3<short int>& p)
     Vect3<short int> r;
     const bool inside = ToLattice(q, r) && s.figure->IsPointInside(r);
     angleIndex = s.aggregate != nullptr ? s.aggregate->GetLastDipoleAngleIndex() : -1;
-    return inside && !s.figure->ToBeCut(q);
+    // Without a cutting plane nothing is cut (Figure::ToBeCut).
+    return inside && (s.figure->GetCutSign() == SignDoesntMatter || !s.figure->ToBeCut(q));
 }
 
 bool Constructor::IsPointInside(const Vect3<short int>& p, Vect3<unsigned char>& material)
 {
+    if (program.size() == 1 && program[0].figure != nullptr) {
+        // A single figure: no evaluation stack is needed.
+        const Step& s = program[0];
+        if (!FigureHolds(s, p)) return false;
+        material = s.figure->GetMaterial();
+        return true;
+    }
     Operand* values = evalStack.data();
     size_t top = 0;
     for (const Step& s : program) {

@@ -1,0 +1,95 @@
+// Speed of the lattice scan of a construction string at the batch limits
+// -64..64 (129^3 = 2 146 689 points), and the memory that collecting the
+// dipoles of a full box costs.
+//
+// Build messages go to standard error; run with 2>/dev/null for a clean
+// table.
+
+#include <cstdio>
+#include <string>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <benchmark/benchmark.h>
+
+#include "shapegen/ConstructTarget.h"
+
+namespace {
+
+const Vect3<double> minn(-64, -64, -64);
+const Vect3<double> maxx(64, 64, 64);
+const double points = 129.0 * 129.0 * 129.0;
+
+// Resident memory now and at its peak, in bytes.
+size_t ResidentBytes()
+{
+    long pages = 0, resident = 0;
+    FILE* f = std::fopen("/proc/self/statm", "r");
+    if (f == nullptr) return 0;
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+    return static_cast<size_t>(resident) * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+}
+
+size_t PeakResidentBytes()
+{
+    rusage u;
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<size_t>(u.ru_maxrss) * 1024;
+}
+
+void Scan(benchmark::State& state, const char* text)
+{
+    ConstructTarget t(nullptr, minn, maxx);
+    if (!t.FromString(std::string(text))) {
+        state.SkipWithError("the construction string does not parse");
+        return;
+    }
+    size_t dipoles = 0;
+    for (auto _ : state) {
+        t.Build();
+        dipoles = t.Dipoles().size();
+        benchmark::DoNotOptimize(dipoles);
+    }
+    state.counters["points/s"] = benchmark::Counter(points, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["dipoles"] = static_cast<double>(dipoles);
+}
+
+// Runs first, so that the peak resident memory is this build's: the full box
+// as the target vector plus what collecting it costs on top.
+void BM_FullBoxMemory(benchmark::State& state)
+{
+    const size_t before = ResidentBytes();
+    size_t dipoles = 0;
+    size_t peak = 0;
+    for (auto _ : state) {
+        ConstructTarget t(nullptr, minn, maxx);
+        t.FromString(std::string("Brick(z,200,200,200,0);"));
+        t.Build();
+        dipoles = t.Dipoles().size();
+        peak = PeakResidentBytes();
+    }
+    const double perDipole = dipoles > 0 ? static_cast<double>(peak - before) / dipoles : 0.0;
+    state.counters["dipoles"] = static_cast<double>(dipoles);
+    state.counters["peak_rss_MB"] = static_cast<double>(peak) / (1024.0 * 1024.0);
+    state.counters["rss_growth_B/dipole"] = perDipole;
+    state.counters["beyond_target_B/dipole"] = perDipole - static_cast<double>(sizeof(DipoleIndexed));
+}
+BENCHMARK(BM_FullBoxMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_ScanEllipsoid(benchmark::State& state) { Scan(state, "Ellipsoid(z,60,60,60,0);"); }
+BENCHMARK(BM_ScanEllipsoid)->Unit(benchmark::kMillisecond);
+
+void BM_ScanEllipsoidWithoutRotatedBrick(benchmark::State& state)
+{
+    Scan(state, "Ellipsoid(z,60,60,60,0) AND NOT Brick(z,40,40,40,0)&Rotate(x,30)&ShiftB(5,0,0);");
+}
+BENCHMARK(BM_ScanEllipsoidWithoutRotatedBrick)->Unit(benchmark::kMillisecond);
+
+void BM_ScanClonedBrick(benchmark::State& state) { Scan(state, "Brick(z,20,20,20,0)^Clone(3,30,0,0);"); }
+BENCHMARK(BM_ScanClonedBrick)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
