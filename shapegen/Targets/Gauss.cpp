@@ -61,7 +61,7 @@ bool ReadInt(const char* text, int& l, int& m, double& re, double& im)
 
 } // namespace
 
-Gauss::Gauss() : s2lmax(0), f1(0), degrees(0) {}
+Gauss::Gauss() : s2lmax(0), f1(0), degrees(0), radiusBound(HUGE_VAL) {}
 
 Gauss::~Gauss() {}
 
@@ -98,6 +98,7 @@ void Gauss::Fail(const char* message)
     std::fputs(message, stderr);
     alm.Clear();
     degrees = 0;
+    radiusBound = HUGE_VAL;
     s2lmax = 0;
 }
 
@@ -113,6 +114,7 @@ void Gauss::VerticesAndNormals()
 {
     static const char* const wrongParameters = "Gauss::VerticesAndNormals. Wrong parameters of Gauss.\n";
     degrees = 0;
+    radiusBound = HUGE_VAL;
     s2lmax = 0;
     const double beta = param[Beta];
     if (beta == 0) {
@@ -123,6 +125,7 @@ void Gauss::VerticesAndNormals()
         }
         degrees = nint_(param[Lmax]);
         s2lmax = Variance(alm, 0, degrees - 1) / FourPi;
+        SetRadiusBound();
         return;
     }
 
@@ -169,6 +172,24 @@ void Gauss::VerticesAndNormals()
     }
     degrees = lmax;
     s2lmax = v / FourPi;
+    SetRadiusBound();
+}
+
+// |N_lm P_l^m| <= sqrt((2l + 1) / 4pi) for every direction, so the series
+// is at most the sum of the coefficients' sizes times that factor.
+void Gauss::SetRadiusBound()
+{
+    double smax = 0;
+    for (int l = 0; l < degrees; ++l) {
+        double sizes = 0;
+        for (int m = 0; m <= l; ++m) {
+            const Complex& a = alm.Value(l, m);
+            sizes += (m == 0 ? 1 : 2) * std::hypot(a.re, a.im);
+        }
+        smax += std::sqrt((2.0 * l + 1) / FourPi) * sizes;
+    }
+    radiusBound = std::exp(smax) / std::sqrt(1 + param[S2]);
+    if (!(radiusBound >= 0)) radiusBound = HUGE_VAL;
 }
 
 // The coefficient file:
@@ -356,5 +377,6 @@ bool Gauss::IsPointInside(const Vect3<short int>& p)
     const Vect3<double> d(p.x(), p.y(), p.z());
     const Vect3<double> sph = d.ToSpherical();
     const double r = std::floor(sph.x()); // the integer length, as the lattice point's own
+    if (r > radiusBound) return false;
     return Rgspher(Pi / 2 - sph.z(), sph.y()) >= r;
 }

@@ -28,8 +28,10 @@ class Gauss : public FigureOriented {
     FIGURE_REGISTRATION(Gauss, ParamNumber)
 public:
     enum { Lmax, S2, Beta, Iseed, ParamNumber };
-    // Highest degree that a parameter or a coefficient file may ask for.
-    static const int MaxLmax = 1000;
+    // Highest degree that a parameter or a coefficient file may ask for. The
+    // series costs about Lmax^2 / 2 terms for every point tested, so this
+    // keeps one target within seconds.
+    static const int MaxLmax = 100;
 
     Gauss();
     ~Gauss() override;
@@ -80,6 +82,10 @@ private:
     bool DimensionAlm(int lmax);
     void Fail(const char* message);
     int degrees;
+    // No direction has a radius above this (from the coefficients' sizes):
+    // points farther out are outside without summing the series.
+    double radiusBound;
+    void SetRadiusBound();
 };
 
 #endif

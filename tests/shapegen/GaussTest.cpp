@@ -134,6 +134,21 @@ TEST(Gauss, SameSeedGivesTheSameBody)
     EXPECT_EQ(pointset::Accepted(*a, Box(-4, 4)), pointset::Accepted(*b, Box(-4, 4)));
 }
 
+// Points beyond the radius bound are refused without the series: the set
+// must be exactly that of the radius test at every point.
+TEST(Gauss, QuickRefusalKeepsThePointSet)
+{
+    std::unique_ptr<Gauss> g = MakeGauss("z,8,1.5,2.5,7");
+    ASSERT_TRUE(g);
+    const Points got = pointset::Accepted(*g, Box(-6, 6));
+    const Points expected = pointset::Where(Box(-6, 6), [&g](int x, int y, int z) {
+        const Vect3<double> sph = Vect3<double>(x, y, z).ToSpherical();
+        return g->Rgspher(Pi / 2 - sph.z(), sph.y()) >= std::floor(sph.x());
+    });
+    EXPECT_FALSE(got.empty());
+    EXPECT_TRUE(pointset::Same(got, expected));
+}
+
 TEST(Gauss, RandomCoefficientsFollowTheSpectrum)
 {
     std::unique_ptr<Gauss> g = MakeGauss("z,8,0.3,3,5");
@@ -158,7 +173,10 @@ TEST(Gauss, RandomCoefficientsFollowTheSpectrum)
 
 TEST(Gauss, WrongParametersLeaveNoCoefficients)
 {
-    for (const char* params : {"z,4,0.2,1,5", "z,4,0.2,0.5,5", "z,4,0.2,-2,5", "z,4,-0.2,3,5", "z,-1,0.2,3,5"}) {
+    // The last row: a degree beyond the highest one taken (the series would cost
+    // Lmax^2 / 2 terms at every point).
+    for (const char* params :
+         {"z,4,0.2,1,5", "z,4,0.2,0.5,5", "z,4,0.2,-2,5", "z,4,-0.2,3,5", "z,-1,0.2,3,5", "z,101,0.2,3,5"}) {
         testutil::CaptureStream err(2);
         std::unique_ptr<Gauss> g = MakeGauss(params);
         ASSERT_TRUE(g) << params;

@@ -1,0 +1,19 @@
+// Construction strings read from a file (several lines joined), built on
+// small limits and completed.
+#include <memory>
+
+#include "fuzz/FuzzTarget.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size > 4096)
+        return 0;
+    static const std::string name = fuzzing::ScratchFile("construct");
+    if (!fuzzing::WriteScratch(name, data, size))
+        return 0;
+    std::unique_ptr<ConstructTarget> t(fuzzing::MakeTarget());
+    if (t->FromFile(name.c_str()))
+        fuzzing::BuildAndComplete(*t);
+    std::remove(name.c_str());
+    return 0;
+}
