@@ -26,14 +26,16 @@ std::vector<PoolEntry> ReadPool(FILE* f)
     while (mgets(buffer, sizeof(buffer), f) != nullptr) {
         ++lineNumber;
         const size_t length = std::strlen(buffer);
-        if (length > 0 && buffer[length - 1] != '\n' && !std::feof(f)) {
-            // Longer than the line limit: the rest of the line is dropped
-            // with it instead of being read as lines of its own.
-            int c;
-            while ((c = std::fgetc(f)) != EOF && c != '\n') {
+        if (length > 0 && buffer[length - 1] != '\n') {
+            // The buffer is full or the file ends: a longer line is dropped
+            // whole instead of being read as lines of its own.
+            int c = std::fgetc(f);
+            if (c != '\n' && c != EOF) {
+                while ((c = std::fgetc(f)) != EOF && c != '\n') {
+                }
+                std::fprintf(stderr, "TestParser. Line %d is longer than 255 characters; skipped.\n", lineNumber);
+                continue;
             }
-            std::fprintf(stderr, "TestParser. Line %d is longer than 255 characters; skipped.\n", lineNumber);
-            continue;
         }
         trim(buffer);
         if (std::strlen(buffer) < 2) break;

@@ -145,10 +145,15 @@ TEST_F(Targetpool, ALineBeyondTheLimitIsSkipped)
 {
     std::string longLine = "Brick(z,0,0,0,0)";
     while (longLine.size() < 300) longLine += " OR Brick(z,0,0,0,0)";
-    const testutil::ProcessResult r = RunWithList(longLine + "; long.out\nBrick(z,0,0,0,0); short.out\n");
+    std::string exact = "Brick(z,0,0,0,0); exact.out";
+    exact.resize(255, ' ');
+    const testutil::ProcessResult r =
+        RunWithList(longLine + "; long.out\n" + exact + "\nBrick(z,0,0,0,0); short.out\n" + exact);
     EXPECT_EQ(PoolLines(r.err).substr(0, 88), "TestParser. Line 1 is longer than 255 characters; skipped.\n"
-                                              "There are 1 tests in a pool.\n");
+                                              "There are 3 tests in a pool.\n");
     EXPECT_TRUE(testutil::FileExists(Data("short.out")));
+    // A line of exactly 255 characters is whole, also as the last line without a line end.
+    EXPECT_TRUE(testutil::FileExists(Data("exact.out")));
     EXPECT_FALSE(testutil::FileExists(Data("long.out")));
 }
 
