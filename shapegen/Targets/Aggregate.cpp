@@ -1,0 +1,104 @@
+#include "shapegen/Targets/Aggregate.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "General/Tokenizer.h"
+
+REGISTER_FIGURE(Aggregate)
+
+void Aggregate::Datum::FromString(char* line)
+{
+    Tokenizer tok(line, " \t\r\n");
+    int k = 0;
+    for (char* t = tok.Next(); t != nullptr; t = tok.Next(), ++k) {
+        if (k < 3)
+            center.data[k] = std::atof(t);
+        else if (k == 3)
+            radius = std::atof(t);
+        else if (k < 7)
+            material.data[k - 4] = static_cast<unsigned char>(std::atoi(t));
+        else if (k < 10)
+            angles.data[k - 7] = std::atof(t);
+        else
+            break;
+    }
+}
+
+Aggregate::Aggregate() { isAggregate = true; }
+
+Aggregate::~Aggregate() {}
+
+bool Aggregate::Load()
+{
+    data.clear();
+    ang.clear();
+    FILE* f = std::fopen(fileName.c_str(), "r");
+    if (f == nullptr) {
+        std::fprintf(stderr, "Aggregate::Load. Cannot open file %s.\n", fileName.c_str());
+        return false;
+    }
+    dx.Set(1, 1, 1);
+    x0.Set(0, 0, 0);
+    char line[LineLength + 1];
+    int announced = 0;
+    int lineNumber = 0;
+    bool whole = true;
+    for (int k = 1; k <= 5; ++k) {
+        if (!ReadLine(f, line)) {
+            whole = false;
+            break;
+        }
+        lineNumber = k;
+        if (k == 1) announced = std::atoi(line);
+        if (k == 3) ReadVector(line, a1);
+        if (k == 4) ReadVector(line, a2);
+    }
+    int taken = 0;
+    for (; whole && taken < announced; ++taken) {
+        if (!ReadLine(f, line)) {
+            whole = false;
+            break;
+        }
+        ++lineNumber;
+        data.push_back(Datum());
+        data.back().FromString(line);
+    }
+    std::fclose(f);
+    if (!whole) {
+        if (lineNumber < 5)
+            std::fprintf(stderr, "Aggregate::Load. File %s ends after %d of the 5 header lines.\n", fileName.c_str(),
+                         lineNumber);
+        else
+            std::fprintf(stderr, "Aggregate::Load. File %s ends after %d of %d sphere lines.\n", fileName.c_str(),
+                         taken, announced);
+    }
+    return true;
+}
+
+void Aggregate::BuildMe(const Vect3<double>& minn, const Vect3<double>& maxx)
+{
+    ang.clear();
+    const double s = param[ScaleFactor];
+    for (size_t i = 0; i < data.size(); ++i) {
+        const Datum& d = data[i];
+        const Vect3<double> c = d.center * s;
+        const double r = d.radius * s;
+        if (!(std::isfinite(c.data[0]) && std::isfinite(c.data[1]) && std::isfinite(c.data[2]) && std::isfinite(r))) {
+            std::fprintf(stderr, "Aggregate::BuildMe. Sphere %zu has no finite centre or radius; skipped.\n", i + 1);
+            continue;
+        }
+        size_t j = 0;
+        while (j < ang.size() && (ang[j] - d.angles).Mod() > AngleTolerance) ++j;
+        if (j == ang.size()) {
+            // Angle indices are signed 16-bit numbers.
+            if (ang.size() > 32767) {
+                std::fprintf(stderr, "Aggregate::BuildMe. Sphere %zu needs more than 32768 orientations; skipped.\n",
+                             i + 1);
+                continue;
+            }
+            ang.push_back(d.angles);
+        }
+        Circulate(c, r, minn, maxx, d.material, static_cast<short int>(j));
+    }
+}

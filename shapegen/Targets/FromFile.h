@@ -1,0 +1,49 @@
+#ifndef SHAPEGEN_TARGETS_FROMFILE_H
+#define SHAPEGEN_TARGETS_FROMFILE_H
+
+#include <cstdio>
+
+#include "General/Vect3.h"
+#include "shapegen/Figures/FigureFiled.h"
+
+// FromFile(name): the dipoles of a shape file, in lattice coordinates, with
+// the lattice vectors of its header. The file is read when the name is read:
+// line 1 is a description, line 2 the number N of dipoles, lines 3 to 6 the
+// vectors a1, a2, dx and x0 (the first three numbers of each line; missing
+// ones keep the defaults), line 7 a column heading, then N dipole lines
+// "number IX IY IZ ICOMPx ICOMPy ICOMPz" (further fields, such as an angle
+// index, are ignored).
+//
+// A dipole line of only four numbers gets composition (1, 1, 1); one of five
+// or six takes the indices it gives and 1 for the others. A line of fewer
+// than four numbers, or whose point is outside the signed 16-bit range, is
+// skipped with a message; it still counts as one of the N lines. When the
+// file ends before N dipole lines, what was read is kept and a message says
+// so. Where two lines give the same point, the first stays. The points are
+// kept as read, not clipped to the construction limits. A file whose dipoles
+// do not all have three equal indices makes the figure anisotropic.
+class FromFile : public FigureFiled {
+    FIGURE_REGISTRATION(FromFile, 0)
+public:
+    FromFile();
+    ~FromFile() override;
+
+    // Reads fileName into myDipoles (emptied first). False, after
+    // "FromFile::Load. Cannot open file <name>.", when it cannot be opened.
+    bool Load() override;
+    // The points are those read: nothing to build.
+    void BuildMe(const Vect3<double>& minn, const Vect3<double>& maxx) override;
+
+protected:
+    // Line buffers hold at most this many characters.
+    static constexpr int LineLength = 255;
+    // Reads one line of f into buf (LineLength + 1 bytes); the part of a
+    // longer line beyond LineLength is dropped, so that every call consumes
+    // one whole line. False at the end of the file.
+    static bool ReadLine(FILE* f, char* buf);
+    // Up to the first three numbers of line into v; components the line does
+    // not give keep their value.
+    static void ReadVector(const char* line, Vect3<double>& v);
+};
+
+#endif

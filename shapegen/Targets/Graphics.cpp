@@ -1,0 +1,49 @@
+#include "shapegen/Targets/Graphics.h"
+
+#include "meshconv/VisualFile.h"
+#include "meshconv/VisualFileType.h"
+
+REGISTER_FIGURE(Graphics)
+
+Graphics::Graphics() : file(nullptr) {}
+
+Graphics::~Graphics() { delete file; }
+
+std::string Graphics::TypeName(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    const size_t base = slash == std::string::npos ? 0 : slash + 1;
+    const size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || dot < base) return std::string();
+    return path.substr(dot + 1);
+}
+
+bool Graphics::Load()
+{
+    myDipoles.clear();
+    delete file;
+    file = nullptr;
+    const std::string type = TypeName(fileName);
+    if (type.empty()) return false;
+    file = CreateVisualFile(VisualFileTypeFromString(type));
+    if (file == nullptr) return false;
+    if (file->Read(fileName)) return true;
+    delete file;
+    file = nullptr;
+    return false;
+}
+
+void Graphics::BuildMe(const Vect3<double>& minn, const Vect3<double>& maxx)
+{
+    if (file == nullptr) return;
+    if (file->PrepareLattice()) {
+        const Vect3<unsigned char> m(1, 1, 1);
+        for (size_t i = 0; i < file->GetIxyzSize(); ++i) {
+            const Vect3<short int> p = file->Ixyz(i);
+            if (IsPointInsideLimits(Vect3<double>(p.data[0], p.data[1], p.data[2]), minn, maxx))
+                myDipoles.insert(DipoleIndexed(p, -1, m));
+        }
+    }
+    delete file;
+    file = nullptr;
+}
