@@ -17,9 +17,12 @@ void Prism::Vertices()
 
 void AppendRegularOutline(std::vector<Vect2<double>>& vert, double n, double a, double b, double m)
 {
-    // A count below one (or not a number) is no outline; truncation of a
-    // negative value to unsigned would be undefined.
-    if (!(n >= 1.0)) return;
+    // A count below one (or not a number) is no outline. Counts beyond
+    // maxCount are refused too: converting them would be undefined or
+    // exhaust memory, and no lattice of 16-bit coordinates tells that many
+    // corners from an ellipse.
+    const double maxCount = 16777216.0;
+    if (!(n >= 1.0 && n < maxCount)) return;
     const bool star = m != 1.0;
     const size_t count = static_cast<size_t>(n) * (star ? 2 : 1);
     const double delta = TwoPi / static_cast<double>(count);

@@ -128,6 +128,8 @@ const std::vector<SetCase> setCases = {
     {"no vertices, no outline", "Prism(z,0,3,9,5,1)", Box(-3, 3), Exactly([](int, int, int) { return false; })},
     {"a negative count is no outline", "Pyramid(z,-4,3,9,5,1)", Box(-3, 3),
      Exactly([](int, int, int) { return false; })},
+    {"a count no lattice could show is no outline", "StarlikePrism(z,1e30,3,9,5,0.5)", Box(-3, 3),
+     Exactly([](int, int, int) { return false; })},
     {"square pyramid halved at z = 5", "Pyramid(z,4,10,10,10,1)", Box({{-12, -12, -2}}, {{12, 12, 11}}),
      Column(Regular(4, 10, 10), 10, true)},
     {"rectangle 10 x 6: x -4 ... 5, y -2 ... 3 (60 columns), z 0 ... 2", "Rectangle(z,3,10,6)", Box(-7, 7),
