@@ -228,11 +228,12 @@ void Constructor::Compile()
     program.clear();
     size_t figures = 0;
     for (const std::pair<Token*, bool>& entry : stack) {
-        Step s = {nullptr, nullptr, nullptr, nullptr};
+        Step s = {nullptr, nullptr, nullptr, nullptr, nullptr};
         if (entry.second) {
             s.figure = static_cast<Figure*>(entry.first);
             if (s.figure->IsMovable()) s.movable = dynamic_cast<FigureMovable*>(s.figure);
-            if (s.figure->IsAggregate()) s.aggregate = dynamic_cast<FigureAbsolute*>(s.figure);
+            if (!s.figure->IsMovable()) s.absolute = dynamic_cast<FigureAbsolute*>(s.figure);
+            if (s.figure->IsAggregate()) s.aggregate = s.absolute;
             ++figures;
         } else {
             s.op = static_cast<const Opcode*>(entry.first);
@@ -303,13 +304,18 @@ bool Constructor::FigureHolds(const Step& s, const Vect3<short int>& p)
     return inside && (s.figure->GetCutSign() == SignDoesntMatter || !s.figure->ToBeCut(q));
 }
 
+const Vect3<unsigned char>& Constructor::MaterialOf(const Step& s)
+{
+    return s.absolute != nullptr ? s.absolute->GetLastDipoleMaterial() : s.figure->GetMaterial();
+}
+
 bool Constructor::IsPointInside(const Vect3<short int>& p, Vect3<unsigned char>& material)
 {
     if (program.size() == 1 && program[0].figure != nullptr) {
         // A single figure: no evaluation stack is needed.
         const Step& s = program[0];
         if (!FigureHolds(s, p)) return false;
-        material = s.figure->GetMaterial();
+        material = MaterialOf(s);
         return true;
     }
     Operand* values = evalStack.data();
@@ -317,7 +323,7 @@ bool Constructor::IsPointInside(const Vect3<short int>& p, Vect3<unsigned char>&
     for (const Step& s : program) {
         if (s.figure != nullptr) {
             values[top].value = FigureHolds(s, p) ? 1 : 0;
-            values[top].material = s.figure->GetMaterial();
+            values[top].material = MaterialOf(s);
             ++top;
             continue;
         }
@@ -345,7 +351,14 @@ size_t Constructor::CollectMaterials()
     std::set<unsigned int> used;
     for (const std::pair<Token*, bool>& entry : stack) {
         if (!entry.second) continue;
-        const Vect3<unsigned char>& m = static_cast<const Figure*>(entry.first)->GetMaterial();
+        const Figure* f = static_cast<const Figure*>(entry.first);
+        const FigureAbsolute* a = f->IsMovable() ? nullptr : dynamic_cast<const FigureAbsolute*>(f);
+        if (a != nullptr && !a->GetDipoles().empty()) {
+            for (const DipoleIndexed& d : a->GetDipoles())
+                for (unsigned int m : {d.mx, d.my, d.mz}) used.insert(m);
+            continue;
+        }
+        const Vect3<unsigned char>& m = f->GetMaterial();
         for (size_t k = 0; k < 3; ++k) used.insert(m.data[k]);
     }
     const size_t n = used.size();

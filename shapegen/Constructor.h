@@ -73,8 +73,9 @@ public:
     // resolution-stack message. Allocates nothing.
     bool IsPointInside(const Vect3<short int>& p, Vect3<unsigned char>& material);
 
-    // Number of distinct composition indices of the figures; reports the
-    // indices between 1 and that number which are not used.
+    // Number of distinct composition indices of the figures (for an absolute
+    // figure those its dipoles carry, its material when it has none);
+    // reports the indices between 1 and that number which are not used.
     size_t CollectMaterials();
     // Disoriented when an aggregate comes first, anisotropic when a figure
     // with differing composition indices comes first, else isotropic.
@@ -109,6 +110,7 @@ private:
         FigureMovable* movable;    // the figure when it is movable
         FigureAbsolute* aggregate; // the figure when it is an aggregate
         const Opcode* op;          // the operator
+        FigureAbsolute* absolute;  // the figure when it is absolute
     };
     struct Operand {
         int value;
@@ -121,6 +123,10 @@ private:
     void ReportFigureError(size_t namePos, size_t nameLen, const Figure* f) const;
     void Compile();
     bool FigureHolds(const Step& s, const Vect3<short int>& p);
+    // The composition triple a figure gives at the point it was last asked
+    // about: an absolute figure's is that of its dipole there (a file or an
+    // aggregate carries its own), any other figure's is its material.
+    static const Vect3<unsigned char>& MaterialOf(const Step& s);
 
     char* curString;
     ConstructorStatus curStatus;

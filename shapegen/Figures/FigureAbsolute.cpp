@@ -7,7 +7,7 @@
 
 #include "General/Definitions.h"
 
-FigureAbsolute::FigureAbsolute() : lastDipoleAngleIndex(-1) {}
+FigureAbsolute::FigureAbsolute() : lastDipoleAngleIndex(-1), lastDipoleMaterial(1, 1, 1) {}
 
 FigureAbsolute::~FigureAbsolute() {}
 
@@ -20,9 +20,11 @@ bool FigureAbsolute::IsPointInside(const Vect3<short int>& point)
     const auto it = myDipoles.find(DipoleIndexed(point));
     if (it == myDipoles.end()) {
         lastDipoleAngleIndex = -1;
+        lastDipoleMaterial = material;
         return false;
     }
     lastDipoleAngleIndex = it->GetIndex();
+    lastDipoleMaterial = it->GetMaterial();
     return true;
 }
 

@@ -19,7 +19,9 @@ public:
     // Fills myDipoles with the points the figure covers within the limits.
     virtual void BuildMe(const Vect3<double>& minn, const Vect3<double>& maxx) = 0;
 
-    // Whether point is in myDipoles; sets the last angle index (-1 when not).
+    // Whether point is in myDipoles; sets the last angle index and
+    // composition triple to those of the dipole found there (-1 and the
+    // figure's own material when there is none).
     bool IsPointInside(const Vect3<short int>& point) override;
     // Figure::Init.
     void Init() override;
@@ -29,6 +31,7 @@ public:
     const char* ProcessOperator(const char* text) override;
 
     short int GetLastDipoleAngleIndex() const { return lastDipoleAngleIndex; }
+    const Vect3<unsigned char>& GetLastDipoleMaterial() const { return lastDipoleMaterial; }
     const std::set<DipoleIndexed>& GetDipoles() const { return myDipoles; }
 
     // minn[i] < point[i] < maxx[i] on all three axes.
@@ -44,6 +47,7 @@ public:
 protected:
     std::set<DipoleIndexed> myDipoles;
     short int lastDipoleAngleIndex;
+    Vect3<unsigned char> lastDipoleMaterial;
 
 private:
     template <class Accept>
