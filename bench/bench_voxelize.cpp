@@ -1,0 +1,155 @@
+// Voxelizing a closed model: the solid-angle sum costs faces x samples
+// evaluations; the crossing count costs the crossings of each sample row.
+// Models are bumpy closed balls of about 1 000, 20 000 and 50 000 triangles,
+// at about 64^3 samples (the first two) and about 2 million samples.
+//
+//   BM_PrepareCrossings/<faces>       the whole Prepare by crossing counts
+//   BM_PrepareSolidAngle/<faces>      the whole Prepare by solid-angle sums
+//   BM_SolidAngleSamples/<faces>      the sum at a spread subset of the
+//                                     samples; estimated_prepare_s is the
+//                                     time of the whole Prepare that way
+#include <chrono>
+#include <cmath>
+#include <memory>
+
+#include <benchmark/benchmark.h>
+
+#include "meshconv/VisualFileObj.h"
+
+namespace {
+
+struct ModelSize {
+    int faces;         // about this many triangles
+    double ax, ay, az; // semi-axes
+};
+
+ModelSize SizeOf(int faces)
+{
+    const double bump = 1.043;                                                 // the bumps' reach along the axes
+    if (faces >= 50000) return {faces, 63.5 / bump, 75.5 / bump, 57.5 / bump}; // about 127 x 151 x 115 samples
+    return {faces, 32 / bump, 32 / bump, 32 / bump};                           // about 64^3 samples
+}
+
+// A closed ball of latitude-longitude triangles with bumps, outward faces:
+// 2 m (n - 1) triangles for m meridians and n latitude bands.
+std::unique_ptr<VisualFileObj> BumpyBall(const ModelSize& size)
+{
+    const double pi = 3.14159265358979323846;
+    const int n = static_cast<int>(std::lround(std::sqrt(size.faces / 5.0)));
+    const int m = static_cast<int>(std::lround(size.faces / (2.0 * (n - 1))));
+    std::unique_ptr<VisualFileObj> model(new VisualFileObj);
+    auto addVertex = [&](double theta, double phi) {
+        const double r = 1.0 + 0.12 * std::sin(5 * theta) * std::cos(3 * phi);
+        Reference<VisualFile::Item<double>> v(new VisualFile::Item<double>(0.0, 0.0, 0.0, 0.0, 0, -1));
+        v->value.Set(size.ax * r * std::sin(theta) * std::cos(phi), size.ay * r * std::sin(theta) * std::sin(phi),
+                     size.az * r * std::cos(theta));
+        model->cor3.push_back(v);
+    };
+    auto addFace = [&](int a, int b, int c) {
+        Reference<VisualFile::Item<double>> f(new VisualFile::Item<double>(0.0, 0.0, 0.0, 0.0, 3, 0));
+        f->value.Set(a, b, c);
+        model->face.push_back(f);
+    };
+    addVertex(0, 0); // north pole: 0
+    for (int i = 1; i < n; ++i)
+        for (int j = 0; j < m; ++j) addVertex(pi * i / n, 2 * pi * (j + 0.5 * (i % 2)) / m);
+    addVertex(pi, 0); // south pole
+    const int south = static_cast<int>(model->cor3.size()) - 1;
+    auto at = [&](int i, int j) { return 1 + (i - 1) * m + (j % m); };
+    for (int j = 0; j < m; ++j) addFace(0, at(1, j), at(1, j + 1));
+    for (int i = 1; i + 1 < n; ++i)
+        for (int j = 0; j < m; ++j) {
+            // Odd bands are turned by half a step; split each quad along its shorter side.
+            if (i % 2 == 1) {
+                addFace(at(i, j), at(i + 1, j), at(i + 1, j + 1));
+                addFace(at(i, j), at(i + 1, j + 1), at(i, j + 1));
+            } else {
+                addFace(at(i, j), at(i + 1, j), at(i, j + 1));
+                addFace(at(i, j + 1), at(i + 1, j), at(i + 1, j + 1));
+            }
+        }
+    for (int j = 0; j < m; ++j) addFace(south, at(n - 1, j + 1), at(n - 1, j));
+    return model;
+}
+
+void Report(benchmark::State& state, const VisualFileObj& model)
+{
+    const double samples = static_cast<double>(model.nbx * model.nby * model.nbz);
+    state.counters["faces"] = static_cast<double>(model.face.size());
+    state.counters["samples"] = samples;
+    state.counters["points"] = static_cast<double>(model.GetIxyzSize());
+    state.counters["by_solid_angle"] = static_cast<double>(model.SamplesBySolidAngle());
+    state.counters["samples/s"] = benchmark::Counter(samples, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_PrepareCrossings(benchmark::State& state)
+{
+    const ModelSize size = SizeOf(static_cast<int>(state.range(0)));
+    std::unique_ptr<VisualFileObj> model;
+    for (auto _ : state) {
+        state.PauseTiming();
+        model = BumpyBall(size);
+        state.ResumeTiming();
+        model->PrepareLattice();
+    }
+    if (!model->PreparedByCrossings()) state.SkipWithError("the model did not take the crossing count");
+    Report(state, *model);
+}
+BENCHMARK(BM_PrepareCrossings)->Arg(1000)->Arg(20000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+void BM_PrepareSolidAngle(benchmark::State& state)
+{
+    const ModelSize size = SizeOf(static_cast<int>(state.range(0)));
+    std::unique_ptr<VisualFileObj> model;
+    for (auto _ : state) {
+        state.PauseTiming();
+        model = BumpyBall(size);
+        model->UseSolidAngleOnly(true);
+        state.ResumeTiming();
+        model->PrepareLattice();
+    }
+    Report(state, *model);
+    const double evaluations = static_cast<double>(model->face.size() * model->nbx * model->nby * model->nbz);
+    state.counters["evaluations/s"] = benchmark::Counter(evaluations, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_PrepareSolidAngle)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_SolidAngleSamples(benchmark::State& state)
+{
+    const ModelSize size = SizeOf(static_cast<int>(state.range(0)));
+    std::unique_ptr<VisualFileObj> model = BumpyBall(size);
+    model->PrepareLattice(); // for the grid counts
+    const size_t nx = model->nbx, ny = model->nby, nz = model->nbz;
+    // 512 samples spread over the grid's box, inside and outside the model.
+    const int subset = 512;
+    Vect3<double> mins, aves, maxs;
+    model->ValueLimits(mins, aves, maxs);
+    const Vect3<double> centre = (mins + maxs) * 0.5;
+    size_t inside = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int k = 0; k < subset; ++k) {
+            const double jx = std::fmod(k * 0.618034, 1.0) - 0.5, jy = std::fmod(k * 0.754878, 1.0) - 0.5,
+                         jz = std::fmod(k * 0.569840, 1.0) - 0.5;
+            const Vect3<double> p(centre.data[0] + 1.1 * std::floor(jx * nx),
+                                  centre.data[1] + 1.1 * std::floor(jy * ny),
+                                  centre.data[2] + 1.1 * std::floor(jz * nz));
+            inside += model->PolyhedronContainsPoint3d(p) ? 1 : 0;
+        }
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    benchmark::DoNotOptimize(inside);
+    const double samples = static_cast<double>(nx * ny * nz);
+    const double perSample = seconds / (static_cast<double>(state.iterations()) * subset);
+    state.counters["faces"] = static_cast<double>(model->face.size());
+    state.counters["samples"] = samples;
+    state.counters["evaluations/s"] = benchmark::Counter(static_cast<double>(model->face.size()) * subset,
+                                                         benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["estimated_prepare_s"] = perSample * samples;
+}
+BENCHMARK(BM_SolidAngleSamples)->Arg(1000)->Arg(20000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
