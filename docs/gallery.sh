@@ -14,9 +14,9 @@ command -v xvfb-run >/dev/null || { echo "gallery: xvfb-run is missing (apt-get 
 
 work=$build/gallery
 rm -rf "$work"
-mkdir -p "$work/data" "$work/run" docs/images
-# The figures read their data files from the data directory.
-find Misc -maxdepth 1 -type f ! -name CMakeLists.txt ! -name '*.cpp' ! -name TestList.txt -exec cp {} "$work/data/" \;
+mkdir -p "$work/Misc" "$work/run" docs/images
+# Figures name their data files as ../Misc/NAME, seen from the run directory.
+find Misc -maxdepth 1 -type f ! -name CMakeLists.txt ! -name '*.cpp' ! -name TestList.txt -exec cp {} "$work/Misc/" \;
 
 # One pool line per picture: "construction string; NAME.out". Pool entries
 # first, then the reference's examples (```construct blocks of docs/).
@@ -25,10 +25,10 @@ find Misc -maxdepth 1 -type f ! -name CMakeLists.txt ! -name '*.cpp' ! -name Tes
   for doc in docs/language.md; do
     [ -f "$doc" ] && awk '/^```construct/{on=1; next} /^```/{on=0} on && NF' "$doc"
   done
-} | sort -u -t';' -k2,2 > "$work/data/TestList.txt"
+} | sort -u -t';' -k2,2 > "$work/Misc/TestList.txt"
 
-echo "gallery: building $(wc -l < "$work/data/TestList.txt") targets"
-(cd "$work/run" && "../../bin/targetpool" ../data >/dev/null 2>"$work/pool.log") || true
+echo "gallery: building $(wc -l < "$work/Misc/TestList.txt") targets"
+(cd "$work/run" && "../../bin/targetpool" >/dev/null 2>"$work/pool.log") || true
 
 # Render every grid that was written, under one virtual display.
 list=$work/render.txt
@@ -37,18 +37,18 @@ while IFS= read -r line; do
   desc=${line%%;*}
   name=$(printf '%s' "${line#*;}" | awk '{print $1}')
   stem=${name%%.*}
-  grid="$work/data/${stem}_1.vtr"
+  grid="$work/Misc/${stem}_1.vtr"
   if [ -f "$grid" ]; then
     printf '%s\t%s\t%s\n' "$grid" "docs/images/$stem.png" "$desc" >> "$list"
   else
     echo "gallery: no grid for $stem ($desc)" >&2
   fi
-done < "$work/data/TestList.txt"
+done < "$work/Misc/TestList.txt"
 
 xvfb-run -a bash -c '
   status=0
   while IFS=$'"'"'\t'"'"' read -r grid png desc; do
-    /usr/bin/python3 docs/render_target.py "$grid" "$png" "$desc" || status=1
+    /usr/bin/python3 docs/render_target.py "$grid" "$png" || status=1
   done < "$1"
   exit $status' _ "$list"
 echo "gallery: $(wc -l < "$list") pictures in docs/images/"

@@ -9,9 +9,43 @@ it is drawn as a small cube coloured by its composition index, seen from a
 fixed oblique direction, with labelled axes in lattice units. Needs VTK's
 Python module and a display (run it under xvfb-run on a server).
 """
+import struct
 import sys
+import zlib
 
 import vtk
+
+
+def write_indexed_png(image, name):
+    """Writes an RGB vtkImageData as a palette PNG (a fraction of the size of
+    the true-colour one): colours are coarsened until at most 256 remain."""
+    w, h, _ = image.GetDimensions()
+    scalars = image.GetPointData().GetScalars()
+    pixels = [tuple(int(scalars.GetComponent(i, c)) for c in range(3)) for i in range(w * h)]
+    shift = 0
+    while True:
+        mask = 0xFF & ~((1 << shift) - 1)
+        coarse = [(r & mask, g & mask, b & mask) for r, g, b in pixels]
+        palette = sorted(set(coarse))
+        if len(palette) <= 256:
+            break
+        shift += 1
+    index = {c: i for i, c in enumerate(palette)}
+    rows = bytearray()
+    for y in range(h - 1, -1, -1):  # VTK images start at the bottom row
+        rows.append(0)
+        rows.extend(index[c] for c in coarse[y * w:(y + 1) * w])
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    with open(name, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n")
+        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 3, 0, 0, 0)))
+        f.write(chunk(b"PLTE", b"".join(struct.pack("BBB", *c) for c in palette)))
+        f.write(chunk(b"IDAT", zlib.compress(bytes(rows), 9)))
+        f.write(chunk(b"IEND", b""))
 
 
 def main(argv):
@@ -85,13 +119,13 @@ def main(argv):
     axes.GetZAxesLinesProperty().SetColor(0.3, 0.3, 0.3)
     renderer.AddActor(axes)
 
-    if title:
-        text = vtk.vtkTextActor()
-        text.SetInput("%s   (%d sites)" % (title, n))
-        text.GetTextProperty().SetColor(0.1, 0.1, 0.1)
-        text.GetTextProperty().SetFontSize(11)
-        text.SetPosition(6, 252)
-        renderer.AddActor2D(text)
+    # The docs' caption names the string; the picture tells the count.
+    text = vtk.vtkTextActor()
+    text.SetInput(("%s   " % title if title else "") + "%d sites" % n)
+    text.GetTextProperty().SetColor(0.1, 0.1, 0.1)
+    text.GetTextProperty().SetFontSize(10)
+    text.SetPosition(4, 224)
+    renderer.AddActor2D(text)
 
     # Fixed oblique view: from +x, -y, +z towards the centre, z up.
     camera = renderer.GetActiveCamera()
@@ -105,17 +139,13 @@ def main(argv):
     window = vtk.vtkRenderWindow()
     window.SetOffScreenRendering(1)
     window.AddRenderer(renderer)
-    window.SetSize(320, 270)
+    window.SetSize(280, 240)
     window.Render()
 
     image = vtk.vtkWindowToImageFilter()
     image.SetInput(window)
     image.Update()
-    writer = vtk.vtkPNGWriter()
-    writer.SetCompressionLevel(9)
-    writer.SetFileName(png_name)
-    writer.SetInputConnection(image.GetOutputPort())
-    writer.Write()
+    write_indexed_png(image.GetOutput(), png_name)
     return 0
 
 
