@@ -1,0 +1,236 @@
+#include "shapegen/Targets/Envelope.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "General/Definitions.h"
+#include "General/Tokenizer.h"
+
+REGISTER_FIGURE(Envelope)
+
+namespace {
+
+// Reads the next line into buf (size bytes). A line that does not fit is
+// read to its end and dropped, with tooLong set, so that its rest is never
+// taken for a line of its own. False at the end of the file.
+bool NextLine(FILE* f, char* buf, int size, bool& tooLong)
+{
+    tooLong = false;
+    if (mgets(buf, size, f) == nullptr) return false;
+    if (std::strchr(buf, '\n') != nullptr) return true;
+    // The buffer is full or the file ends: only a line end may follow.
+    int c = std::fgetc(f);
+    if (c == '\r') c = std::fgetc(f);
+    if (c == '\n' || c == EOF) return true;
+    tooLong = true;
+    while (c != '\n' && c != EOF) c = std::fgetc(f);
+    return true;
+}
+
+bool BlankLine(const char* line) { return line[std::strspn(line, " \t\r\n")] == '\0'; }
+
+// Reads up to n numbers from the blank-separated tokens of line; a token that
+// is not wholly a finite number ends the reading. Returns how many were read.
+size_t NumbersOfLine(char* line, double* v, size_t n)
+{
+    Tokenizer tok(line, " \t\r\n");
+    size_t k = 0;
+    for (; k < n; ++k) {
+        const char* t = tok.Next();
+        if (t == nullptr) break;
+        char* end = nullptr;
+        v[k] = std::strtod(t, &end);
+        if (end == t || *end != '\0' || !std::isfinite(v[k])) break;
+    }
+    return k;
+}
+
+// A node number truncated toward zero; numbers beyond the int range name no
+// node either way and are held at its ends (one above the lowest, so that
+// turning 1-based numbers into 0-based ones cannot overflow).
+int NodeNumber(double v)
+{
+    if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
+    if (v <= static_cast<double>(INT_MIN + 1)) return INT_MIN + 1;
+    return static_cast<int>(v);
+}
+
+// The cubic Bernstein polynomials at t.
+Vect4<double> Bernstein(double t)
+{
+    const double s = 1 - t;
+    return Vect4<double>(s * s * s, 3 * t * s * s, 3 * t * t * s, t * t * t);
+}
+
+} // namespace
+
+Envelope::Envelope() {}
+
+Envelope::~Envelope() {}
+
+bool Envelope::Load()
+{
+    nodes.clear();
+    rects.clear();
+    neigh.clear();
+    FILE* f = std::fopen(fileName.c_str(), "r");
+    if (f == nullptr) {
+        std::fprintf(stderr, "Envelope::Load. Cannot open file %s.\n", fileName.c_str());
+        return false;
+    }
+    const char* name = fileName.c_str();
+    char line[MaxLineLength + 1];
+    std::vector<bool> refusedNode; // by node index
+    std::vector<size_t> patchLine; // file line of each patch read
+    bool inPatches = false, ok = true, tooLong = false;
+    size_t lineNo = 0;
+    while (NextLine(f, line, sizeof(line), tooLong)) {
+        ++lineNo;
+        if (line[0] == '*') {
+            inPatches = true;
+            continue;
+        }
+        if (!tooLong && BlankLine(line)) continue;
+        if (tooLong) {
+            std::fprintf(stderr, "Envelope::Load. Line %zu of file %s is longer than %zu characters.\n", lineNo, name,
+                         MaxLineLength);
+            ok = false;
+        }
+        if (inPatches) {
+            double v[16];
+            if (tooLong) continue;
+            if (NumbersOfLine(line, v, 16) < 16) {
+                std::fprintf(stderr, "Envelope::Load. Line %zu of file %s does not hold sixteen node numbers.\n",
+                             lineNo, name);
+                ok = false;
+                continue;
+            }
+            Matc4<int> patch;
+            for (size_t k = 0; k < 16; ++k) patch.GetLA(k) = NodeNumber(v[k]);
+            rects.push_back(patch);
+            patchLine.push_back(lineNo);
+        } else {
+            double v[3] = {0, 0, 0};
+            const bool good = !tooLong && NumbersOfLine(line, v, 3) == 3;
+            if (!tooLong && !good) {
+                std::fprintf(stderr, "Envelope::Load. Line %zu of file %s does not hold three coordinates.\n", lineNo,
+                             name);
+                ok = false;
+            }
+            // A refused node keeps its number, so that the later ones keep theirs.
+            nodes.push_back(Vect3<double>(v[0], v[1], v[2]));
+            refusedNode.push_back(!good);
+        }
+    }
+    std::fclose(f);
+
+    // Numbers count from 1 unless some patch holds a 0.
+    bool zeroBased = false;
+    for (const Matc4<int>& patch : rects)
+        for (size_t k = 0; k < 16; ++k)
+            if (patch.GetLA(k) == 0) zeroBased = true;
+    const int shown = zeroBased ? 0 : 1;
+    size_t kept = 0;
+    for (size_t p = 0; p < rects.size(); ++p) {
+        Matc4<int>& patch = rects[p];
+        if (!zeroBased) patch.Decrement();
+        bool good = true;
+        for (size_t k = 0; k < 16 && good; ++k) {
+            const int i = patch.GetLA(k);
+            if (i < 0 || static_cast<size_t>(i) >= nodes.size()) {
+                std::fprintf(stderr,
+                             "Envelope::Load. Patch on line %zu of file %s names node %d, which is not in the list "
+                             "of %zu nodes.\n",
+                             patchLine[p], name, i + shown, nodes.size());
+                good = false;
+            } else if (refusedNode[static_cast<size_t>(i)]) {
+                std::fprintf(stderr,
+                             "Envelope::Load. Patch on line %zu of file %s names node %d, whose line was refused.\n",
+                             patchLine[p], name, i + shown);
+                good = false;
+            }
+        }
+        if (good)
+            rects[kept++] = patch;
+        else
+            ok = false;
+    }
+    rects.resize(kept);
+    if (rects.empty()) {
+        std::fprintf(stderr, "Envelope::Load. File %s holds no patch.\n", name);
+        return false;
+    }
+    return ok;
+}
+
+double Envelope::GetPatchSize(size_t np) const
+{
+    double mi = 1e12, ma = -1e12;
+    const Matc4<int>& patch = rects[np];
+    for (size_t k = 0; k < 16; ++k) {
+        const Vect3<double>& node = nodes[static_cast<size_t>(patch.GetLA(k))];
+        mi = min_(mi, node.MinComponent());
+        ma = max_(ma, node.MaxComponent());
+    }
+    return ma - mi;
+}
+
+void Envelope::PrepareNeighbours()
+{
+    // One record per patch edge: (smaller corner, larger corner, edge, patch).
+    // Sorted, the two sides of a shared edge lie next to each other.
+    std::vector<Vect4<int>> edges;
+    edges.reserve(4 * rects.size());
+    for (size_t p = 0; p < rects.size(); ++p) {
+        const Matc4<int>& r = rects[p];
+        const int corner[4] = {r.Data(0, 0), r.Data(0, 3), r.Data(3, 3), r.Data(3, 0)};
+        for (int e = 0; e < 4; ++e) {
+            const int a = corner[e], b = corner[(e + 1) % 4];
+            edges.push_back(Vect4<int>(std::min(a, b), std::max(a, b), e, static_cast<int>(p)));
+        }
+    }
+    std::sort(edges.begin(), edges.end());
+    neigh.assign(rects.size(), Vect4<int>(-1, -1, -1, -1));
+    for (size_t k = 0; k + 1 < edges.size();) {
+        const Vect4<int>& a = edges[k];
+        const Vect4<int>& b = edges[k + 1];
+        if (a[0] == b[0] && a[1] == b[1]) {
+            neigh[static_cast<size_t>(a[3])][static_cast<size_t>(a[2])] = b[3];
+            neigh[static_cast<size_t>(b[3])][static_cast<size_t>(b[2])] = a[3];
+            k += 2;
+        } else {
+            k += 1;
+        }
+    }
+}
+
+void Envelope::BuildMe(const Vect3<double>& minn, const Vect3<double>& maxx)
+{
+    if (rects.empty()) return;
+    PrepareNeighbours();
+    const double radius = param[Thickness];
+    for (size_t np = 0; np < rects.size(); ++np) {
+        // m[c](j, i) is coordinate c of node (i, j): the row index of the
+        // patch goes with v, the column index with u.
+        Matc4<double> m[3];
+        for (size_t i = 0; i < 4; ++i)
+            for (size_t j = 0; j < 4; ++j) {
+                const Vect3<double>& node = nodes[static_cast<size_t>(rects[np].Data(i, j))];
+                for (size_t c = 0; c < 3; ++c) m[c].Data(j, i) = node[c];
+            }
+        const double step = 1 / GetPatchSize(np);
+        for (double u = 0; u <= 1; u += step) {
+            const Vect4<double> bu = Bernstein(u);
+            for (double v = 0; v <= 1; v += step) {
+                const Vect4<double> bv = Bernstein(v);
+                Vect3<double> point;
+                for (size_t c = 0; c < 3; ++c) point[c] = bu.Scalar(m[c] * bv);
+                if (IsPointInsideLimits(point, minn, maxx)) Circulate(point, radius);
+            }
+        }
+    }
+}
