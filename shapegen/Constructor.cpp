@@ -14,10 +14,7 @@
 #include "shapegen/Figures/FigureFiled.h"
 #include "shapegen/Figures/FigureMovable.h"
 #include "shapegen/Opcode.h"
-#if __has_include("shapegen/Targets/Aggregate.h")
 #include "shapegen/Targets/Aggregate.h"
-#define SHAPEGEN_HAVE_AGGREGATE 1
-#endif
 
 namespace {
 
@@ -405,14 +402,12 @@ void Constructor::AnalyzeLoadability(CoreTarget& core)
 
 std::vector<Vect3<double>> Constructor::ProceedAggregate()
 {
-#ifdef SHAPEGEN_HAVE_AGGREGATE
     for (const std::pair<Token*, bool>& entry : stack) {
         if (!entry.second) continue;
         Figure* f = static_cast<Figure*>(entry.first);
         if (!f->IsAggregate()) continue;
         if (Aggregate* a = dynamic_cast<Aggregate*>(f)) return a->Angles();
     }
-#endif
     return std::vector<Vect3<double>>();
 }
 

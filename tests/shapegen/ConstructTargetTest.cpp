@@ -307,6 +307,29 @@ TEST(ConstructTarget, AFigureReadFromAFileGivesTheLatticeVectors)
     EXPECT_EQ(t.Ianiso(), TargetIsIsotropic);
 }
 
+TEST(ConstructTarget, AnAggregateGivesADisorientedTargetWithItsOrientationTable)
+{
+    testutil::TempDir dir;
+    ASSERT_TRUE(testutil::WriteFile(dir.File("spheres.txt"), "2\n"
+                                                             "spheres\n"
+                                                             "1 0 0\n"
+                                                             "0 1 0\n"
+                                                             "x y z r mx my mz angles\n"
+                                                             "0 0 0 1 1 1 1 10 20 30\n"
+                                                             "4 0 0 1 2 2 2 40 50 60\n"));
+    ConstructTarget t(nullptr, smallMinn, smallMaxx);
+    ASSERT_TRUE(Make(t, "Aggregate(1," + dir.File("spheres.txt") + ");"));
+    ASSERT_EQ(t.Dipoles().size(), 14u);
+    testutil::CaptureStream err(2);
+    t.PostBuild();
+    EXPECT_EQ(t.Ianiso(), TargetIsDisoriented);
+    ASSERT_EQ(t.Angles().size(), 2u);
+    EXPECT_EQ(t.Angles()[0], Vect3<double>(10, 20, 30));
+    EXPECT_EQ(t.Angles()[1], Vect3<double>(40, 50, 60));
+    // Each ball carries its own angle index.
+    for (const DipoleIndexed& d : t.Dipoles()) EXPECT_EQ(d.GetIndex(), d.GetPoint()[0] <= 3 ? 0 : 1);
+}
+
 TEST(ConstructTarget, PeriodicValuesSetThePeriodicity)
 {
     struct Row {
