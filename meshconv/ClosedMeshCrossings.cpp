@@ -153,8 +153,13 @@ bool ClosedMeshCrossings::Build(const std::vector<Vect3<double>>& positions, con
     for (int pass = 0; pass < 2; ++pass) {
         std::vector<uint32_t> fill;
         if (pass == 1) {
-            for (size_t r = 0; r < rows; ++r) rowStart[r + 1] += rowStart[r];
-            if (rowStart[rows] > std::numeric_limits<uint32_t>::max() / 2) return false;
+            uint64_t entries = 0;
+            for (size_t r = 0; r < rows; ++r) {
+                entries += rowStart[r + 1];
+                // More meetings than the index type holds: leave it to the sum.
+                if (entries > std::numeric_limits<uint32_t>::max()) return false;
+                rowStart[r + 1] = static_cast<uint32_t>(entries);
+            }
             rowTris.assign(rowStart[rows], 0);
             fill.assign(rowStart.begin(), rowStart.end() - 1);
         }
