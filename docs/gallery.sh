@@ -19,13 +19,11 @@ mkdir -p "$work/Misc" "$work/run" docs/images
 find Misc -maxdepth 1 -type f ! -name CMakeLists.txt ! -name '*.cpp' ! -name TestList.txt -exec cp {} "$work/Misc/" \;
 
 # One pool line per picture: "construction string; NAME.out". Pool entries
-# first, then the reference's examples (```construct blocks of docs/).
+# first, then the pictured examples of the docs.
 {
   grep -v '^[[:space:]]*$' Misc/TestList.txt | grep -v '^[#@]' || true
-  for doc in docs/language.md; do
-    [ -f "$doc" ] && awk '/^```construct/{on=1; next} /^```/{on=0} on && NF' "$doc"
-  done
-} | sort -u -t';' -k2,2 > "$work/Misc/TestList.txt"
+  /usr/bin/python3 docs/doc_examples.py docs/language.md docs/figures/*.md
+} | awk -F';' '!seen[$NF]++' > "$work/Misc/TestList.txt"
 
 echo "gallery: building $(wc -l < "$work/Misc/TestList.txt") targets"
 (cd "$work/run" && "../../bin/targetpool" >/dev/null 2>"$work/pool.log") || true

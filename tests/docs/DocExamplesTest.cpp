@@ -1,0 +1,101 @@
+// Every example string of the user documentation builds a non-empty target
+// within the limits of the batch program, from the batch program's run
+// directory (so that data files named ../Misc/NAME are found).
+#include <dirent.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "General/Vect3.h"
+#include "shapegen/ConstructTarget.h"
+#include "tests/util/TestUtil.h"
+
+namespace {
+
+struct Example {
+    std::string file; // relative to the repository
+    int line;
+    std::string text;
+};
+
+void PrintTo(const Example& e, std::ostream* os) { *os << e.file << ":" << e.line << ": " << e.text; }
+
+std::vector<std::string> MarkdownFiles()
+{
+    std::vector<std::string> files;
+    for (const std::string dir : {"docs", "docs/figures"}) {
+        DIR* d = ::opendir((std::string(DDA_SOURCE_DIR) + "/" + dir).c_str());
+        if (d == nullptr) continue;
+        while (dirent* e = ::readdir(d)) {
+            const std::string name = e->d_name;
+            if (name.size() > 3 && name.compare(name.size() - 3, 3, ".md") == 0) files.push_back(dir + "/" + name);
+        }
+        ::closedir(d);
+    }
+    files.push_back("README.md");
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// The lines of every ```construct block.
+std::vector<Example> CollectExamples()
+{
+    std::vector<Example> all;
+    for (const std::string& file : MarkdownFiles()) {
+        std::istringstream in(testutil::ReadFile(std::string(DDA_SOURCE_DIR) + "/" + file));
+        std::string line;
+        bool inBlock = false;
+        for (int n = 1; std::getline(in, line); ++n) {
+            if (!inBlock) {
+                inBlock = line == "```construct";
+            } else if (line.compare(0, 3, "```") == 0) {
+                inBlock = false;
+            } else if (line.find_first_not_of(" \t") != std::string::npos) {
+                all.push_back({file, n, line});
+            }
+        }
+    }
+    return all;
+}
+
+class DocExample : public ::testing::TestWithParam<Example> {};
+
+TEST_P(DocExample, BuildsANonEmptyTarget)
+{
+    const Example& e = GetParam();
+    const std::string runDir = std::string(DDA_DATA_DIR) + "/../run";
+    char old[4096];
+    ASSERT_NE(::getcwd(old, sizeof old), nullptr);
+    ASSERT_EQ(::chdir(runDir.c_str()), 0) << runDir;
+    ConstructTarget t(nullptr, Vect3<double>(-64, -64, -64), Vect3<double>(64, 64, 64));
+    testutil::CaptureStream err(2);
+    const bool parsed = t.FromString(e.text);
+    const bool built = parsed && t.Build();
+    const std::string messages = err.Text();
+    ASSERT_EQ(::chdir(old), 0);
+    EXPECT_TRUE(parsed) << messages;
+    EXPECT_TRUE(built) << messages;
+    EXPECT_FALSE(t.Dipoles().empty()) << messages;
+    EXPECT_EQ(messages.find("Warning"), std::string::npos) << messages;
+    EXPECT_EQ(messages.find("Error"), std::string::npos) << messages;
+}
+
+std::string Name(const ::testing::TestParamInfo<Example>& info)
+{
+    std::string n = info.param.file + "_" + std::to_string(info.param.line);
+    for (char& c : n)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return n;
+}
+
+INSTANTIATE_TEST_SUITE_P(Docs, DocExample, ::testing::ValuesIn(CollectExamples()), Name);
+
+TEST(DocExamples, TheReferenceHasExamples) { EXPECT_GE(CollectExamples().size(), 6u); }
+
+} // namespace
