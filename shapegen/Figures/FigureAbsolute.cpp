@@ -1,5 +1,6 @@
 #include "shapegen/Figures/FigureAbsolute.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -7,13 +8,29 @@
 
 #include "General/Definitions.h"
 
-FigureAbsolute::FigureAbsolute() : lastDipoleAngleIndex(-1), lastDipoleMaterial(1, 1, 1) {}
+FigureAbsolute::FigureAbsolute() : lastDipoleAngleIndex(-1), lastDipoleMaterial(1, 1, 1)
+{
+    for (size_t i = 0; i < 3; ++i) {
+        paintLo[i] = -32768;
+        paintHi[i] = 32767;
+    }
+}
 
 FigureAbsolute::~FigureAbsolute() {}
 
 void FigureAbsolute::Init() { Figure::Init(); }
 
-void FigureAbsolute::PostInit(const Vect3<double>& minn, const Vect3<double>& maxx) { BuildMe(minn, maxx); }
+static int LatticeCoordinate(double v);
+
+void FigureAbsolute::PostInit(const Vect3<double>& minn, const Vect3<double>& maxx)
+{
+    // The scan asks for points from trunc(minn) to maxx only.
+    for (size_t i = 0; i < 3; ++i) {
+        paintLo[i] = std::max(-32768, LatticeCoordinate(std::floor(minn[i])) - 1);
+        paintHi[i] = std::min(32767, LatticeCoordinate(std::ceil(maxx[i])) + 1);
+    }
+    BuildMe(minn, maxx);
+}
 
 bool FigureAbsolute::IsPointInside(const Vect3<short int>& point)
 {
@@ -66,8 +83,8 @@ void FigureAbsolute::Paint(const Vect3<double>& center, double radius, const Vec
     const double t = radius + 0.5;
     int lo[3], hi[3];
     for (size_t i = 0; i < 3; ++i) {
-        lo[i] = LatticeCoordinate(center[i] - t);
-        hi[i] = LatticeCoordinate(center[i] + t);
+        lo[i] = std::max(LatticeCoordinate(center[i] - t), paintLo[i]);
+        hi[i] = std::min(LatticeCoordinate(center[i] + t), paintHi[i]);
     }
     const double r2 = radius * radius;
     for (int x = lo[0]; x <= hi[0]; ++x)

@@ -50,6 +50,11 @@ protected:
     Vect3<unsigned char> lastDipoleMaterial;
 
 private:
+    // Lattice box that painting covers: the construction limits (with a
+    // margin of one) once PostInit has them, so that a ball reaching far
+    // beyond them costs only the points that can ever be asked for.
+    int paintLo[3], paintHi[3];
+
     template <class Accept>
     void Paint(const Vect3<double>& center, double radius, const Vect3<unsigned char>& mat, short int angleIndex,
                Accept accept);
