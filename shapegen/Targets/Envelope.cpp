@@ -20,8 +20,11 @@ namespace {
 bool NextLine(FILE* f, char* buf, int size, bool& tooLong)
 {
     tooLong = false;
+    // Cleared first, so that a line end found anywhere in the buffer was read
+    // now, even past a NUL byte within the line.
+    std::memset(buf, 0, static_cast<size_t>(size));
     if (mgets(buf, size, f) == nullptr) return false;
-    if (std::strchr(buf, '\n') != nullptr) return true;
+    if (std::memchr(buf, '\n', static_cast<size_t>(size)) != nullptr) return true;
     // The buffer is full or the file ends: only a line end may follow.
     int c = std::fgetc(f);
     if (c == '\r') c = std::fgetc(f);

@@ -215,6 +215,8 @@ TEST(EnvelopeFile, RefusedLines)
         {"no patch after the asterisk", nodes + "*\n\n", "Envelope::Load. File %s holds no patch.\n", 0, false},
         {"blank lines and a second asterisk line are skipped", "\n" + nodes + "  \n*\n\n" + patch + "*\n" + patch, "",
          2, true},
+        {"a NUL byte ends what is read of a line",
+         std::string("0 0 0\0 1\n", 9) + "1 0 0\n*\n1 2 1 2 1 2 1 2 1 2 1 2 1 2 1 2\n", "", 1, true},
         {"lines ending in CR LF", "0 0 0\r\n1 0 0\r\n*\r\n1 2 1 2 1 2 1 2 1 2 1 2 1 2 1 2\r\n", "", 1, true},
         {"a patch line of fifteen numbers", nodes + "*\n" + patch + "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15\n",
          "Envelope::Load. Line 19 of file %s does not hold sixteen node numbers.\n", 1, false},
