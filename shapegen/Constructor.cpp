@@ -290,7 +290,7 @@ bool Constructor::AreLimitsOk()
     return true;
 }
 
-bool Constructor::FigureHolds(const Step& s, const Vect3<short int>& p)
+inline bool Constructor::FigureHolds(const Step& s, const Vect3<short int>& p)
 {
     Vect3<double> q(p.data[0], p.data[1], p.data[2]);
     if (s.movable != nullptr) q = s.movable->TransformBackward(q);

@@ -122,7 +122,7 @@ private:
     ConstructorStatus Fail(ConstructorStatus status, std::vector<PendingOperator>& pending);
     void ReportFigureError(size_t namePos, size_t nameLen, const Figure* f) const;
     void Compile();
-    bool FigureHolds(const Step& s, const Vect3<short int>& p);
+    inline bool FigureHolds(const Step& s, const Vect3<short int>& p);
     // The composition triple a figure gives at the point it was last asked
     // about: an absolute figure's is that of its dipole there (a file or an
     // aggregate carries its own), any other figure's is its material.
