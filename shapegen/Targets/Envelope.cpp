@@ -124,7 +124,9 @@ bool Envelope::Load()
                              name);
                 ok = false;
             }
-            // A refused node keeps its number, so that the later ones keep theirs.
+            // A refused node keeps its number, so that the later ones keep
+            // theirs; no patch that is kept uses it.
+            if (!good) v[0] = v[1] = v[2] = 0;
             nodes.push_back(Vect3<double>(v[0], v[1], v[2]));
             refusedNode.push_back(!good);
         }
