@@ -43,8 +43,9 @@ public:
     bool FromString(const std::string& s) override;
     // Scans every lattice point of the limits, keeps those the expression
     // accepts and adds the clones. False with a message when there is no
-    // parsed string (the status becomes ConstructorIsInvalid). A second
-    // Build builds the target again.
+    // parsed string: none was given, it did not parse, or the target was
+    // reset since (the status becomes ConstructorIsInvalid). A second Build
+    // builds the target again. True also when no dipole was found.
     bool Build() override;
     // Completes a built target for a solver: box sized to transform-friendly
     // extents, dipoles shifted to the box starting at (1, 1, 1), occupancy
