@@ -376,6 +376,20 @@ TEST(Aggregate, PaintsOnlyStrictlyInsideTheLimits)
                                })));
 }
 
+// Spheres far larger than the limits fill them, the later one over the
+// earlier, and cost only the points of the limits.
+TEST(Aggregate, HugeSpheresFillTheLimits)
+{
+    const pointset::Box box(-2, 2);
+    Made m = MakeFigure("Aggregate(1000," + dataDir + "coated.agg)", Vect3<double>(-3, -3, -3), Vect3<double>(3, 3, 3));
+    ASSERT_TRUE(m.figure);
+    EXPECT_TRUE(pointset::Same(PointsOf(m.Absolute().GetDipoles()), pointset::Whole(box)));
+    for (const DipoleIndexed& d : m.Absolute().GetDipoles()) {
+        ASSERT_EQ(d.GetMaterial(), Vect3<unsigned char>(2, 2, 2));
+        ASSERT_EQ(d.GetIndex(), 1);
+    }
+}
+
 TEST(Aggregate, SpheresWithNearlyTheSameAnglesShareAnOrientation)
 {
     Made m = MakeFigure("Aggregate(1," + dataDir + "orientations.agg)");
@@ -550,9 +564,10 @@ TEST(Graphics, StaysEmptyForAFileItCannotRead)
 
 TEST(Graphics, BuildsATargetWithTheDefaultLatticeVectors)
 {
-    ConstructTarget t(nullptr, wideMinn, wideMaxx);
+    const Vect3<double> minn(-16, -16, -16), maxx(16, 16, 16);
+    ConstructTarget t(nullptr, minn, maxx);
     ASSERT_TRUE(BuildTarget(t, "Graphics(" + modelFile + ");"));
-    EXPECT_EQ(t.Dipoles().size(), ModelPoints(modelFile, wideMinn, wideMaxx).size());
+    EXPECT_EQ(t.Dipoles().size(), ModelPoints(modelFile, minn, maxx).size());
     EXPECT_EQ(t.A1(), Vect3<double>(1, 0, 0));
     EXPECT_EQ(t.A2(), Vect3<double>(0, 1, 0));
     EXPECT_EQ(t.Dx(), Vect3<double>(1, 1, 1));
@@ -576,7 +591,7 @@ TEST(FileFiguresReference, ExamplesBuild)
         const size_t misc = line.find("../Misc/");
         if (misc != std::string::npos) line.replace(misc, 8, DDA_SOURCE_DIR "/Misc/");
         line = line.substr(0, line.find(';') + 1);
-        ConstructTarget t(nullptr, wideMinn, wideMaxx);
+        ConstructTarget t(nullptr, Vect3<double>(-40, -40, -40), Vect3<double>(40, 40, 40));
         testutil::CaptureStream err(2);
         ASSERT_TRUE(t.FromString(line) && t.Build()) << line;
         const std::string text = err.Text();
