@@ -1,0 +1,47 @@
+#include "shapegen/Targets/Line.h"
+
+#include <cstdio>
+
+REGISTER_FIGURE(Line)
+
+const char* Line::ProcessParam(const char* text)
+{
+    const char* r = FigureAbsolute::ProcessParam(text);
+    if (r == nullptr) return nullptr;
+    if (CurveCoordinatesInTriples(myName.c_str(), param, FirstPointX)) return r;
+    parserCurPos = static_cast<size_t>(r - text);
+    return nullptr;
+}
+
+void Line::BuildMe(const Vect3<double>& minn, const Vect3<double>& maxx)
+{
+    const size_t points = CurvePointCount(param, FirstPointX);
+    const double radius = param[Radius] / 2;
+    for (size_t k = 0; k + 1 < points; ++k) {
+        const Vect3<double> from = CurvePoint(param, FirstPointX, k);
+        const Vect3<double> delta = CurvePoint(param, FirstPointX, k + 1) - from;
+        const double length = delta.Mod();
+        if (!std::isfinite(length) || !IsFinitePoint(from)) continue;
+        const double n = std::trunc(length + 1);
+        SweepBalls(*this, n, length / n, radius, minn, maxx, [&](double j) { return from + delta * j / n; });
+    }
+}
+
+bool CurveCoordinatesInTriples(const char* figure, const std::vector<double>& param, size_t first)
+{
+    const size_t count = param.size() > first ? param.size() - first : 0;
+    if (count % 3 == 0) return true;
+    std::fprintf(stderr, "%s::ProcessParam. Point coordinates must come in triples, %zu given.\n", figure, count);
+    return false;
+}
+
+double DistanceToLimits(const Vect3<double>& c, const Vect3<double>& minn, const Vect3<double>& maxx)
+{
+    double s = 0;
+    for (size_t i = 0; i < 3; ++i) {
+        const double below = minn[i] - c[i], above = c[i] - maxx[i];
+        const double out = below > 0 ? below : (above > 0 ? above : 0);
+        s += out * out;
+    }
+    return std::sqrt(s);
+}
