@@ -45,7 +45,10 @@ protected:
 
 TEST_F(Targetpool, WithoutDataDirectoryEveryCheckIsBad)
 {
-    const testutil::ProcessResult r = testutil::RunProcess(program, {}, dir.Path());
+    const std::string nowhere = dir.File("a/b");
+    std::filesystem::create_directories(nowhere);
+    ASSERT_FALSE(testutil::FileExists(dir.File("a/Misc")));
+    const testutil::ProcessResult r = testutil::RunProcess(program, {}, nowhere);
     std::string expected;
     for (int i = 0; i < checkCount; ++i)
         expected += "Test #" + std::string(i < 10 ? " " : "") + std::to_string(i) + " finished Bad\n";
