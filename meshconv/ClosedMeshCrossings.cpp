@@ -11,6 +11,9 @@ const double eps = std::numeric_limits<double>::epsilon() * 0.5; // unit round-o
 // Bound on the rounding error of a 2-by-2 orientation determinant relative
 // to the sum of the magnitudes of its two products (3 eps suffices).
 const double orientBound = 4.0 * eps;
+// A row closer than this share of the coordinates' size to the line of an
+// edge, in the y-z plane, counts as passing next to it.
+const double nearShare = 1e-12;
 
 // Orientation of (a, b) seen from q in the y-z plane, with its error bound.
 inline double Orient(double ay, double az, double by, double bz, double qy, double qz, double& err)
@@ -205,11 +208,29 @@ void ClosedMeshCrossings::ClassifyRow(size_t iy, size_t iz, const std::vector<do
         w[1] = Orient(t.y[2], t.z[2], t.y[0], t.z[0], qy, qz, err[1]);
         w[2] = Orient(t.y[0], t.z[0], t.y[1], t.z[1], qy, qz, err[2]);
         const int s0 = OrientSign(w[0], err[0], t.y[1], t.z[1], t.y[2], t.z[2], qy, qz);
-        if (s0 == 0) continue;
         const int s1 = OrientSign(w[1], err[1], t.y[2], t.z[2], t.y[0], t.z[0], qy, qz);
-        if (s1 != s0) continue;
         const int s2 = OrientSign(w[2], err[2], t.y[0], t.z[0], t.y[1], t.z[1], qy, qz);
-        if (s2 != s0) continue; // the row passes beside the triangle
+        const bool crossed = s0 != 0 && s0 == s1 && s0 == s2;
+        // The row passes next to an edge or a vertex of the triangle, or along
+        // it: samples in its reach along x may lie on the surface without a
+        // crossing near them (where the surface folds over as seen along x),
+        // and are left to the sum.
+        bool near = false;
+        for (int k = 0; k < 3 && !near; ++k) {
+            const int a = (k + 1) % 3, b = (k + 2) % 3;
+            const double dy = t.y[b] - t.y[a], dz = t.z[b] - t.z[a];
+            const double reach = nearShare * (std::fabs(qy) + std::fabs(qz) + std::fabs(dy) + std::fabs(dz));
+            // The distance from the edge's line is |w| over the edge's length.
+            near = w[k] * w[k] <= reach * reach * (dy * dy + dz * dz);
+        }
+        if (near) {
+            const double x0 = std::min({t.x[0], t.x[1], t.x[2]}), x1 = std::max({t.x[0], t.x[1], t.x[2]});
+            const double pad = 8.0 * eps * std::max(std::fabs(x0), std::fabs(x1));
+            const size_t lo = std::lower_bound(xs.begin(), xs.end(), x0 - pad) - xs.begin();
+            const size_t hi = std::upper_bound(xs.begin(), xs.end(), x1 + pad) - xs.begin();
+            for (size_t i = lo; i < hi; ++i) result[i] = SampleUndecided;
+        }
+        if (!crossed) continue; // the row passes beside the triangle
         const int sign = s0;
         // The crossing as the weighted mean of the corners' x; its error
         // follows from the errors of the weights.

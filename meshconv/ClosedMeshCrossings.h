@@ -19,10 +19,13 @@
 // Which triangles a row crosses is decided exactly: orientation tests whose
 // rounded value is within its error bound are evaluated exactly, and a row
 // through an edge or a vertex is taken as moved aside by an infinitely small
-// amount, the same for all triangles (see OrientSign). Where a crossing lies
-// along the row is known within a rounding bound only: a sample that close to
-// a crossing (on the surface, or nearly) is reported undecided, for the
-// caller to settle by the solid-angle sum.
+// amount, the same for all triangles (see OrientSign). What is left open
+// is where the surface is met: a sample within the rounding bound of a
+// crossing, and the samples within the x-extent of a triangle that the row
+// passes next to (closer than 1e-12 of the coordinates' size to the line of
+// one of its edges, where a sample may lie on the surface without a crossing
+// near it) are reported undecided, for the caller to settle by the
+// solid-angle sum.
 class ClosedMeshCrossings {
 public:
     enum SampleClass : unsigned char { SampleOutside = 0, SampleInside = 1, SampleUndecided = 2 };

@@ -98,6 +98,15 @@ bool VisualFileObj::Prepare()
         bPrepared = true;
         return bPrepared;
     }
+    // A coordinate that is not a number has no place on the lattice (and
+    // would leave the extents below undefined).
+    for (size_t i = 0; i < cor3.size(); ++i)
+        for (int k = 0; k < 3; ++k)
+            if (!std::isfinite(cor3[i]->value.data[k])) {
+                std::fprintf(stderr, "VisualFileObj::Prepare. Vertex %zu has a coordinate that is not finite.\n",
+                             i + 1);
+                return false;
+            }
     Vect3<double> mins, aves, maxs;
     ValueLimits(mins, aves, maxs);
     const Vect3<double> extent = maxs - mins;

@@ -88,9 +88,15 @@ TEST(ClosedMeshCrossings, RowsThroughEdgesAndSamplesOnFaces)
     // faces; those are settled by the solid-angle sum.
     ExpectSamePoints(Cube(10), "cube of edge 10");
     ExpectSamePoints(Cube(10).Turned(), "cube of edge 10, turned");
-    // 25 of its 120 samples lie on its faces x = 3.3 and y = 4.4.
+    // 25 of its 120 samples lie on its faces x = 3.3 and y = 4.4, and the
+    // rows along those faces reach 20 more.
     ExpectSamePoints(Box(Vect3<double>(-1.1, -2.2, 0), Vect3<double>(3.3, 4.4, 5.5)), "box on sample planes",
-                     25.0 / 120.0);
+                     45.0 / 120.0);
+    // The rows at y = +-3.3, z = 0 touch the inner rim of this torus at a
+    // vertex, where the surface folds over as seen along x: the samples there
+    // lie on the surface with no crossing next to them. Half of its rows run
+    // in the planes of its rings of vertices (z = 0 and 2.2).
+    ExpectSamePoints(Torus(5.5, 2.2, 8, 4), "coarse torus touching samples at its inner rim", 0.4);
     VisualFileObj model;
     ASSERT_TRUE(model.Read(DDA_SOURCE_DIR "/Misc/test.obj"));
     Mesh frame;

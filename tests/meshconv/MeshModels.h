@@ -1,6 +1,7 @@
 #ifndef TESTS_MESHCONV_MESHMODELS_H
 #define TESTS_MESHCONV_MESHMODELS_H
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>

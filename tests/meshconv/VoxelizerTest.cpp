@@ -151,6 +151,33 @@ TEST(Voxelizer, ModelTooLargeForTheLattice)
     EXPECT_FALSE(model.IsPrepared());
 }
 
+TEST(Voxelizer, ModelWithANonFiniteCoordinateIsRefused)
+{
+    // Each model has one vertex the reader took as not a number or infinite;
+    // the second leaves no finite coordinate along y at all.
+    const struct {
+        const char* obj;
+        const char* message;
+    } rows[] = {
+        {"v 0 0 0\nv 5 nan 0\nv 0 5 0\nv 0 0 5\nf 1 2 3\nf 1 2 4\n", "Vertex 2"},
+        {"v 0 nan 0\nf 1 1 1\n", "Vertex 1"},
+        {"v 0 0 0\nv 4 4 4\nv -inf 0 1\nf 1 2 3\n", "Vertex 3"},
+    };
+    testutil::TempDir dir;
+    for (const auto& r : rows) {
+        const std::string name = dir.File("m.obj");
+        ASSERT_TRUE(testutil::WriteFile(name, r.obj));
+        VisualFileObj model;
+        ASSERT_TRUE(model.Read(name));
+        testutil::CaptureStream err(2);
+        EXPECT_FALSE(model.PrepareLattice()) << r.obj;
+        EXPECT_EQ(err.Text(),
+                  std::string("VisualFileObj::Prepare. ") + r.message + " has a coordinate that is not finite.\n");
+        EXPECT_FALSE(model.IsPrepared());
+        EXPECT_EQ(model.GetIxyzSize(), 0u);
+    }
+}
+
 TEST(Voxelizer, PreparesOnce)
 {
     VisualFileObj model;
