@@ -159,6 +159,26 @@ TEST(Constructor, WithoutTextTheStringIsEmpty)
     EXPECT_EQ(ParseText(c).status, ConstructorEmptyString);
 }
 
+TEST(Constructor, EveryPrefixOfAStringIsReadSafely)
+{
+    const std::string text = "(Ellipsoid(z,10,8,6,1)&Rotate(x,30)&ShiftB(1,0,0) OR NOT Brick(\"z\",4,4,4,0)) AND "
+                             "Cap(z,5,5,5,0,2)&Cut(0,0,1,0,0,1)^Clone(2,3,0,0)^Periodic(4,5); AND";
+    for (size_t n = 0; n <= text.size(); ++n) {
+        const std::string prefix = text.substr(0, n);
+        Constructor c(prefix.c_str(), minn, maxx);
+        testutil::CaptureStream err(2);
+        c.Parse();
+        Vect3<unsigned char> m;
+        c.IsPointInside(Vect3<short int>(0, 0, 0), m);
+        c.CollectMaterials();
+        c.CalculateAnisotropy();
+        for (size_t i = 0; i <= c.GetClonings(); ++i) {
+            c.GetCloneAmount(i);
+            c.GetCloneVector(i);
+        }
+    }
+}
+
 TEST(Constructor, LimitsMustBeStrictlyOrderedOnEveryAxis)
 {
     EXPECT_TRUE(Constructor(nullptr, minn, maxx).AreLimitsOk());
