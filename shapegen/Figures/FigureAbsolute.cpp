@@ -8,7 +8,7 @@
 
 #include "General/Definitions.h"
 
-FigureAbsolute::FigureAbsolute() : lastDipoleAngleIndex(-1), lastDipoleMaterial(1, 1, 1)
+FigureAbsolute::FigureAbsolute() : lastDipoleAngleIndex(-1), lastDipoleMaterial(1, 1, 1), painting(false)
 {
     for (size_t i = 0; i < 3; ++i) {
         paintLo[i] = -32768;
@@ -29,7 +29,47 @@ void FigureAbsolute::PostInit(const Vect3<double>& minn, const Vect3<double>& ma
         paintLo[i] = std::max(-32768, LatticeCoordinate(std::floor(minn[i])) - 1);
         paintHi[i] = std::min(32767, LatticeCoordinate(std::ceil(maxx[i])) + 1);
     }
+    painting = StartCanvas();
     BuildMe(minn, maxx);
+    if (painting) FlushCanvas();
+}
+
+// Largest canvas, in cells (the limits of the batch program need 2.3 million).
+static const size_t MaxCanvasCells = size_t(1) << 24;
+
+bool FigureAbsolute::StartCanvas()
+{
+    size_t cells = 1;
+    for (size_t i = 0; i < 3; ++i) {
+        if (paintHi[i] < paintLo[i]) return false;
+        cells *= static_cast<size_t>(paintHi[i] - paintLo[i] + 1);
+        if (cells > MaxCanvasCells) return false;
+    }
+    canvas.assign(cells, -1);
+    inks.clear();
+    return true;
+}
+
+void FigureAbsolute::FlushCanvas()
+{
+    painting = false;
+    const int ny = paintHi[1] - paintLo[1] + 1, nz = paintHi[2] - paintLo[2] + 1;
+    size_t c = 0;
+    auto hint = myDipoles.end();
+    for (int x = paintLo[0]; x <= paintHi[0]; ++x)
+        for (int y = paintLo[1]; y < paintLo[1] + ny; ++y)
+            for (int z = paintLo[2]; z < paintLo[2] + nz; ++z, ++c) {
+                if (canvas[c] < 0) continue;
+                const auto& ink = inks[static_cast<size_t>(canvas[c])];
+                const DipoleIndexed d(
+                    Vect3<short int>(static_cast<short int>(x), static_cast<short int>(y), static_cast<short int>(z)),
+                    ink.second, ink.first);
+                myDipoles.erase(d);
+                hint = myDipoles.insert(hint, d);
+                ++hint;
+            }
+    std::vector<int>().swap(canvas);
+    inks.clear();
 }
 
 bool FigureAbsolute::IsPointInside(const Vect3<short int>& point)
@@ -87,11 +127,30 @@ void FigureAbsolute::Paint(const Vect3<double>& center, double radius, const Vec
         hi[i] = std::min(LatticeCoordinate(center[i] + t), paintHi[i]);
     }
     const double r2 = radius * radius;
+    int ink = -1;
+    if (painting) {
+        for (size_t k = inks.size(); k-- > 0;)
+            if (inks[k].first == mat && inks[k].second == angleIndex) {
+                ink = static_cast<int>(k);
+                break;
+            }
+        if (ink < 0) {
+            inks.emplace_back(mat, angleIndex);
+            ink = static_cast<int>(inks.size() - 1);
+        }
+    }
+    const size_t ny = static_cast<size_t>(paintHi[1] - paintLo[1] + 1),
+                 nz = static_cast<size_t>(paintHi[2] - paintLo[2] + 1);
     for (int x = lo[0]; x <= hi[0]; ++x)
         for (int y = lo[1]; y <= hi[1]; ++y)
             for (int z = lo[2]; z <= hi[2]; ++z) {
                 const Vect3<double> p(x, y, z);
                 if (radius < 0 || (p - center).ModSquared() > r2 || !accept(p)) continue;
+                if (painting) {
+                    canvas[(static_cast<size_t>(x - paintLo[0]) * ny + static_cast<size_t>(y - paintLo[1])) * nz +
+                           static_cast<size_t>(z - paintLo[2])] = ink;
+                    continue;
+                }
                 const Vect3<short int> q(static_cast<short int>(x), static_cast<short int>(y),
                                          static_cast<short int>(z));
                 const DipoleIndexed d(q, angleIndex, mat);

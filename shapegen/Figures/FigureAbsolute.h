@@ -2,6 +2,8 @@
 #define SHAPEGEN_FIGURES_FIGUREABSOLUTE_H
 
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "General/Vect3.h"
 #include "shapegen/Dipole.h"
@@ -54,6 +56,15 @@ private:
     // margin of one) once PostInit has them, so that a ball reaching far
     // beyond them costs only the points that can ever be asked for.
     int paintLo[3], paintHi[3];
+    // While BuildMe runs, balls are painted on a dense canvas over that box
+    // (cell -> entry of inks, or -1), and PostInit moves the painted cells
+    // into myDipoles at the end: heavily overlapping balls (a thick plane)
+    // then cost a store per point instead of a search-tree update.
+    bool painting;
+    std::vector<int> canvas;
+    std::vector<std::pair<Vect3<unsigned char>, short int>> inks;
+    bool StartCanvas();
+    void FlushCanvas();
 
     template <class Accept>
     void Paint(const Vect3<double>& center, double radius, const Vect3<unsigned char>& mat, short int angleIndex,
