@@ -17,7 +17,7 @@ void Aggregate::Datum::FromString(char* line)
         else if (k == 3)
             radius = std::atof(t);
         else if (k < 7)
-            material.data[k - 4] = static_cast<unsigned char>(std::atoi(t));
+            material.data[k - 4] = static_cast<unsigned char>(std::strtol(t, nullptr, 10));
         else if (k < 10)
             angles.data[k - 7] = std::atof(t);
         else
@@ -33,6 +33,8 @@ bool Aggregate::Load()
 {
     data.clear();
     ang.clear();
+    a1.Set(1, 0, 0);
+    a2.Set(0, 1, 0);
     FILE* f = std::fopen(fileName.c_str(), "r");
     if (f == nullptr) {
         std::fprintf(stderr, "Aggregate::Load. Cannot open file %s.\n", fileName.c_str());
@@ -50,7 +52,7 @@ bool Aggregate::Load()
             break;
         }
         lineNumber = k;
-        if (k == 1) announced = std::atoi(line);
+        if (k == 1) announced = ReadCount(line);
         if (k == 3) ReadVector(line, a1);
         if (k == 4) ReadVector(line, a2);
     }

@@ -1,5 +1,6 @@
 #include "shapegen/Targets/FromFile.h"
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -35,6 +36,14 @@ void FromFile::ReadVector(const char* line, Vect3<double>& v)
     }
 }
 
+int FromFile::ReadCount(const char* line)
+{
+    const long n = std::strtol(line, nullptr, 10);
+    if (n > INT_MAX) return INT_MAX;
+    if (n < INT_MIN) return INT_MIN;
+    return static_cast<int>(n);
+}
+
 namespace {
 
 // The leading integers of line, as many as fit in values (at most n); the
@@ -62,6 +71,10 @@ bool FromFile::Load()
 {
     myDipoles.clear();
     isIsotropic = true;
+    a1.Set(1, 0, 0);
+    a2.Set(0, 1, 0);
+    dx.Set(1, 1, 1);
+    x0.Set(0, 0, 0);
     FILE* f = std::fopen(fileName.c_str(), "r");
     if (f == nullptr) {
         std::fprintf(stderr, "FromFile::Load. Cannot open file %s.\n", fileName.c_str());
@@ -79,7 +92,7 @@ bool FromFile::Load()
             break;
         }
         lineNumber = k;
-        if (k == 2) announced = std::atoi(line);
+        if (k == 2) announced = ReadCount(line);
         if (k >= 3 && k <= 6) ReadVector(line, *vectors[k - 3]);
     }
     int taken = 0;

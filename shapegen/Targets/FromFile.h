@@ -44,6 +44,9 @@ protected:
     // Up to the first three numbers of line into v; components the line does
     // not give keep their value.
     static void ReadVector(const char* line, Vect3<double>& v);
+    // The leading integer of line (0 when there is none), held to the range
+    // of int.
+    static int ReadCount(const char* line);
 };
 
 #endif

@@ -203,6 +203,13 @@ TEST(FromFile, AShortFileKeepsWhatItGaveAndSaysSo)
     EXPECT_EQ(PointsOf(m.Absolute().GetDipoles()), (Points{{{1, 1, 1}}, {{2, 2, 2}}}));
     EXPECT_EQ(m.err, "FromFile::Load. File " + name + " ends after 2 of 5 dipole lines.\n");
 
+    text.replace(text.find("5 = NAT"), 1, "99999999999");
+    ASSERT_TRUE(testutil::WriteFile(name, text + "0 1 1 1 2 2 2\n"));
+    m = MakeFigure("FromFile(" + name + ")");
+    ASSERT_TRUE(m.figure);
+    EXPECT_EQ(PointsOf(m.Absolute().GetDipoles()), (Points{{{1, 1, 1}}}));
+    EXPECT_EQ(m.err, "FromFile::Load. File " + name + " ends after 1 of 2147483647 dipole lines.\n");
+
     ASSERT_TRUE(testutil::WriteFile(name, ">\n3 = NAT\n   2 0 0 = A_1 vector\n"));
     m = MakeFigure("FromFile(" + name + ")");
     ASSERT_TRUE(m.figure);
