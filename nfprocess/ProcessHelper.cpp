@@ -171,7 +171,9 @@ void ProcessHelper::Interpolate(const double* r, Complex* eOut, double* sOut) co
     double w[3];
     for (int a = 0; a < 3; ++a) {
         double u = r[a] / f.dphys - f.x0[a];
-        if (u < 0) u = 0;
+        // A point that is not a number (a track through a volume whose
+        // coordinates overflow) takes the first cell, as one below it would.
+        if (!(u >= 0)) u = 0;
         if (u > n[a] - 1) u = n[a] - 1;
         lo[a] = static_cast<int>(std::floor(u));
         if (lo[a] > n[a] - 1) lo[a] = n[a] - 1;

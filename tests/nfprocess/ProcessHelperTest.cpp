@@ -1,6 +1,8 @@
 #include "nfprocess/ProcessHelper.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -157,6 +159,33 @@ TEST(ProcessHelper, TrackTableMatchesGolden)
     EXPECT_EQ(err.Text(), "ProcessHelper::WriteLiniaData. Cannot create file " + dir.File("no/t.out") +
                               ".\nProcessHelper::WriteLiniaData. No prepared near field or no usable track for " + out +
                               ".\n");
+}
+
+TEST(ProcessHelper, TrackThroughAVolumeBeyondTheDoubles)
+{
+    // d = 1e300 with the box starting at x = 1e10 d: the x coordinates of
+    // the cell centres overflow, so a track along the volume's x bound has
+    // points that are not numbers. They take the first cell along x.
+    NearField f = nftest::SmallField();
+    f.dphys = 1e300;
+    f.x0[0] = 1e10;
+    Loaded l(f);
+    const double inf = HUGE_VAL;
+    const Linia track(inf, -1e300, -1e300, inf, 1e300, -1e300, 3);
+    ASSERT_TRUE(l.helper.IsLiniaOk(track));
+    TempDir dir;
+    const std::string out = dir.File("t.out");
+    ASSERT_TRUE(l.helper.WriteLiniaData(out.c_str(), track));
+    const std::string table = ReadFile(out);
+    // Header, column line, three rows; the first row is cell (0, 0, 0), where
+    // |E|^2 / |E_inc|^2 is 1.
+    EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 5) << table;
+    const size_t row = table.find('\n', table.find('\n') + 1) + 1;
+    double x = 0, y = 0, z = 0, e2 = 0;
+    ASSERT_EQ(std::sscanf(table.c_str() + row, "%lf %lf %lf %lf", &x, &y, &z, &e2), 4) << table;
+    EXPECT_TRUE(std::isnan(x));
+    EXPECT_EQ(y, -1e300);
+    EXPECT_EQ(e2, 1.0);
 }
 
 TEST(ProcessHelper, VtkFilesMatchGoldenAndVtkReadsThem)
