@@ -12,13 +12,11 @@
 
 namespace {
 
-typedef std::pair<std::string, std::string> PoolEntry; // construction string, output name
-
 const char* OkBad(bool ok) { return ok ? "Ok" : "Bad"; }
 
-// Reads the pool list; entries without an output name are skipped with a
-// message.
-std::vector<PoolEntry> ReadPool(FILE* f)
+} // namespace
+
+std::vector<PoolEntry> ReadPoolList(FILE* f)
 {
     std::vector<PoolEntry> pool;
     char buffer[256];
@@ -56,14 +54,12 @@ std::vector<PoolEntry> ReadPool(FILE* f)
     return pool;
 }
 
-} // namespace
-
 bool TestParser(const char* prefix)
 {
     const std::string dir(prefix);
     FILE* f = std::fopen((dir + "TestList.txt").c_str(), "r");
     if (f == nullptr) return false;
-    const std::vector<PoolEntry> pool = ReadPool(f);
+    const std::vector<PoolEntry> pool = ReadPoolList(f);
     std::fclose(f);
     std::fprintf(stderr, "There are %zu tests in a pool.\n", pool.size());
 

@@ -1,6 +1,11 @@
 #ifndef TARGETPOOL_TESTS_TESTPARSER_H
 #define TARGETPOOL_TESTS_TESTPARSER_H
 
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
 // The target pool: reads the pool list "TestList.txt" from the data
 // directory prefix (which ends with a slash and is prepended as text to
 // every file name), builds each listed construction string within the
@@ -14,5 +19,14 @@
 // semicolon and the output file name (the first blank-delimited word after
 // it; the VTK series takes the part of it before its first dot).
 bool TestParser(const char* prefix);
+
+// One entry of the pool list: the construction string (up to and with its
+// semicolon) and the output file name.
+typedef std::pair<std::string, std::string> PoolEntry;
+
+// Reads the pool list from f by the rules above, from the current position
+// to the end of the list. Lines longer than 255 characters and entries
+// without an output name are skipped with a message on standard error.
+std::vector<PoolEntry> ReadPoolList(FILE* f);
 
 #endif
