@@ -1,0 +1,44 @@
+// Data files of the figures that read one: the first byte picks the figure,
+// the rest is the file, written to a scratch file that the construction
+// string names; built on small limits and completed.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "fuzz/FuzzTarget.h"
+
+namespace {
+
+// "%s" stands for the file name.
+const char* const constructions[] = {
+    "Polyhedron(z,%s)",                         // vertices, '*', faces
+    "FromFile(%s)",                             // a shape file
+    "Aggregate(1,%s)",                          // a sphere list
+    "Aggregate(0.5,%s)&ShiftB(1,0,0)",          // scaled, with an operator
+    "Gauss(z,4,0.5,0,1,%s)",                    // a coefficient file
+    "Envelope(1,%s)",                           // Bezier patches
+    "Ellipsoid(z,%s)",                          // parameters of a movable figure
+    "Brick(x,%s)&Rotate(z,30)",                 // the same, rotated
+    "PolygonPrism(z,%s)",                       // an outline given as parameters
+    "StarlikePyramid(y,%s)",                    // another outline figure
+    "Torus(z,%s)",                              // a figure of four parameters
+    "Ellipsoid(z,2,2,2,0) OR Polyhedron(y,%s)", // a file figure in a set expression
+};
+const size_t constructionCount = sizeof constructions / sizeof constructions[0];
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 1 || size > 4096) return 0;
+    static const std::string name = fuzzing::ScratchFile("figure");
+    if (!fuzzing::WriteScratch(name, data + 1, size - 1)) return 0;
+    char text[512];
+    std::snprintf(text, sizeof text, constructions[data[0] % constructionCount], name.c_str());
+    std::unique_ptr<ConstructTarget> t(fuzzing::MakeTarget());
+    if (t->FromString(text)) fuzzing::BuildAndComplete(*t);
+    std::remove(name.c_str());
+    return 0;
+}
