@@ -145,6 +145,13 @@ bool ClosedMeshCrossings::Build(const std::vector<Vect3<double>>& positions, con
             tris[k].y[c] = p.data[1];
             tris[k].z[c] = p.data[2];
         }
+    for (Triangle& t : tris) {
+        // How fast x changes over the triangle's plane per unit in y or z.
+        const double ay = t.y[1] - t.y[0], az = t.z[1] - t.z[0], ax = t.x[1] - t.x[0];
+        const double by = t.y[2] - t.y[0], bz = t.z[2] - t.z[0], bx = t.x[2] - t.x[0];
+        const double nX = ay * bz - az * by, nY = az * bx - ax * bz, nZ = ax * by - ay * bx;
+        t.slope = nX != 0.0 ? (std::fabs(nY) + std::fabs(nZ)) / std::fabs(nX) : std::numeric_limits<double>::infinity();
+    }
 
     // Rows met by each triangle: the samples within its y-z extent (closed),
     // found twice, to count and then to fill.
@@ -187,6 +194,53 @@ bool ClosedMeshCrossings::Build(const std::vector<Vect3<double>>& positions, con
     return true;
 }
 
+// The row may pass next to an edge or a vertex of the triangle without
+// crossing it, where the surface folds over as seen along x (the triangles of
+// the edge lie on one side of it): a sample there may lie on the surface with
+// no crossing near it. The samples within reach of such a point of the
+// triangle are left to the sum. Where the row crosses next to the edge, the
+// same samples are left open by the crossing's own bound already.
+void ClosedMeshCrossings::MarkNearEdges(const Triangle& t, const double w[3], double qy, double qz,
+                                        const std::vector<double>& xs, unsigned char* result) const
+{
+    for (int k = 0; k < 3; ++k) {
+        const int a = (k + 1) % 3, b = (k + 2) % 3;
+        const double dy = t.y[b] - t.y[a], dz = t.z[b] - t.z[a];
+        const double reach = nearShare * (std::fabs(qy) + std::fabs(qz) + std::fabs(dy) + std::fabs(dz));
+        const double length2 = dy * dy + dz * dz;
+        // The distance from the edge's line is |w| over the edge's length.
+        if (w[k] * w[k] > reach * reach * length2) continue;
+        // The point of the edge next to the row, by its share s along the edge.
+        double s = 0.0;
+        if (length2 > 0.0) s = ((qy - t.y[a]) * dy + (qz - t.z[a]) * dz) / length2;
+        double xlo, xhi;
+        if (length2 == 0.0) { // an edge along x: all of it
+            const double ey = qy - t.y[a], ez = qz - t.z[a];
+            if (ey * ey + ez * ez > reach * reach) continue;
+            xlo = std::min(t.x[a], t.x[b]);
+            xhi = std::max(t.x[a], t.x[b]);
+        } else {
+            if (s < 0.0 || s > 1.0) {
+                const int end = s < 0.0 ? a : b;
+                const double ey = qy - t.y[end], ez = qz - t.z[end];
+                if (ey * ey + ez * ez > reach * reach) continue; // next to the line, away from the edge
+                s = s < 0.0 ? 0.0 : 1.0;
+            }
+            xlo = xhi = t.x[a] + s * (t.x[b] - t.x[a]);
+        }
+        // The triangle's points within reach of the row lie within
+        // reach * (1 + 2 slope) of that point along x, and within its extent.
+        const double x0 = std::min({t.x[0], t.x[1], t.x[2]}), x1 = std::max({t.x[0], t.x[1], t.x[2]});
+        const double pad = 8.0 * eps * (std::fabs(x0) + std::fabs(x1));
+        const double spread = std::isinf(t.slope) ? t.slope : reach * (1.0 + 2.0 * t.slope) + pad;
+        xlo = std::max(xlo - spread, x0 - pad);
+        xhi = std::min(xhi + spread, x1 + pad);
+        const size_t lo = std::lower_bound(xs.begin(), xs.end(), xlo) - xs.begin();
+        const size_t hi = std::upper_bound(xs.begin(), xs.end(), xhi) - xs.begin();
+        for (size_t i = lo; i < hi; ++i) result[i] = SampleUndecided;
+    }
+}
+
 void ClosedMeshCrossings::ClassifyRow(size_t iy, size_t iz, const std::vector<double>& xs, unsigned char* result)
 {
     const size_t nx = xs.size();
@@ -211,25 +265,7 @@ void ClosedMeshCrossings::ClassifyRow(size_t iy, size_t iz, const std::vector<do
         const int s1 = OrientSign(w[1], err[1], t.y[2], t.z[2], t.y[0], t.z[0], qy, qz);
         const int s2 = OrientSign(w[2], err[2], t.y[0], t.z[0], t.y[1], t.z[1], qy, qz);
         const bool crossed = s0 != 0 && s0 == s1 && s0 == s2;
-        // The row passes next to an edge or a vertex of the triangle, or along
-        // it: samples in its reach along x may lie on the surface without a
-        // crossing near them (where the surface folds over as seen along x),
-        // and are left to the sum.
-        bool near = false;
-        for (int k = 0; k < 3 && !near; ++k) {
-            const int a = (k + 1) % 3, b = (k + 2) % 3;
-            const double dy = t.y[b] - t.y[a], dz = t.z[b] - t.z[a];
-            const double reach = nearShare * (std::fabs(qy) + std::fabs(qz) + std::fabs(dy) + std::fabs(dz));
-            // The distance from the edge's line is |w| over the edge's length.
-            near = w[k] * w[k] <= reach * reach * (dy * dy + dz * dz);
-        }
-        if (near) {
-            const double x0 = std::min({t.x[0], t.x[1], t.x[2]}), x1 = std::max({t.x[0], t.x[1], t.x[2]});
-            const double pad = 8.0 * eps * std::max(std::fabs(x0), std::fabs(x1));
-            const size_t lo = std::lower_bound(xs.begin(), xs.end(), x0 - pad) - xs.begin();
-            const size_t hi = std::upper_bound(xs.begin(), xs.end(), x1 + pad) - xs.begin();
-            for (size_t i = lo; i < hi; ++i) result[i] = SampleUndecided;
-        }
+        MarkNearEdges(t, w, qy, qz, xs, result);
         if (!crossed) continue; // the row passes beside the triangle
         const int sign = s0;
         // The crossing as the weighted mean of the corners' x; its error

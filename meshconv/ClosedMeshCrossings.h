@@ -21,11 +21,10 @@
 // through an edge or a vertex is taken as moved aside by an infinitely small
 // amount, the same for all triangles (see OrientSign). What is left open
 // is where the surface is met: a sample within the rounding bound of a
-// crossing, and the samples within the x-extent of a triangle that the row
-// passes next to (closer than 1e-12 of the coordinates' size to the line of
-// one of its edges, where a sample may lie on the surface without a crossing
-// near it) are reported undecided, for the caller to settle by the
-// solid-angle sum.
+// crossing, and a sample next to an edge or a vertex that the row passes
+// (closer than 1e-12 of the coordinates' size), where it may lie on the
+// surface without a crossing near it, are reported undecided, for the caller
+// to settle by the solid-angle sum.
 class ClosedMeshCrossings {
 public:
     enum SampleClass : unsigned char { SampleOutside = 0, SampleInside = 1, SampleUndecided = 2 };
@@ -49,7 +48,11 @@ public:
 private:
     struct Triangle {
         double x[3], y[3], z[3];
+        double slope; // bound of |dx/dy| + |dx/dz| over the plane; infinite when parallel to x
     };
+
+    void MarkNearEdges(const Triangle& t, const double w[3], double qy, double qz, const std::vector<double>& xs,
+                       unsigned char* result) const;
 
     std::vector<Triangle> tris;
     std::vector<uint32_t> rowStart; // per row (iz * ny + iy): first entry in rowTris
