@@ -1,0 +1,344 @@
+#ifndef FFTKIT_GPFAPASSES_H
+#define FFTKIT_GPFAPASSES_H
+
+// The machinery shared by the three radix kernels of FftEngineGpfaft: blocks
+// of transforms, the prime factor index map with its wrap, the point sets of
+// type I and type II passes, the rotation factors and the butterflies.
+//
+// Indices are in Complex elements, relative to the first transform of the
+// current block, so the wrap adds n * inc to an index below 0. Every
+// butterfly is applied with the same indices to each transform of the
+// block; the innermost loops run across transforms.
+
+#include <cstddef>
+
+#include "General/Complex.h"
+#include "fftkit/AbstractFftEngine.h"
+#include "fftkit/FftEngineGpfaft.h"
+
+namespace gpfa {
+
+const int lvr = 64; // the most transforms handled together in one block
+
+const double half_ = 0.5;
+const double rt2 = 0.7071067811865476;
+const double sin60 = 0.866025403784437;
+const double sin72 = 0.951056516295154;
+const double sin36 = 0.587785252292473;
+const double qrt5 = 0.559016994374947;
+const double quat_ = 0.25;
+
+// Transforms in the next block when `left` remain: all of them up to 64; of
+// 65 to 127 half, rounded down and then up to even; else 64.
+inline int BlockSize(int left)
+{
+    if (left <= lvr) return left;
+    if (left < 2 * lvr) {
+        const int h = left / 2;
+        return h + h % 2;
+    }
+    return lvr;
+}
+
+// Calls f(istart, nvex) for each block of the lot transforms, istart being
+// the element offset of the block's first transform.
+template <class F> inline void ForEachBlock(int lot, int jump, F&& f)
+{
+    if (lot <= 0) return;
+    const int nblox = 1 + (lot - 1) / lvr;
+    int left = lot;
+    ptrdiff_t istart = 0;
+    for (int nb = 0; nb < nblox; ++nb) {
+        const int nvex = BlockSize(left);
+        left -= nvex;
+        f(istart, nvex);
+        istart += static_cast<ptrdiff_t>(nvex) * jump;
+    }
+}
+
+// What a kernel derives from its arguments at entry, NR being its factor power.
+struct Geometry {
+    int n;      // full length
+    int inc;    // distance between the elements of one transform
+    int jump;   // distance between transforms
+    int nr;     // factor power NR
+    int inq;    // n / NR
+    int jstepx; // (NR - n) * inc
+    int ninc;   // n * inc
+    int ink;    // inc * inq
+    int nvex;   // transforms in the current block
+
+    Geometry(int n_, int nr_, int inc_, int jump_)
+        : n(n_), inc(inc_), jump(jump_), nr(nr_), inq(n_ / nr_), jstepx((nr_ - n_) * inc_), ninc(n_ * inc_),
+          ink(inc_ * (n_ / nr_)), nvex(0)
+    {
+    }
+    int Wrap(int x) const { return x < 0 ? x + ninc : x; }
+};
+
+// mu = inq mod r, and r - mu backwards: selects the rotation of a radix-r
+// butterfly.
+inline int RotationMu(int inq, int r, FftDirection isign)
+{
+    int mu = inq % r;
+    if (isign != FftForward) mu = r - mu;
+    return mu;
+}
+
+inline double SignOf(FftDirection isign) { return isign == FftForward ? 1.0 : -1.0; }
+
+// Point sets of a type I pass of radix R at one k: for jjj = k, k + R jstep,
+// ... up to (n - 1) inc, inq sets of R points in a line each.
+template <int R, class F> inline void TypeISets(const Geometry& g, int k, int jstep, F&& f)
+{
+    const int jstepl = jstep - g.ninc;
+    const int last = (g.n - 1) * g.inc;
+    int p[R];
+    for (int jjj = k; jjj <= last; jjj += R * jstep) {
+        int ja = jjj;
+        for (int nu = 0; nu < g.inq; ++nu) {
+            p[0] = ja;
+            for (int q = 1; q < R; ++q) p[q] = g.Wrap(p[q - 1] + jstepl);
+            f(static_cast<const int*>(p));
+            ja = g.Wrap(ja + g.jstepx);
+        }
+    }
+}
+
+// Point sets of a type II pass of radix R at one k: R x R blocks whose row
+// i + 1 starts la * ink - n * inc after row i (wrapped).
+template <int R, class F> inline void TypeIISets(const Geometry& g, int la, int k, int jstep, F&& f)
+{
+    const int jstepl = jstep - g.ninc;
+    const int laincl = la * g.ink - g.ninc;
+    const int last = (g.n - 1) * g.inc;
+    int p[R][R];
+    for (int ll = k; ll <= (la - 1) * g.ink; ll += R * jstep) {
+        for (int jjj = ll; jjj <= last; jjj += R * la * g.ink) {
+            int ja = jjj;
+            for (int nu = 0; nu < g.inq; ++nu) {
+                for (int i = 0; i < R; ++i) {
+                    p[i][0] = (i == 0) ? ja : g.Wrap(p[i - 1][0] + laincl);
+                    for (int q = 1; q < R; ++q) p[i][q] = g.Wrap(p[i][q - 1] + jstepl);
+                }
+                f(static_cast<const int(*)[R]>(p));
+                ja = g.Wrap(ja + g.jstepx);
+            }
+        }
+    }
+}
+
+// (x, y) times (cr, ci).
+inline Complex Rotate(const Complex& v, const Complex& c)
+{
+    return Complex(v.re * c.re - v.im * c.im, v.im * c.re + v.re * c.im);
+}
+
+// The butterfly on the points p of a line, for every transform of the block;
+// with Twiddled, output q >= 1 is multiplied by cs[q - 1].
+template <int R, bool Twiddled, class B>
+inline void LineButterflies(Complex* blk, const Geometry& g, const int* p, const Complex* cs, const B& bf)
+{
+    Complex* at[R];
+    for (int q = 0; q < R; ++q) at[q] = blk + p[q];
+    const ptrdiff_t jump = g.jump;
+    for (int l = 0; l < g.nvex; ++l) {
+        const ptrdiff_t j = l * jump;
+        Complex v[R];
+        for (int q = 0; q < R; ++q) v[q] = at[q][j];
+        bf(v);
+        if (Twiddled)
+            for (int q = 1; q < R; ++q) v[q] = Rotate(v[q], cs[q - 1]);
+        for (int q = 0; q < R; ++q) at[q][j] = v[q];
+    }
+}
+
+// The butterflies of the R rows of a block, for every transform of the
+// block, written transposed: output q of row i goes to point i of row q.
+// All R * R values are read before any is written.
+template <int R, bool Twiddled, class B>
+inline void BlockButterflies(Complex* blk, const Geometry& g, const int (*p)[R], const Complex* cs, const B& bf)
+{
+    const ptrdiff_t jump = g.jump;
+    for (int l = 0; l < g.nvex; ++l) {
+        const ptrdiff_t j = l * jump;
+        Complex v[R][R];
+        for (int i = 0; i < R; ++i)
+            for (int q = 0; q < R; ++q) v[i][q] = blk[p[i][q] + j];
+        for (int i = 0; i < R; ++i) {
+            bf(v[i]);
+            if (Twiddled)
+                for (int q = 1; q < R; ++q) v[i][q] = Rotate(v[i][q], cs[q - 1]);
+        }
+        for (int i = 0; i < R; ++i)
+            for (int q = 0; q < R; ++q) blk[p[q][i] + j] = v[i][q];
+    }
+}
+
+// A type I pass of radix R at level la: k = 0 plain, k > 0 twiddled.
+template <int R, class B>
+inline void TypeIPass(Complex* blk, const Geometry& g, int la, const Complex* trigs, double s, const B& bf)
+{
+    const int jstep = g.ninc / (R * la);
+    Complex cs[R - 1];
+    TypeISets<R>(g, 0, jstep, [&](const int* p) { LineButterflies<R, false>(blk, g, p, cs, bf); });
+    for (int k = g.ink; k <= jstep - g.ink; k += g.ink) {
+        FftEngineGpfaft::LoadTrigs(cs, R - 1, trigs, la * (k / g.ink), s);
+        TypeISets<R>(g, k, jstep, [&](const int* p) { LineButterflies<R, true>(blk, g, p, cs, bf); });
+    }
+}
+
+// A type II pass of radix R at level la.
+template <int R, class B>
+inline void TypeIIPass(Complex* blk, const Geometry& g, int la, const Complex* trigs, double s, const B& bf)
+{
+    const int jstep = g.ninc / (R * la);
+    Complex cs[R - 1];
+    TypeIISets<R>(g, la, 0, jstep, [&](const int(*p)[R]) { BlockButterflies<R, false>(blk, g, p, cs, bf); });
+    for (int k = g.ink; k <= jstep - g.ink; k += g.ink) {
+        FftEngineGpfaft::LoadTrigs(cs, R - 1, trigs, la * (k / g.ink), s);
+        TypeIISets<R>(g, la, k, jstep, [&](const int(*p)[R]) { BlockButterflies<R, true>(blk, g, p, cs, bf); });
+    }
+}
+
+// Radix 2, inputs a, b: (b + a, a - b).
+struct Radix2 {
+    void operator()(Complex* v) const
+    {
+        const Complex a = v[0], b = v[1];
+        v[0] = Complex(b.re + a.re, b.im + a.im);
+        v[1] = Complex(a.re - b.re, a.im - b.im);
+    }
+};
+
+// Radix 2 where the twiddle factor is exactly +-i: output 1 is
+// ss i (a - b), with no multiplication by the table entry.
+struct Radix2Quarter {
+    double ss;
+    void operator()(Complex* v) const
+    {
+        const Complex a = v[0], b = v[1];
+        v[0] = Complex(b.re + a.re, b.im + a.im);
+        v[1] = Complex(ss * (b.im - a.im), ss * (a.re - b.re));
+    }
+};
+
+struct Radix3 {
+    double c1;
+    void operator()(Complex* v) const
+    {
+        const Complex a = v[0], b = v[1], c = v[2];
+        const double t1 = c.re + b.re, t2 = a.re - t1 * half_, t3 = c1 * (b.re - c.re);
+        const double u1 = c.im + b.im, u2 = a.im - u1 * half_, u3 = c1 * (b.im - c.im);
+        v[0] = Complex(a.re + t1, a.im + u1);
+        v[1] = Complex(t2 - u3, u2 + t3);
+        v[2] = Complex(t2 + u3, u2 - t3);
+    }
+};
+
+struct Radix4 {
+    double ss;
+    void operator()(Complex* v) const
+    {
+        const Complex a = v[0], b = v[1], c = v[2], d = v[3];
+        const double t0 = c.re + a.re, t2 = a.re - c.re, t1 = d.re + b.re, t3 = ss * (b.re - d.re);
+        const double u0 = c.im + a.im, u2 = a.im - c.im, u1 = d.im + b.im, u3 = ss * (b.im - d.im);
+        v[0] = Complex(t0 + t1, u0 + u1);
+        v[1] = Complex(t2 - u3, u2 + t3);
+        v[2] = Complex(t0 - t1, u0 - u1);
+        v[3] = Complex(t2 + u3, u2 - t3);
+    }
+};
+
+struct Radix5 {
+    double c1, c2, c3;
+    void operator()(Complex* v) const
+    {
+        const Complex a = v[0], b = v[1], c = v[2], d = v[3], e = v[4];
+        const double t1 = e.re + b.re, t2 = d.re + c.re, t3 = b.re - e.re, t4 = c.re - d.re;
+        const double t5 = t1 + t2, t6 = c1 * (t1 - t2), t7 = a.re - t5 * quat_;
+        const double t8 = t7 + t6, t9 = t7 - t6, t10 = c3 * t3 - c2 * t4, t11 = c3 * t4 + c2 * t3;
+        const double u1 = e.im + b.im, u2 = d.im + c.im, u3 = b.im - e.im, u4 = c.im - d.im;
+        const double u5 = u1 + u2, u6 = c1 * (u1 - u2), u7 = a.im - u5 * quat_;
+        const double u8 = u7 + u6, u9 = u7 - u6, u10 = c3 * u3 - c2 * u4, u11 = c3 * u4 + c2 * u3;
+        v[0] = Complex(a.re + t5, a.im + u5);
+        v[1] = Complex(t8 - u11, u8 + t11);
+        v[2] = Complex(t9 - u10, u9 + t10);
+        v[3] = Complex(t9 + u10, u9 - t10);
+        v[4] = Complex(t8 + u11, u8 - t11);
+    }
+};
+
+// First stage of radix 8: the length-2 sums and differences, the
+// differences rotated, each part separately.
+struct Radix8Stage1 {
+    double c1, c2, c3;
+    static void Part(double& a, double& b, double& c, double& d, double& e, double& f, double& g, double& h, double c1,
+                     double c2, double c3)
+    {
+        const double t0 = a - e, t1 = c1 * (c - g), t2 = b - f, t3 = d - h;
+        const double p0 = e + a, p4 = g + c, p2 = f + b, p6 = h + d;
+        a = p0;
+        e = p4;
+        c = p2;
+        g = p6;
+        b = t0;
+        f = t1;
+        d = c2 * (t2 - t3);
+        h = c3 * (t2 + t3);
+    }
+    void operator()(Complex* v) const
+    {
+        Part(v[0].re, v[1].re, v[2].re, v[3].re, v[4].re, v[5].re, v[6].re, v[7].re, c1, c2, c3);
+        Part(v[0].im, v[1].im, v[2].im, v[3].im, v[4].im, v[5].im, v[6].im, v[7].im, c1, c2, c3);
+    }
+};
+
+// Second stage of radix 8: the even points as a radix-4 set rotated by c1,
+// the odd points combined with +-i.
+struct Radix8Stage2 {
+    double c1;
+    void operator()(Complex* v) const
+    {
+        const Complex a = v[0], b = v[1], c = v[2], d = v[3], e = v[4], f = v[5], g = v[6], h = v[7];
+        const double t0 = e.re + a.re, t2 = a.re - e.re, t1 = g.re + c.re, t3 = c1 * (c.re - g.re);
+        const double u0 = e.im + a.im, u2 = a.im - e.im, u1 = g.im + c.im, u3 = c1 * (c.im - g.im);
+        v[0] = Complex(t0 + t1, u0 + u1);
+        v[4] = Complex(t0 - t1, u0 - u1);
+        v[2] = Complex(t2 - u3, u2 + t3);
+        v[6] = Complex(t2 + u3, u2 - t3);
+        const Complex P(d.re + b.re, d.im + b.im), Q(b.re - d.re, b.im - d.im);
+        const Complex S(h.re + f.re, h.im + f.im), T(f.re - h.re, f.im - h.im);
+        v[1] = Complex(P.re - S.im, P.im + S.re); // P + iS
+        v[7] = Complex(P.re + S.im, P.im - S.re); // P - iS
+        v[3] = Complex(Q.re + T.im, Q.im - T.re); // Q - iT
+        v[5] = Complex(Q.re - T.im, Q.im + T.re); // Q + iT
+    }
+};
+
+// Rotation factors of the butterflies for a given mu.
+inline Radix3 Radix3For(int mu) { return Radix3{mu == 1 ? sin60 : -sin60}; }
+inline double Radix4Ss(int mu) { return mu == 1 ? 1.0 : -1.0; }
+inline Radix8Stage1 Radix8For(int mu)
+{
+    const double c1 = (mu == 3 || mu == 7) ? -1.0 : 1.0;
+    const double c2 = (mu == 3 || mu == 5) ? -rt2 : rt2;
+    return Radix8Stage1{c1, c2, c1 * c2};
+}
+inline Radix5 Radix5For(int mu)
+{
+    switch (mu) {
+    case 1:
+        return Radix5{qrt5, sin72, sin36};
+    case 2:
+        return Radix5{-qrt5, sin36, -sin72};
+    case 3:
+        return Radix5{-qrt5, -sin36, sin72};
+    default:
+        return Radix5{qrt5, -sin72, -sin36};
+    }
+}
+
+} // namespace gpfa
+
+#endif

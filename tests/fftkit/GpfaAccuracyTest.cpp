@@ -1,0 +1,84 @@
+// One-dimensional multiple transforms against the direct sum formula, for
+// every admissible length up to 256, several block splits, both layouts
+// and both directions.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "fftkit/AbstractFftEngine.h"
+#include "fftkit/FftEngineGpfaft.h"
+#include "tests/fftkit/ReferenceDft.h"
+
+namespace {
+
+std::vector<int> AdmissibleLengths(int upTo)
+{
+    std::vector<int> lengths;
+    for (int n = 1; n <= upTo; ++n) {
+        int w = n;
+        for (int f : {2, 3, 5})
+            while (w % f == 0) w /= f;
+        if (w == 1) lengths.push_back(n);
+    }
+    return lengths;
+}
+
+struct Case {
+    int n;
+    int lot;
+    bool lotFastest; // inc = lot, jump = 1 instead of inc = 1, jump = n
+    FftDirection isign;
+};
+
+std::string CaseName(const testing::TestParamInfo<Case>& info)
+{
+    const Case& c = info.param;
+    return "n" + std::to_string(c.n) + "_lot" + std::to_string(c.lot) + (c.lotFastest ? "_incLot" : "_inc1") +
+           (c.isign == FftForward ? "_fwd" : "_bwd");
+}
+
+std::vector<Case> AllCases()
+{
+    std::vector<Case> cases;
+    for (int n : AdmissibleLengths(256))
+        for (int lot : {1, 70, 130})
+            for (bool lotFastest : {false, true})
+                for (FftDirection d : {FftForward, FftBackward}) {
+                    // Big lots of long transforms add little over the shorter ones.
+                    if (lot > 1 && n > 128 && lotFastest) continue;
+                    cases.push_back(Case{n, lot, lotFastest, d});
+                }
+    return cases;
+}
+
+class GpfaLengthTest : public testing::TestWithParam<Case> {
+protected:
+    static void SetUpTestSuite() { engine = new FftEngineGpfaft(); }
+    static void TearDownTestSuite()
+    {
+        delete engine;
+        engine = nullptr;
+    }
+    static FftEngineGpfaft* engine;
+};
+FftEngineGpfaft* GpfaLengthTest::engine = nullptr;
+
+TEST_P(GpfaLengthTest, EqualsDirectSum)
+{
+    const Case& c = GetParam();
+    const int inc = c.lotFastest ? c.lot : 1;
+    const int jump = c.lotFastest ? 1 : c.n;
+    std::vector<Complex> data = reference::RandomData(static_cast<size_t>(c.n) * c.lot, c.n * 1000 + c.lot);
+    std::vector<Complex> expected(data.size());
+    for (int l = 0; l < c.lot; ++l) reference::Dft1(&data[l * jump], &expected[l * jump], c.n, inc, c.isign);
+    std::vector<Complex> trigs(c.n);
+    ASSERT_TRUE(engine->Setgpfa(trigs.data(), c.n));
+    ASSERT_TRUE(engine->Gpfa(data.data(), trigs.data(), inc, jump, c.n, c.lot, c.isign));
+    EXPECT_LE(reference::RelativeError(data.data(), expected.data(), data.size()), 1e-12);
+}
+
+INSTANTIATE_TEST_SUITE_P(AdmissibleUpTo256, GpfaLengthTest, testing::ValuesIn(AllCases()), CaseName);
+
+} // namespace
