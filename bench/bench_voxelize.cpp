@@ -3,6 +3,8 @@
 // Models are bumpy closed balls of about 1 000, 20 000 and 50 000 triangles,
 // at about 64^3 samples (the first two) and about 2 million samples.
 //
+//   BM_ReadAndPrepare/<faces>         reading the model from an OBJ file and
+//                                     the whole Prepare by crossing counts
 //   BM_PrepareCrossings/<faces>       the whole Prepare by crossing counts
 //   BM_PrepareSolidAngle/<faces>      the whole Prepare by solid-angle sums
 //   BM_SolidAngleSamples/<faces>      the sum at a spread subset of the
@@ -10,7 +12,11 @@
 //                                     time of the whole Prepare that way
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <string>
+#include <unistd.h>
 
 #include <benchmark/benchmark.h>
 
@@ -96,6 +102,49 @@ void BM_PrepareCrossings(benchmark::State& state)
     Report(state, *model);
 }
 BENCHMARK(BM_PrepareCrossings)->Arg(1000)->Arg(20000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+// The model written as an OBJ file in the temporary folder; removed at exit.
+class ObjFile {
+public:
+    explicit ObjFile(const VisualFileObj& model)
+    {
+        char name[] = "/tmp/bench_voxelize_XXXXXX";
+        const int fd = ::mkstemp(name);
+        if (fd < 0) return;
+        ::close(fd);
+        FILE* f = std::fopen(name, "w");
+        if (f == nullptr) return;
+        for (const auto& v : model.cor3)
+            std::fprintf(f, "v %.9g %.9g %.9g\n", v->value.data[0], v->value.data[1], v->value.data[2]);
+        for (const auto& t : model.face)
+            std::fprintf(f, "f %d %d %d\n", static_cast<int>(t->value.data[0]) + 1,
+                         static_cast<int>(t->value.data[1]) + 1, static_cast<int>(t->value.data[2]) + 1);
+        if (std::fclose(f) == 0) path = name;
+    }
+    ~ObjFile()
+    {
+        if (!path.empty()) std::remove(path.c_str());
+    }
+    std::string path;
+};
+
+void BM_ReadAndPrepare(benchmark::State& state)
+{
+    const ObjFile file(*BumpyBall(SizeOf(static_cast<int>(state.range(0)))));
+    if (file.path.empty()) {
+        state.SkipWithError("cannot write the model file");
+        return;
+    }
+    std::unique_ptr<VisualFileObj> model;
+    for (auto _ : state) {
+        model.reset(new VisualFileObj);
+        model->Read(file.path);
+        model->PrepareLattice();
+    }
+    if (!model->PreparedByCrossings()) state.SkipWithError("the model did not take the crossing count");
+    Report(state, *model);
+}
+BENCHMARK(BM_ReadAndPrepare)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 void BM_PrepareSolidAngle(benchmark::State& state)
 {
