@@ -179,6 +179,11 @@ void Gauss::VerticesAndNormals()
 // is at most the sum of the coefficients' sizes times that factor.
 void Gauss::SetRadiusBound()
 {
+    recurrence.assign(static_cast<size_t>(degrees) * static_cast<size_t>(degrees), 0.0);
+    for (int l = 1; l < degrees; ++l)
+        for (int m = 0; m < l; ++m)
+            recurrence[static_cast<size_t>(l) * degrees + m] =
+                std::sqrt((4.0 * l * l - 1) / (static_cast<double>(l) * l - static_cast<double>(m) * m));
     double smax = 0;
     for (int l = 0; l < degrees; ++l) {
         double sizes = 0;
@@ -359,7 +364,7 @@ double Gauss::Rgspher(double theta, double phi) const
         double sumM = qmm * (amm.re * cm - amm.im * sm);
         double q2 = 0, q1 = qmm, c1m = 1;
         for (int l = m + 1; l < degrees; ++l) {
-            const double clm = std::sqrt((4.0 * l * l - 1) / (static_cast<double>(l) * l - static_cast<double>(m) * m));
+            const double clm = recurrence[static_cast<size_t>(l) * degrees + m];
             const double q = clm * (x * q1 - q2 / c1m);
             const Complex& a = alm.Value(l, m);
             sumM += q * (a.re * cm - a.im * sm);

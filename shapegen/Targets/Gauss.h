@@ -2,6 +2,7 @@
 #define SHAPEGEN_TARGETS_GAUSS_H
 
 #include <string>
+#include <vector>
 
 #include "General/ArrayF.h"
 #include "General/Complex.h"
@@ -86,6 +87,8 @@ private:
     // points farther out are outside without summing the series.
     double radiusBound;
     void SetRadiusBound();
+    // The recurrence factors of Rgspher: element l * degrees + m holds c_lm.
+    std::vector<double> recurrence;
 };
 
 #endif
