@@ -2,7 +2,8 @@
 //
 //   1. TargetManager::GetInstance, PreloadTarget with the construction string
 //      and the lattice limits, LoadTarget (builds and completes the target);
-//   2. read the lattice box, the occupancy map and the dipole positions;
+//   2. read the lattice box, the compositions, the occupancy map and the
+//      dipole positions;
 //   3. evaluate the incident plane wave at the dipoles (Evale);
 //   4. transform box-sized arrays with the process's FFT engine;
 //   5. RemoveTarget, then TargetManager::Kill and AbstractFftEngine::Kill.
@@ -10,6 +11,7 @@
 // The program checks what it prints, so it doubles as a test of the
 // installed package; it returns 0 when every check holds.
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -46,18 +48,20 @@ int main()
         return 1;
     }
     AbstractTarget* target = manager->LoadTarget();
-    if (target == nullptr)
-        return 1;
+    if (target == nullptr) return 1;
 
     // 2. The lattice box: nx * ny * nz cells, nat0 of them occupied.
     const unsigned nx = target->Nx(), ny = target->Ny(), nz = target->Nz();
     const size_t nat = target->Nat(), nat0 = target->Nat0();
-    std::printf("box %u x %u x %u = %zu cells, %zu dipoles, %u composition(s)\n", nx, ny, nz, nat, nat0,
-                static_cast<unsigned>(target->Ncomp()));
+    // The solver checks that it has material data for every composition the
+    // target uses, and says how many it provides.
+    const unsigned compositions = target->NcompNeed();
+    target->Ncomp() = static_cast<uint16_t>(compositions);
+    Check(manager->AnalyzeNcomp(compositions), "the compositions provided match the target");
+    std::printf("box %u x %u x %u = %zu cells, %zu dipoles, %u composition(s)\n", nx, ny, nz, nat, nat0, compositions);
     Check(nat == static_cast<size_t>(nx) * ny * nz, "nat is the box size");
     size_t occupied = 0;
-    for (size_t c = 0; c < nat; ++c)
-        occupied += target->Iocc(c) ? 1 : 0;
+    for (size_t c = 0; c < nat; ++c) occupied += target->Iocc(c) ? 1 : 0;
     Check(occupied == nat0, "the occupancy map counts the dipoles");
     Check(nat0 > 0 && nat0 < nat, "a sphere fills part of its box");
 
@@ -104,7 +108,6 @@ int main()
     manager->RemoveTarget();
     TargetManager::Kill();
     AbstractFftEngine::Kill();
-    if (failures == 0)
-        std::printf("solver example passed\n");
+    if (failures == 0) std::printf("solver example passed\n");
     return failures == 0 ? 0 : 1;
 }
