@@ -9,8 +9,8 @@
 // The transform check: reads 32 x 64 x 64 complex values from
 // prefix + "FftTestdata.txt", writes them to prefix + "in.txt", transforms
 // them in place with the GPFA engine (forward, unscaled) and writes the
-// result to prefix + "ou.txt". Nothing is compared here; tools/ offers a
-// compare program for the dumps.
+// result to prefix + "ou.txt". Nothing is compared here; the program
+// fftcompare checks the dumps against an independent transform.
 //
 // Data line: columns 1-12 hold the indices x, y, z (four columns each),
 // then two 25-character fields the real and imaginary parts; the dump lines
