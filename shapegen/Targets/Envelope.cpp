@@ -227,15 +227,72 @@ void Envelope::BuildMe(const Vect3<double>& minn, const Vect3<double>& maxx)
                 const Vect3<double>& node = nodes[static_cast<size_t>(rects[np].Data(i, j))];
                 for (size_t c = 0; c < 3; ++c) m[c].Data(j, i) = node[c];
             }
-        const double step = 1 / GetPatchSize(np);
-        for (double u = 0; u <= 1; u += step) {
-            const Vect4<double> bu = Bernstein(u);
-            for (double v = 0; v <= 1; v += step) {
-                const Vect4<double> bv = Bernstein(v);
-                Vect3<double> point;
-                for (size_t c = 0; c < 3; ++c) point[c] = bu.Scalar(m[c] * bv);
-                if (IsPointInsideLimits(point, minn, maxx)) Circulate(point, radius);
+        // Samples far from the limits are stepped over without being
+        // computed, so that a patch much larger than the target costs what
+        // its part within the limits costs. A surface point moves by at most
+        // speedU[c] (speedV[c]) along coordinate c per unit of u (v); margin
+        // covers the rounding of the sums.
+        Vect3<double> speedU, speedV;
+        double largest = 0;
+        for (size_t c = 0; c < 3; ++c)
+            for (size_t a = 0; a < 4; ++a)
+                for (size_t b = 0; b < 4; ++b) {
+                    largest = std::max(largest, std::fabs(m[c].Data(a, b)));
+                    if (a < 3) speedU[c] = std::max(speedU[c], 3 * std::fabs(m[c].Data(a + 1, b) - m[c].Data(a, b)));
+                    if (b < 3) speedV[c] = std::max(speedV[c], 3 * std::fabs(m[c].Data(a, b + 1) - m[c].Data(a, b)));
+                }
+        const double margin = 1e-9 * (1 + largest);
+        // How many samples of step `step` lie within `distance` of travel at
+        // `speed` (at least the sample itself).
+        const auto samplesWithin = [margin](double distance, double speed, double step) {
+            const double n = std::floor((distance - margin) / (speed * step));
+            return n >= 1 ? n : 1.0;
+        };
+        // The largest distance by which the box of the values lies beyond the
+        // limits along one coordinate, per unit of speed; 0 when within.
+        const auto skipOf = [&](const Vect3<double>& lo, const Vect3<double>& hi, const Vect3<double>& speed,
+                                double step) {
+            double skip = 1;
+            for (size_t c = 0; c < 3; ++c) {
+                const double beyond = std::max(minn[c] - hi[c], lo[c] - maxx[c]);
+                if (beyond > margin) skip = std::max(skip, samplesWithin(beyond, speed[c], step));
             }
+            return skip;
+        };
+        const double step = 1 / GetPatchSize(np);
+        for (double ku = 0;;) {
+            const double u = ku == 0 ? 0 : ku * step;
+            if (!(u <= 1)) break;
+            const Vect4<double> bu = Bernstein(u);
+            // The row's control points (its curve in v lies within them).
+            Vect3<double> lo(HUGE_VAL, HUGE_VAL, HUGE_VAL), hi(-HUGE_VAL, -HUGE_VAL, -HUGE_VAL);
+            for (size_t c = 0; c < 3; ++c)
+                for (size_t b = 0; b < 4; ++b) {
+                    double r = 0;
+                    for (size_t a = 0; a < 4; ++a) r += bu[a] * m[c].Data(a, b);
+                    lo[c] = std::min(lo[c], r);
+                    hi[c] = std::max(hi[c], r);
+                }
+            double skipU = skipOf(lo, hi, speedU, step);
+            if (skipU == 1) {
+                for (double kv = 0;;) {
+                    const double v = kv == 0 ? 0 : kv * step;
+                    if (!(v <= 1)) break;
+                    const Vect4<double> bv = Bernstein(v);
+                    Vect3<double> point;
+                    for (size_t c = 0; c < 3; ++c) point[c] = bu.Scalar(m[c] * bv);
+                    double skipV = 1;
+                    if (IsPointInsideLimits(point, minn, maxx))
+                        Circulate(point, radius);
+                    else
+                        skipV = skipOf(point, point, speedV, step);
+                    // Beyond 2^53 samples the parameter no longer advances.
+                    if (!(kv + skipV > kv)) break;
+                    kv += skipV;
+                }
+            }
+            if (!(ku + skipU > ku)) break;
+            ku += skipU;
         }
     }
 }

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "General/Matc4.h"
 #include "General/Vect3.h"
 #include "General/Vect4.h"
 #include "shapegen/Targets/Envelope.h"
@@ -66,8 +67,8 @@ Points Balls(const std::vector<Vect3<double>>& centres, double r, const Box& box
 // they paint the layer z = -1 ... 1 over the square, and in the plane z = 0
 // the rims at distance exactly 1: x = -1 and y = -1 wholly (the edges x = 0
 // and y = 0 are sampled exactly), x = 11 and y = 11 only where rounding puts
-// the far edge, sampled at 0.1 added ten times, on 10 itself rather than just
-// below it.
+// the far edge, the tenth step of 0.1, on 10 itself rather than just below
+// it.
 bool FlatSquare(int x, int y) { return 0 <= x && x <= 10 && 0 <= y && y <= 10; }
 
 bool FlatSquareSkin(int x, int y, int z)
@@ -288,6 +289,69 @@ TEST(EnvelopeFile, RefusedNodeKeepsTheNumbering)
     EXPECT_EQ(b.Env().GetNodes()[2], Vect3<double>(2, 0, 0));
     ASSERT_EQ(b.Env().GetRects().size(), 1u);
     EXPECT_EQ(b.Env().GetRects()[0].GetLA(1), 2);
+}
+
+// A patch far larger than the limits: the samples within the limits are
+// those of sampling the whole patch at the steps 1 / size, though the ones far
+// from the limits are stepped over. The second file's patch spans 2^31 units
+// and crosses the limits at one corner.
+TEST(EnvelopeSkin, LargePatchKeepsTheSamplesWithinTheLimits)
+{
+    const Vect3<double> minn(-7, -7, -7), maxx(7, 7, 7);
+    const Box box(-9, 9); // the balls reach beyond the limits
+    const double radius = 1.2;
+    testutil::TempDir dir;
+    const struct {
+        const char* what;
+        double spacing; // between node rows and columns
+        double z0;      // lift of the patch's middle
+    } rows[] = {
+        {"a gently curved patch of size 600 through the limits", 200, 2.5},
+        {"a flat patch of size 2^31 with a corner in the limits", 715827882.6666666, 0},
+    };
+    for (const auto& r : rows) {
+        std::ostringstream text;
+        text.precision(17);
+        Vect3<double> node[4][4];
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j) {
+                const bool corner = r.z0 == 0;
+                const double x = corner ? j * r.spacing - 2.5 : j * r.spacing - 300;
+                const double y = corner ? i * r.spacing - 1.5 : i * r.spacing - 300;
+                const double z = (i == 1 || i == 2) && (j == 1 || j == 2) ? r.z0 : -r.z0 / 4;
+                node[i][j] = Vect3<double>(x, y, z);
+                text << x << " " << y << " " << z << "\n";
+            }
+        text << "*\n1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16\n";
+        const std::string file = dir.File("large.txt");
+        ASSERT_TRUE(testutil::WriteFile(file, text.str()));
+        std::unique_ptr<Figure> f = pointset::Make("Envelope(1.2," + file + ")", minn, maxx);
+        ASSERT_TRUE(f) << r.what;
+
+        // Every sample of the patch, by brute force where that is affordable,
+        // else only the corner rows and columns near the first node.
+        Matc4<double> m[3];
+        for (size_t i = 0; i < 4; ++i)
+            for (size_t j = 0; j < 4; ++j)
+                for (size_t c = 0; c < 3; ++c) m[c].Data(j, i) = node[i][j][c];
+        const double size = static_cast<Envelope&>(*f).GetPatchSize(0);
+        const double step = 1 / size;
+        const double reach = size < 1e4 ? size : 40;
+        const auto bernstein = [](double t) {
+            const double s = 1 - t;
+            return Vect4<double>(s * s * s, 3 * t * s * s, 3 * t * t * s, t * t * t);
+        };
+        std::vector<Vect3<double>> centres;
+        for (double ku = 0; ku <= reach; ++ku)
+            for (double kv = 0; kv <= reach; ++kv) {
+                const double u = ku == 0 ? 0 : ku * step, v = kv == 0 ? 0 : kv * step;
+                Vect3<double> p;
+                for (size_t c = 0; c < 3; ++c) p[c] = bernstein(u).Scalar(m[c] * bernstein(v));
+                if (FigureAbsolute::IsPointInsideLimits(p, minn, maxx)) centres.push_back(p);
+            }
+        ASSERT_FALSE(centres.empty()) << r.what;
+        EXPECT_TRUE(pointset::Same(Painted(static_cast<FigureAbsolute&>(*f)), Balls(centres, radius, box))) << r.what;
+    }
 }
 
 // Without patches there is nothing to build: no edge list is walked and no
