@@ -7,40 +7,42 @@
 template <class T> class Reference {
 public:
     // Takes ownership of p (which may be null) with a new count of 1.
-    explicit Reference(T* p) : ptr(p), count(new long(1)) {}
-    Reference(const Reference& r) : ptr(r.ptr), count(r.count) { ++*count; }
-    ~Reference() { dispose(); }
+    explicit Reference(T* p) : holding(new Holding{p, 1}) {}
+    Reference(const Reference& r) : holding(r.holding) { ++holding->count; }
+    ~Reference() { Release(holding); }
 
     Reference& operator=(const Reference& r)
     {
-        if (this != &r) {
-            // Take the new holding first: assigning a copy of the same
-            // object must not free it on the way.
-            ++*r.count;
-            dispose();
-            ptr = r.ptr;
-            count = r.count;
-        }
+        // Take the new holding first: assigning a copy of the same object
+        // must not free it on the way.
+        Holding* old = holding;
+        ++r.holding->count;
+        holding = r.holding;
+        Release(old);
         return *this;
     }
 
-    T& operator*() const { return *ptr; }
-    T* operator->() const { return ptr; }
-    T* Ptr() const { return ptr; }
+    T& operator*() const { return *holding->ptr; }
+    T* operator->() const { return holding->ptr; }
+    T* Ptr() const { return holding->ptr; }
     // Number of holders of the object.
-    long Count() const { return *count; }
+    long Count() const { return holding->count; }
 
 private:
-    void dispose()
+    struct Holding {
+        T* ptr;
+        long count;
+    };
+
+    static void Release(Holding* h)
     {
-        if (--*count == 0) {
-            delete count;
-            delete ptr;
+        if (--h->count == 0) {
+            delete h->ptr;
+            delete h;
         }
     }
 
-    T* ptr;
-    long* count;
+    Holding* holding;
 };
 
 #endif

@@ -238,7 +238,7 @@ TEST(Linia, ScanfReadsATrackLine)
     for (const auto& r : rows) {
         SCOPED_TRACE(r.line);
         char buf[256];
-        std::strncpy(buf, r.line, sizeof buf);
+        std::snprintf(buf, sizeof buf, "%s", r.line);
         Linia t(9, 9, 9, 9, 9, 9, 9);
         CaptureStream err(2);
         t.Scanf(buf);
