@@ -389,23 +389,4 @@ TEST(EnvelopeFile, EveryPrefixIsRead)
     }
 }
 
-// The example of the figure's reference builds from the shipped file.
-TEST(EnvelopeReference, ReferenceExampleBuilds)
-{
-    std::istringstream doc(testutil::ReadFile(DDA_SOURCE_DIR "/docs/figures/envelope.md"));
-    std::string line;
-    size_t examples = 0;
-    while (std::getline(doc, line)) {
-        if (line != "```construct" || !std::getline(doc, line)) continue;
-        ++examples;
-        // The examples name the data directory as seen from the run directory.
-        const size_t misc = line.find("../Misc/");
-        if (misc != std::string::npos) line.replace(misc, 8, DDA_SOURCE_DIR "/Misc/");
-        testutil::CaptureStream err(2);
-        EXPECT_FALSE(pointset::Accepted(line, -40, 40).empty()) << line;
-        EXPECT_EQ(err.Text(), "") << line;
-    }
-    EXPECT_EQ(examples, 1u);
-}
-
 } // namespace

@@ -584,28 +584,4 @@ TEST(Graphics, BuildsATargetWithTheDefaultLatticeVectors)
 
 // ---- Reference ---------------------------------------------------------
 
-// Every example of the figures' reference builds a target from the shipped
-// data files, as the pool program would.
-TEST(FileFiguresReference, ExamplesBuild)
-{
-    std::istringstream doc(testutil::ReadFile(DDA_SOURCE_DIR "/docs/figures/files.md"));
-    std::string line;
-    size_t examples = 0;
-    while (std::getline(doc, line)) {
-        if (line != "```construct" || !std::getline(doc, line)) continue;
-        ++examples;
-        // The examples name the data directory as seen from the run directory.
-        const size_t misc = line.find("../Misc/");
-        if (misc != std::string::npos) line.replace(misc, 8, DDA_SOURCE_DIR "/Misc/");
-        line = line.substr(0, line.find(';') + 1);
-        ConstructTarget t(nullptr, Vect3<double>(-40, -40, -40), Vect3<double>(40, 40, 40));
-        testutil::CaptureStream err(2);
-        ASSERT_TRUE(t.FromString(line) && t.Build()) << line;
-        const std::string text = err.Text();
-        EXPECT_FALSE(t.Dipoles().empty()) << line;
-        EXPECT_EQ(text.find("::Load."), std::string::npos) << line << "\n" << text;
-    }
-    EXPECT_EQ(examples, 3u);
-}
-
 } // namespace

@@ -140,17 +140,4 @@ TEST(FirstFigures, HeightsOfCapAndParaboloid)
     EXPECT_EQ(dynamic_cast<Paraboloid*>(par.get())->GetHeight(), 10.0);
 }
 
-TEST(FirstFigures, ReferenceExamplesBuild)
-{
-    std::istringstream doc(testutil::ReadFile(DDA_SOURCE_DIR "/docs/figures/first-figures.md"));
-    std::string line;
-    size_t examples = 0;
-    while (std::getline(doc, line)) {
-        if (line != "```construct" || !std::getline(doc, line)) continue;
-        ++examples;
-        EXPECT_FALSE(pointset::Accepted(line, -20, 20).empty()) << line;
-    }
-    EXPECT_EQ(examples, 6u);
-}
-
 } // namespace

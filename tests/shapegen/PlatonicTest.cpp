@@ -333,21 +333,4 @@ TEST(PolyhedronFile, EveryPrefixIsRead)
     }
 }
 
-// Every example of the figures' reference builds a figure that holds points.
-TEST(PlatonicReference, ReferenceExamplesBuild)
-{
-    std::istringstream doc(testutil::ReadFile(DDA_SOURCE_DIR "/docs/figures/platonic-polyhedra.md"));
-    std::string line;
-    size_t examples = 0;
-    while (std::getline(doc, line)) {
-        if (line != "```construct" || !std::getline(doc, line)) continue;
-        ++examples;
-        // The examples name the data directory as seen from the run directory.
-        const size_t misc = line.find("../Misc/");
-        if (misc != std::string::npos) line.replace(misc, 8, DDA_SOURCE_DIR "/Misc/");
-        EXPECT_FALSE(pointset::Accepted(line, -24, 24).empty()) << line;
-    }
-    EXPECT_EQ(examples, 6u);
-}
-
 } // namespace

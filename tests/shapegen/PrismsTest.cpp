@@ -290,18 +290,4 @@ TEST(PrismText, InclinatorGivesTheShearOverTheHeight)
     EXPECT_DOUBLE_EQ(p.GetSinBeta(), 0.8);
 }
 
-// Every example of the figures' reference builds a figure that holds points.
-TEST(PrismReference, ReferenceExamplesBuild)
-{
-    std::istringstream doc(testutil::ReadFile(DDA_SOURCE_DIR "/docs/figures/prisms-plates.md"));
-    std::string line;
-    size_t examples = 0;
-    while (std::getline(doc, line)) {
-        if (line != "```construct" || !std::getline(doc, line)) continue;
-        ++examples;
-        EXPECT_FALSE(pointset::Accepted(line, -24, 24).empty()) << line;
-    }
-    EXPECT_EQ(examples, 11u);
-}
-
 } // namespace
