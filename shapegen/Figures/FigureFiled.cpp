@@ -1,9 +1,6 @@
 #include "shapegen/Figures/FigureFiled.h"
 
-#include <cstdio>
-#include <cstring>
-
-#include "General/Definitions.h"
+#include "shapegen/Figures/DataFile.h"
 
 FigureFiled::FigureFiled() : a1(1, 0, 0), a2(0, 1, 0), dx(1, 1, 1) { isLoadable = true; }
 
@@ -20,13 +17,7 @@ void FigureFiled::Init()
 
 bool FigureFiled::ProcessAlphaParam(const char* token)
 {
-    if (std::strlen(token) > MaxNameLength) {
-        std::fprintf(stderr, "FigureFiled::ProcessAlphaParam. File name longer than %zu characters.\n", MaxNameLength);
-        return false;
-    }
-    char name[MaxNameLength + 1];
-    std::snprintf(name, sizeof(name), "%s", token);
-    fileName = trim(name);
+    if (!TakeFileName(token, MaxNameLength, "FigureFiled", fileName)) return false;
     Load();
     return true;
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "General/Definitions.h"
+#include "shapegen/Figures/DataFile.h"
 
 FigureMovable::FigureMovable()
 {
@@ -33,26 +34,16 @@ Vect3<double> FigureMovable::TransformBackward(const Vect3<double>& g) { return 
 
 bool FigureMovable::ProcessAlphaParam(const char* token)
 {
-    if (std::strlen(token) > MaxNameLength) {
-        std::fprintf(stderr, "FigureMovable::ProcessAlphaParam. File name longer than %zu characters.\n",
-                     MaxNameLength);
-        return false;
-    }
-    char name[MaxNameLength + 1];
-    std::snprintf(name, sizeof(name), "%s", token);
-    trim(name);
-    FILE* f = std::fopen(name, "r");
-    if (f == nullptr) {
-        std::fprintf(stderr, "FigureMovable::ProcessAlphaParam. Cannot open file %s\n", name);
-        return false;
-    }
+    std::string name;
+    if (!TakeFileName(token, MaxNameLength, "FigureMovable", name)) return false;
+    DataFile file(name.c_str(), "FigureMovable::ProcessAlphaParam", "");
+    if (!file.IsOpen()) return false;
     char line[MaxNameLength + 1];
-    while (mgets(line, sizeof(line), f) != nullptr) {
+    while (file.NextPiece(line, sizeof(line))) {
         double v[3];
         const int n = std::sscanf(line, "%lf %lf %lf", &v[0], &v[1], &v[2]);
         for (int i = 0; i < n; ++i) param.push_back(v[i]);
     }
-    std::fclose(f);
     return true;
 }
 

@@ -35,46 +35,20 @@ bool Aggregate::Load()
     ang.clear();
     a1.Set(1, 0, 0);
     a2.Set(0, 1, 0);
-    FILE* f = std::fopen(fileName.c_str(), "r");
-    if (f == nullptr) {
-        std::fprintf(stderr, "Aggregate::Load. Cannot open file %s.\n", fileName.c_str());
-        return false;
-    }
+    DataFile file(fileName.c_str(), "Aggregate::Load");
+    if (!file.IsOpen()) return false;
     dx.Set(1, 1, 1);
     x0.Set(0, 0, 0);
-    char line[LineLength + 1];
-    int announced = 0;
-    int lineNumber = 0;
-    bool whole = true;
-    for (int k = 1; k <= 5; ++k) {
-        if (!ReadLine(f, line)) {
-            whole = false;
-            break;
-        }
-        lineNumber = k;
+    auto header = [&](int k, const char* line, int& announced) {
         if (k == 1) announced = ReadCount(line);
         if (k == 3) ReadVector(line, a1);
         if (k == 4) ReadVector(line, a2);
-    }
-    int taken = 0;
-    for (; whole && taken < announced; ++taken) {
-        if (!ReadLine(f, line)) {
-            whole = false;
-            break;
-        }
-        ++lineNumber;
+    };
+    auto sphere = [&](int, char* line) {
         data.push_back(Datum());
         data.back().FromString(line);
-    }
-    std::fclose(f);
-    if (!whole) {
-        if (lineNumber < 5)
-            std::fprintf(stderr, "Aggregate::Load. File %s ends after %d of the 5 header lines.\n", fileName.c_str(),
-                         lineNumber);
-        else
-            std::fprintf(stderr, "Aggregate::Load. File %s ends after %d of %d sphere lines.\n", fileName.c_str(),
-                         taken, announced);
-    }
+    };
+    ReadCounted(file, "Aggregate::Load", 5, "sphere", header, sphere);
     return true;
 }
 

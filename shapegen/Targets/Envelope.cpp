@@ -8,49 +8,11 @@
 #include <cstring>
 
 #include "General/Definitions.h"
-#include "General/Tokenizer.h"
+#include "shapegen/Figures/DataFile.h"
 
 REGISTER_FIGURE(Envelope)
 
 namespace {
-
-// Reads the next line into buf (size bytes). A line that does not fit is
-// read to its end and dropped, with tooLong set, so that its rest is never
-// taken for a line of its own. False at the end of the file.
-bool NextLine(FILE* f, char* buf, int size, bool& tooLong)
-{
-    tooLong = false;
-    // Cleared first, so that a line end found anywhere in the buffer was read
-    // now, even past a NUL byte within the line.
-    std::memset(buf, 0, static_cast<size_t>(size));
-    if (mgets(buf, size, f) == nullptr) return false;
-    if (std::memchr(buf, '\n', static_cast<size_t>(size)) != nullptr) return true;
-    // The buffer is full or the file ends: only a line end may follow.
-    int c = std::fgetc(f);
-    if (c == '\r') c = std::fgetc(f);
-    if (c == '\n' || c == EOF) return true;
-    tooLong = true;
-    while (c != '\n' && c != EOF) c = std::fgetc(f);
-    return true;
-}
-
-bool BlankLine(const char* line) { return line[std::strspn(line, " \t\r\n")] == '\0'; }
-
-// Reads up to n numbers from the blank-separated tokens of line; a token that
-// is not wholly a finite number ends the reading. Returns how many were read.
-size_t NumbersOfLine(char* line, double* v, size_t n)
-{
-    Tokenizer tok(line, " \t\r\n");
-    size_t k = 0;
-    for (; k < n; ++k) {
-        const char* t = tok.Next();
-        if (t == nullptr) break;
-        char* end = nullptr;
-        v[k] = std::strtod(t, &end);
-        if (end == t || *end != '\0' || !std::isfinite(v[k])) break;
-    }
-    return k;
-}
 
 // A node number truncated toward zero; numbers beyond the int range name no
 // node either way and are held at its ends (one above the lowest, so that
@@ -80,19 +42,15 @@ bool Envelope::Load()
     nodes.clear();
     rects.clear();
     neigh.clear();
-    FILE* f = std::fopen(fileName.c_str(), "r");
-    if (f == nullptr) {
-        std::fprintf(stderr, "Envelope::Load. Cannot open file %s.\n", fileName.c_str());
-        return false;
-    }
+    DataFile file(fileName.c_str(), "Envelope::Load");
+    if (!file.IsOpen()) return false;
     const char* name = fileName.c_str();
     char line[MaxLineLength + 1];
     std::vector<bool> refusedNode; // by node index
     std::vector<size_t> patchLine; // file line of each patch read
     bool inPatches = false, ok = true, tooLong = false;
-    size_t lineNo = 0;
-    while (NextLine(f, line, sizeof(line), tooLong)) {
-        ++lineNo;
+    while (file.NextLine(line, sizeof(line), tooLong)) {
+        const size_t lineNo = file.LineNumber();
         if (line[0] == '*') {
             inPatches = true;
             continue;
@@ -106,7 +64,7 @@ bool Envelope::Load()
         if (inPatches) {
             double v[16];
             if (tooLong) continue;
-            if (NumbersOfLine(line, v, 16) < 16) {
+            if (FiniteNumbersOfLine(line, v, 16) < 16) {
                 std::fprintf(stderr, "Envelope::Load. Line %zu of file %s does not hold sixteen node numbers.\n",
                              lineNo, name);
                 ok = false;
@@ -118,7 +76,7 @@ bool Envelope::Load()
             patchLine.push_back(lineNo);
         } else {
             double v[3] = {0, 0, 0};
-            const bool good = !tooLong && NumbersOfLine(line, v, 3) == 3;
+            const bool good = !tooLong && FiniteNumbersOfLine(line, v, 3) == 3;
             if (!tooLong && !good) {
                 std::fprintf(stderr, "Envelope::Load. Line %zu of file %s does not hold three coordinates.\n", lineNo,
                              name);
@@ -131,7 +89,6 @@ bool Envelope::Load()
             refusedNode.push_back(!good);
         }
     }
-    std::fclose(f);
 
     // Numbers count from 1 unless some patch holds a 0.
     bool zeroBased = false;

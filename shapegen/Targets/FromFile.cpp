@@ -2,27 +2,12 @@
 
 #include <climits>
 #include <cstdlib>
-#include <cstring>
-
-#include "General/Definitions.h"
 
 REGISTER_FIGURE(FromFile)
 
 FromFile::FromFile() {}
 
 FromFile::~FromFile() {}
-
-bool FromFile::ReadLine(FILE* f, char* buf)
-{
-    if (mgets(buf, LineLength + 1, f) == nullptr) return false;
-    const size_t n = std::strlen(buf);
-    if (n > 0 && buf[n - 1] == '\n') return true;
-    // The line did not fit: skip what is left of it.
-    int c;
-    while ((c = std::fgetc(f)) != EOF && c != '\n') {
-    }
-    return true;
-}
 
 void FromFile::ReadVector(const char* line, Vect3<double>& v)
 {
@@ -75,45 +60,27 @@ bool FromFile::Load()
     a2.Set(0, 1, 0);
     dx.Set(1, 1, 1);
     x0.Set(0, 0, 0);
-    FILE* f = std::fopen(fileName.c_str(), "r");
-    if (f == nullptr) {
-        std::fprintf(stderr, "FromFile::Load. Cannot open file %s.\n", fileName.c_str());
-        return false;
-    }
-    char line[LineLength + 1];
-    int announced = 0;
-    int lineNumber = 0;
-    bool whole = true;
+    DataFile file(fileName.c_str(), "FromFile::Load");
+    if (!file.IsOpen()) return false;
     // Header: description, count, four vectors, column heading.
     Vect3<double>* vectors[4] = {&a1, &a2, &dx, &x0};
-    for (int k = 1; k <= 7 && whole; ++k) {
-        if (!ReadLine(f, line)) {
-            whole = false;
-            break;
-        }
-        lineNumber = k;
+    auto header = [&](int k, const char* line, int& announced) {
         if (k == 2) announced = ReadCount(line);
         if (k >= 3 && k <= 6) ReadVector(line, *vectors[k - 3]);
-    }
-    int taken = 0;
-    for (; whole && taken < announced; ++taken) {
-        if (!ReadLine(f, line)) {
-            whole = false;
-            break;
-        }
-        ++lineNumber;
+    };
+    auto dipole = [&](int lineNumber, const char* line) {
         long v[7];
         const int n = ScanIntegers(line, v, 7);
         if (n < 4) {
             std::fprintf(stderr, "FromFile::Load. Line %d of file %s has fewer than four numbers; skipped.\n",
                          lineNumber, fileName.c_str());
-            continue;
+            return;
         }
         if (!IsShort(v[1]) || !IsShort(v[2]) || !IsShort(v[3])) {
             std::fprintf(stderr,
                          "FromFile::Load. Line %d of file %s: point outside the range -32768 to 32767; skipped.\n",
                          lineNumber, fileName.c_str());
-            continue;
+            return;
         }
         Vect3<unsigned char> m(1, 1, 1);
         for (int i = 4; i < n; ++i) m.data[i - 4] = static_cast<unsigned char>(v[i]);
@@ -121,16 +88,8 @@ bool FromFile::Load()
                                  static_cast<short int>(v[3]));
         if (myDipoles.insert(DipoleIndexed(p, -1, m)).second && (m.data[0] != m.data[1] || m.data[1] != m.data[2]))
             isIsotropic = false;
-    }
-    std::fclose(f);
-    if (!whole) {
-        if (lineNumber < 7)
-            std::fprintf(stderr, "FromFile::Load. File %s ends after %d of the 7 header lines.\n", fileName.c_str(),
-                         lineNumber);
-        else
-            std::fprintf(stderr, "FromFile::Load. File %s ends after %d of %d dipole lines.\n", fileName.c_str(), taken,
-                         announced);
-    }
+    };
+    ReadCounted(file, "FromFile::Load", 7, "dipole", header, dipole);
     return true;
 }
 

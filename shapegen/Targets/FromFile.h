@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "General/Vect3.h"
+#include "shapegen/Figures/DataFile.h"
 #include "shapegen/Figures/FigureFiled.h"
 
 // FromFile(name): the dipoles of a shape file, in lattice coordinates, with
@@ -35,18 +36,56 @@ public:
     void BuildMe(const Vect3<double>& minn, const Vect3<double>& maxx) override;
 
 protected:
-    // Line buffers hold at most this many characters.
+    // Line buffers hold at most this many characters; the part of a longer
+    // line beyond them is dropped.
     static constexpr int LineLength = 255;
-    // Reads one line of f into buf (LineLength + 1 bytes); the part of a
-    // longer line beyond LineLength is dropped, so that every call consumes
-    // one whole line. False at the end of the file.
-    static bool ReadLine(FILE* f, char* buf);
     // Up to the first three numbers of line into v; components the line does
     // not give keep their value.
     static void ReadVector(const char* line, Vect3<double>& v);
     // The leading integer of line (0 when there is none), held to the range
     // of int.
     static int ReadCount(const char* line);
+    // Reads a header of headerLines lines from file, handing each to
+    // header(k, line, announced) (k counts from 1; the header sets announced,
+    // the number of data lines that follow), then that many lines, each to
+    // datum(lineNumber, line). A file that ends early keeps what was read,
+    // with "<who>. File <name> ends after <n> of the <headerLines> header
+    // lines." or "... ends after <n> of <announced> <what> lines.".
+    template <class Header, class Datum>
+    void ReadCounted(DataFile& file, const char* who, int headerLines, const char* what, Header header, Datum datum);
 };
+
+template <class Header, class Datum>
+void FromFile::ReadCounted(DataFile& file, const char* who, int headerLines, const char* what, Header header,
+                           Datum datum)
+{
+    char line[LineLength + 1];
+    int announced = 0;
+    int lineNumber = 0;
+    bool whole = true;
+    for (int k = 1; k <= headerLines; ++k) {
+        if (!file.NextLine(line, sizeof(line))) {
+            whole = false;
+            break;
+        }
+        lineNumber = k;
+        header(k, line, announced);
+    }
+    int taken = 0;
+    for (; whole && taken < announced; ++taken) {
+        if (!file.NextLine(line, sizeof(line))) {
+            whole = false;
+            break;
+        }
+        datum(static_cast<int>(file.LineNumber()), line);
+    }
+    if (whole) return;
+    if (lineNumber < headerLines)
+        std::fprintf(stderr, "%s. File %s ends after %d of the %d header lines.\n", who, fileName.c_str(), lineNumber,
+                     headerLines);
+    else
+        std::fprintf(stderr, "%s. File %s ends after %d of %d %s lines.\n", who, fileName.c_str(), taken, announced,
+                     what);
+}
 
 #endif

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "General/Definitions.h"
+#include "shapegen/Figures/DataFile.h"
 
 REGISTER_FIGURE(Gauss)
 
@@ -65,17 +66,7 @@ Gauss::Gauss() : s2lmax(0), f1(0), degrees(0), radiusBound(HUGE_VAL) {}
 
 Gauss::~Gauss() {}
 
-bool Gauss::ProcessAlphaParam(const char* token)
-{
-    if (std::strlen(token) > MaxNameLength) {
-        std::fprintf(stderr, "Gauss::ProcessAlphaParam. File name longer than %zu characters.\n", MaxNameLength);
-        return false;
-    }
-    char buf[MaxNameLength + 1];
-    std::strcpy(buf, token);
-    fileName = trim(buf);
-    return true;
-}
+bool Gauss::ProcessAlphaParam(const char* token) { return TakeFileName(token, MaxNameLength, "Gauss", fileName); }
 
 void Gauss::PostInit(const Vect3<double>& minn, const Vect3<double>& maxx)
 {
@@ -207,18 +198,16 @@ void Gauss::SetRadiusBound()
 //   l and m count from 1, and 1 <= m <= l <= Lmax + 1.
 bool Gauss::AlmReader()
 {
-    FILE* f = std::fopen(fileName.c_str(), "r");
-    if (!f) {
-        std::fprintf(stderr, "Gauss::AlmReader. Cannot open file %s.\n", fileName.c_str());
-        return false;
-    }
+    DataFile file(fileName.c_str(), "Gauss::AlmReader");
+    if (!file.IsOpen()) return false;
     char line[LineSize];
     bool ok = true;
     int lineNo = 0;
     int lmax = 0;
+    // A line that is not there still counts, so that the message names it.
     auto next = [&]() {
         ++lineNo;
-        return mgets(line, LineSize, f) != nullptr;
+        return file.NextPiece(line, LineSize);
     };
     auto fail = [&](const char* what) {
         std::fprintf(stderr, "Gauss::AlmReader. %s at line %d of file %s.\n", what, lineNo, fileName.c_str());
@@ -254,7 +243,6 @@ bool Gauss::AlmReader()
             alm.Value(l - 1, m - 1) = Complex(re, im);
         }
     }
-    std::fclose(f);
     return ok;
 }
 

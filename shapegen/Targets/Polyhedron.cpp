@@ -1,12 +1,11 @@
 #include "shapegen/Targets/Polyhedron.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "General/Definitions.h"
 #include "General/Tokenizer.h"
+#include "shapegen/Figures/DataFile.h"
 
 REGISTER_FIGURE(Polyhedron)
 
@@ -16,14 +15,7 @@ Polyhedron::~Polyhedron() {}
 
 bool Polyhedron::ProcessAlphaParam(const char* token)
 {
-    if (std::strlen(token) > MaxNameLength) {
-        std::fprintf(stderr, "Polyhedron::ProcessAlphaParam. File name longer than %zu characters.\n", MaxNameLength);
-        return false;
-    }
-    char name[MaxNameLength + 1];
-    std::snprintf(name, sizeof(name), "%s", token);
-    fileName = trim(name);
-    return true;
+    return TakeFileName(token, MaxNameLength, "Polyhedron", fileName);
 }
 
 void Polyhedron::PostInit(const Vect3<double>&, const Vect3<double>&) { VerticesAndNormals(); }
@@ -79,21 +71,18 @@ template <class T> size_t NumbersOfLine(char* line, T (&v)[3], bool integers)
     for (; n < 3; ++n) {
         const char* t = tok.Next();
         if (t == nullptr) break;
-        char* end = nullptr;
-        errno = 0;
         if (integers) {
-            const long value = std::strtol(t, &end, 10);
-            if (errno != 0 || value < -2147483647L || value > 2147483647L) break;
+            long value = 0;
+            if (!WholeInteger(t, -2147483647L, 2147483647L, value)) break;
             v[n] = static_cast<T>(value);
         } else {
-            v[n] = static_cast<T>(std::strtod(t, &end));
+            double value = 0;
+            if (!WholeNumber(t, value)) break;
+            v[n] = static_cast<T>(value);
         }
-        if (end == t || *end != '\0') break;
     }
     return n;
 }
-
-bool BlankLine(const char* line) { return line[std::strspn(line, " \t\r\n")] == '\0'; }
 
 } // namespace
 
@@ -102,17 +91,12 @@ bool Polyhedron::ReadFile()
     vert3d.clear();
     norm3d.clear();
     faces.clear();
-    FILE* f = std::fopen(fileName.c_str(), "r");
-    if (f == nullptr) {
-        std::fprintf(stderr, "Polyhedron::VerticesAndNormals(). Cannot open file %s.\n", fileName.c_str());
-        return false;
-    }
+    DataFile file(fileName.c_str(), "Polyhedron::VerticesAndNormals()");
+    if (!file.IsOpen()) return false;
     char line[MaxNameLength + 1];
     bool inFaces = false;
-    size_t lineNo = 0;
     bool ok = true;
-    while (ok && mgets(line, sizeof(line), f) != nullptr) {
-        ++lineNo;
+    while (ok && file.NextPiece(line, sizeof(line))) {
         if (!inFaces && line[0] == '*') {
             inFaces = true;
             continue;
@@ -129,9 +113,8 @@ bool Polyhedron::ReadFile()
         }
         if (!ok)
             std::fprintf(stderr, "Polyhedron::VerticesAndNormals(). Line %zu of file %s does not hold three %s.\n",
-                         lineNo, fileName.c_str(), inFaces ? "vertex indices" : "coordinates");
+                         file.LineNumber(), fileName.c_str(), inFaces ? "vertex indices" : "coordinates");
     }
-    std::fclose(f);
     if (!ok) return false;
     if (faces.empty()) {
         std::fprintf(stderr, "Polyhedron::VerticesAndNormals(). File %s holds no face.\n", fileName.c_str());

@@ -1,0 +1,61 @@
+#ifndef SHAPEGEN_FIGURES_DATAFILE_H
+#define SHAPEGEN_FIGURES_DATAFILE_H
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+// A data file of a figure (shape file, sphere list, node list, coefficient
+// table, parameter list), open for reading line by line. The file is closed
+// when the object goes.
+class DataFile {
+public:
+    // Opens name; when it cannot, writes "<who>. Cannot open file <name><end>"
+    // and a line end on standard error, and IsOpen() is false.
+    DataFile(const char* name, const char* who, const char* end = ".");
+    ~DataFile();
+    DataFile(const DataFile&) = delete;
+    DataFile& operator=(const DataFile&) = delete;
+
+    bool IsOpen() const { return file != nullptr; }
+    // Lines read so far.
+    size_t LineNumber() const { return lineNumber; }
+
+    // The next line into buf (size bytes, line end included as read); a line
+    // longer than the buffer comes in pieces, each counted as a line. False
+    // at the end of the file.
+    bool NextPiece(char* buf, int size);
+    // The next whole line into buf (size bytes). A line that does not fit is
+    // read to its end and its rest dropped, with tooLong set, so that the
+    // rest is never taken for a line of its own (a line that fits but for
+    // its line end is not too long). NUL bytes within a line do not end it.
+    // False at the end of the file.
+    bool NextLine(char* buf, int size, bool& tooLong);
+    bool NextLine(char* buf, int size);
+
+private:
+    FILE* file;
+    size_t lineNumber;
+};
+
+// Copies a file name given as a figure's text parameter (at most maxLength
+// characters) into name, trimmed. False after "<who>::ProcessAlphaParam.
+// File name longer than <maxLength> characters." when it is longer.
+bool TakeFileName(const char* token, size_t maxLength, const char* who, std::string& name);
+
+// Whether line holds nothing but blanks, tabs and line ends.
+bool BlankLine(const char* line);
+
+// Whether token is wholly a number (nothing before or after it); its value
+// in v. WholeFiniteNumber also refuses infinities and NaN.
+bool WholeNumber(const char* token, double& v);
+bool WholeFiniteNumber(const char* token, double& v);
+// Whether token is wholly a decimal integer within [lo, hi]; its value in v.
+bool WholeInteger(const char* token, long lo, long hi, long& v);
+
+// Reads up to n numbers from the blank-separated tokens of line (cut in
+// place); a token that is not wholly a finite number ends the reading.
+// Returns how many were read.
+size_t FiniteNumbersOfLine(char* line, double* v, size_t n);
+
+#endif
