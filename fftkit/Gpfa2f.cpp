@@ -12,19 +12,19 @@ namespace {
 void CentralRadix2(Complex* blk, const gpfa::Geometry& g, int la, const Complex* trigs, double s, double ss)
 {
     const int jstep = g.ninc / (2 * la);
-    Complex cs[1];
+    gpfa::Twiddles<2> cs;
     const gpfa::Radix2 plain;
-    gpfa::TypeISets<2>(g, 0, jstep, [&](const int* p) { gpfa::LineButterflies<2, false>(blk, g, p, cs, plain); });
+    gpfa::TypeISets<2>(g, 0, jstep, [&](const int* p) { gpfa::LineButterflies<2, false>(blk, g, p, &cs, plain); });
     const gpfa::Radix2Quarter quarter{ss};
     for (int k = g.ink; k <= jstep - g.ink; k += g.ink) {
         const int kk = la * (k / g.ink);
         if (2 * kk == g.nr / 2) {
             gpfa::TypeISets<2>(g, k, jstep,
-                               [&](const int* p) { gpfa::LineButterflies<2, false>(blk, g, p, cs, quarter); });
+                               [&](const int* p) { gpfa::LineButterflies<2, false>(blk, g, p, &cs, quarter); });
         } else {
-            FftEngineGpfaft::LoadTrigs(cs, 1, trigs, kk, s);
+            cs.Load(trigs, kk, s);
             gpfa::TypeISets<2>(g, k, jstep,
-                               [&](const int* p) { gpfa::LineButterflies<2, true>(blk, g, p, cs, plain); });
+                               [&](const int* p) { gpfa::LineButterflies<2, true>(blk, g, p, &cs, plain); });
         }
     }
 }

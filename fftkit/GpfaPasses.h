@@ -15,6 +15,7 @@
 #include "General/Complex.h"
 #include "fftkit/AbstractFftEngine.h"
 #include "fftkit/FftEngineGpfaft.h"
+#include "fftkit/PackedComplex.h"
 
 namespace gpfa {
 
@@ -128,28 +129,35 @@ template <int R, class F> inline void TypeIISets(const Geometry& g, int la, int 
     }
 }
 
-// (x, y) times (cr, ci).
-inline Complex Rotate(const Complex& v, const Complex& c)
-{
-    return Complex(v.re * c.re - v.im * c.im, v.im * c.re + v.re * c.im);
-}
+typedef PackedComplex V;
+
+// The twiddle factors of one k, loaded from the table and prepared.
+template <int R> struct Twiddles {
+    PackedFactor f[R - 1];
+    void Load(const Complex* trigs, int kk, double s)
+    {
+        Complex cs[R - 1];
+        FftEngineGpfaft::LoadTrigs(cs, R - 1, trigs, kk, s);
+        for (int q = 0; q < R - 1; ++q) f[q] = PackedFactor::Of(cs[q]);
+    }
+};
 
 // The butterfly on the points p of a line, for every transform of the block;
-// with Twiddled, output q >= 1 is multiplied by cs[q - 1].
+// with Twiddled, output q >= 1 is multiplied by the factor q - 1.
 template <int R, bool Twiddled, class B>
-inline void LineButterflies(Complex* blk, const Geometry& g, const int* p, const Complex* cs, const B& bf)
+inline void LineButterflies(Complex* blk, const Geometry& g, const int* p, const Twiddles<R>* cs, const B& bf)
 {
     Complex* at[R];
     for (int q = 0; q < R; ++q) at[q] = blk + p[q];
     const ptrdiff_t jump = g.jump;
     for (int l = 0; l < g.nvex; ++l) {
         const ptrdiff_t j = l * jump;
-        Complex v[R];
-        for (int q = 0; q < R; ++q) v[q] = at[q][j];
+        V v[R];
+        for (int q = 0; q < R; ++q) v[q] = V::Load(at[q] + j);
         bf(v);
         if (Twiddled)
-            for (int q = 1; q < R; ++q) v[q] = Rotate(v[q], cs[q - 1]);
-        for (int q = 0; q < R; ++q) at[q][j] = v[q];
+            for (int q = 1; q < R; ++q) v[q] = cs->f[q - 1].Apply(v[q]);
+        for (int q = 0; q < R; ++q) v[q].Store(at[q] + j);
     }
 }
 
@@ -157,21 +165,24 @@ inline void LineButterflies(Complex* blk, const Geometry& g, const int* p, const
 // block, written transposed: output q of row i goes to point i of row q.
 // All R * R values are read before any is written.
 template <int R, bool Twiddled, class B>
-inline void BlockButterflies(Complex* blk, const Geometry& g, const int (*p)[R], const Complex* cs, const B& bf)
+inline void BlockButterflies(Complex* blk, const Geometry& g, const int (*p)[R], const Twiddles<R>* cs, const B& bf)
 {
+    Complex* at[R][R];
+    for (int i = 0; i < R; ++i)
+        for (int q = 0; q < R; ++q) at[i][q] = blk + p[i][q];
     const ptrdiff_t jump = g.jump;
     for (int l = 0; l < g.nvex; ++l) {
         const ptrdiff_t j = l * jump;
-        Complex v[R][R];
+        V v[R][R];
         for (int i = 0; i < R; ++i)
-            for (int q = 0; q < R; ++q) v[i][q] = blk[p[i][q] + j];
+            for (int q = 0; q < R; ++q) v[i][q] = V::Load(at[i][q] + j);
         for (int i = 0; i < R; ++i) {
             bf(v[i]);
             if (Twiddled)
-                for (int q = 1; q < R; ++q) v[i][q] = Rotate(v[i][q], cs[q - 1]);
+                for (int q = 1; q < R; ++q) v[i][q] = cs->f[q - 1].Apply(v[i][q]);
         }
         for (int i = 0; i < R; ++i)
-            for (int q = 0; q < R; ++q) blk[p[q][i] + j] = v[i][q];
+            for (int q = 0; q < R; ++q) v[i][q].Store(at[q][i] + j);
     }
 }
 
@@ -180,11 +191,11 @@ template <int R, class B>
 inline void TypeIPass(Complex* blk, const Geometry& g, int la, const Complex* trigs, double s, const B& bf)
 {
     const int jstep = g.ninc / (R * la);
-    Complex cs[R - 1];
-    TypeISets<R>(g, 0, jstep, [&](const int* p) { LineButterflies<R, false>(blk, g, p, cs, bf); });
+    Twiddles<R> cs;
+    TypeISets<R>(g, 0, jstep, [&](const int* p) { LineButterflies<R, false>(blk, g, p, &cs, bf); });
     for (int k = g.ink; k <= jstep - g.ink; k += g.ink) {
-        FftEngineGpfaft::LoadTrigs(cs, R - 1, trigs, la * (k / g.ink), s);
-        TypeISets<R>(g, k, jstep, [&](const int* p) { LineButterflies<R, true>(blk, g, p, cs, bf); });
+        cs.Load(trigs, la * (k / g.ink), s);
+        TypeISets<R>(g, k, jstep, [&](const int* p) { LineButterflies<R, true>(blk, g, p, &cs, bf); });
     }
 }
 
@@ -193,21 +204,25 @@ template <int R, class B>
 inline void TypeIIPass(Complex* blk, const Geometry& g, int la, const Complex* trigs, double s, const B& bf)
 {
     const int jstep = g.ninc / (R * la);
-    Complex cs[R - 1];
-    TypeIISets<R>(g, la, 0, jstep, [&](const int(*p)[R]) { BlockButterflies<R, false>(blk, g, p, cs, bf); });
+    Twiddles<R> cs;
+    TypeIISets<R>(g, la, 0, jstep, [&](const int(*p)[R]) { BlockButterflies<R, false>(blk, g, p, &cs, bf); });
     for (int k = g.ink; k <= jstep - g.ink; k += g.ink) {
-        FftEngineGpfaft::LoadTrigs(cs, R - 1, trigs, la * (k / g.ink), s);
-        TypeIISets<R>(g, la, k, jstep, [&](const int(*p)[R]) { BlockButterflies<R, true>(blk, g, p, cs, bf); });
+        cs.Load(trigs, la * (k / g.ink), s);
+        TypeIISets<R>(g, la, k, jstep, [&](const int(*p)[R]) { BlockButterflies<R, true>(blk, g, p, &cs, bf); });
     }
 }
 
+// The butterflies, each part computed as written out for the real parts
+// (t) and the imaginary parts (u); (t, u) pairs are held packed, and
+// (t2 - u3, u2 + t3) is T2 + i T3.
+
 // Radix 2, inputs a, b: (b + a, a - b).
 struct Radix2 {
-    void operator()(Complex* v) const
+    void operator()(V* v) const
     {
-        const Complex a = v[0], b = v[1];
-        v[0] = Complex(b.re + a.re, b.im + a.im);
-        v[1] = Complex(a.re - b.re, a.im - b.im);
+        const V a = v[0], b = v[1];
+        v[0] = b + a;
+        v[1] = a - b;
     }
 };
 
@@ -215,82 +230,73 @@ struct Radix2 {
 // ss i (a - b), with no multiplication by the table entry.
 struct Radix2Quarter {
     double ss;
-    void operator()(Complex* v) const
+    void operator()(V* v) const
     {
-        const Complex a = v[0], b = v[1];
-        v[0] = Complex(b.re + a.re, b.im + a.im);
-        v[1] = Complex(ss * (b.im - a.im), ss * (a.re - b.re));
+        const V a = v[0], b = v[1];
+        v[0] = b + a;
+        // (b.im - a.im, a.re - b.re), times ss.
+        v[1] = V::ImRe(b - a, a - b) * V::Both(ss);
     }
 };
 
 struct Radix3 {
     double c1;
-    void operator()(Complex* v) const
+    void operator()(V* v) const
     {
-        const Complex a = v[0], b = v[1], c = v[2];
-        const double t1 = c.re + b.re, t2 = a.re - t1 * half_, t3 = c1 * (b.re - c.re);
-        const double u1 = c.im + b.im, u2 = a.im - u1 * half_, u3 = c1 * (b.im - c.im);
-        v[0] = Complex(a.re + t1, a.im + u1);
-        v[1] = Complex(t2 - u3, u2 + t3);
-        v[2] = Complex(t2 + u3, u2 - t3);
+        const V a = v[0], b = v[1], c = v[2];
+        const V t1 = c + b, t2 = a - t1 * V::Both(half_), t3 = V::Both(c1) * (b - c);
+        v[0] = a + t1;
+        v[1] = t2 + t3.TimesI();
+        v[2] = t2 - t3.TimesI();
     }
 };
 
 struct Radix4 {
     double ss;
-    void operator()(Complex* v) const
+    void operator()(V* v) const
     {
-        const Complex a = v[0], b = v[1], c = v[2], d = v[3];
-        const double t0 = c.re + a.re, t2 = a.re - c.re, t1 = d.re + b.re, t3 = ss * (b.re - d.re);
-        const double u0 = c.im + a.im, u2 = a.im - c.im, u1 = d.im + b.im, u3 = ss * (b.im - d.im);
-        v[0] = Complex(t0 + t1, u0 + u1);
-        v[1] = Complex(t2 - u3, u2 + t3);
-        v[2] = Complex(t0 - t1, u0 - u1);
-        v[3] = Complex(t2 + u3, u2 - t3);
+        const V a = v[0], b = v[1], c = v[2], d = v[3];
+        const V t0 = c + a, t2 = a - c, t1 = d + b, t3 = V::Both(ss) * (b - d);
+        v[0] = t0 + t1;
+        v[1] = t2 + t3.TimesI();
+        v[2] = t0 - t1;
+        v[3] = t2 - t3.TimesI();
     }
 };
 
 struct Radix5 {
     double c1, c2, c3;
-    void operator()(Complex* v) const
+    void operator()(V* v) const
     {
-        const Complex a = v[0], b = v[1], c = v[2], d = v[3], e = v[4];
-        const double t1 = e.re + b.re, t2 = d.re + c.re, t3 = b.re - e.re, t4 = c.re - d.re;
-        const double t5 = t1 + t2, t6 = c1 * (t1 - t2), t7 = a.re - t5 * quat_;
-        const double t8 = t7 + t6, t9 = t7 - t6, t10 = c3 * t3 - c2 * t4, t11 = c3 * t4 + c2 * t3;
-        const double u1 = e.im + b.im, u2 = d.im + c.im, u3 = b.im - e.im, u4 = c.im - d.im;
-        const double u5 = u1 + u2, u6 = c1 * (u1 - u2), u7 = a.im - u5 * quat_;
-        const double u8 = u7 + u6, u9 = u7 - u6, u10 = c3 * u3 - c2 * u4, u11 = c3 * u4 + c2 * u3;
-        v[0] = Complex(a.re + t5, a.im + u5);
-        v[1] = Complex(t8 - u11, u8 + t11);
-        v[2] = Complex(t9 - u10, u9 + t10);
-        v[3] = Complex(t9 + u10, u9 - t10);
-        v[4] = Complex(t8 + u11, u8 - t11);
+        const V a = v[0], b = v[1], c = v[2], d = v[3], e = v[4];
+        const V k1 = V::Both(c1), k2 = V::Both(c2), k3 = V::Both(c3);
+        const V t1 = e + b, t2 = d + c, t3 = b - e, t4 = c - d;
+        const V t5 = t1 + t2, t6 = k1 * (t1 - t2), t7 = a - t5 * V::Both(quat_);
+        const V t8 = t7 + t6, t9 = t7 - t6, t10 = k3 * t3 - k2 * t4, t11 = k3 * t4 + k2 * t3;
+        v[0] = a + t5;
+        v[1] = t8 + t11.TimesI();
+        v[2] = t9 + t10.TimesI();
+        v[3] = t9 - t10.TimesI();
+        v[4] = t8 - t11.TimesI();
     }
 };
 
 // First stage of radix 8: the length-2 sums and differences, the
-// differences rotated, each part separately.
+// differences rotated.
 struct Radix8Stage1 {
     double c1, c2, c3;
-    static void Part(double& a, double& b, double& c, double& d, double& e, double& f, double& g, double& h, double c1,
-                     double c2, double c3)
+    void operator()(V* v) const
     {
-        const double t0 = a - e, t1 = c1 * (c - g), t2 = b - f, t3 = d - h;
-        const double p0 = e + a, p4 = g + c, p2 = f + b, p6 = h + d;
-        a = p0;
-        e = p4;
-        c = p2;
-        g = p6;
-        b = t0;
-        f = t1;
-        d = c2 * (t2 - t3);
-        h = c3 * (t2 + t3);
-    }
-    void operator()(Complex* v) const
-    {
-        Part(v[0].re, v[1].re, v[2].re, v[3].re, v[4].re, v[5].re, v[6].re, v[7].re, c1, c2, c3);
-        Part(v[0].im, v[1].im, v[2].im, v[3].im, v[4].im, v[5].im, v[6].im, v[7].im, c1, c2, c3);
+        const V a = v[0], b = v[1], c = v[2], d = v[3], e = v[4], f = v[5], g = v[6], h = v[7];
+        const V t0 = a - e, t1 = V::Both(c1) * (c - g), t2 = b - f, t3 = d - h;
+        v[0] = e + a;
+        v[4] = g + c;
+        v[2] = f + b;
+        v[6] = h + d;
+        v[1] = t0;
+        v[5] = t1;
+        v[3] = V::Both(c2) * (t2 - t3);
+        v[7] = V::Both(c3) * (t2 + t3);
     }
 };
 
@@ -298,21 +304,19 @@ struct Radix8Stage1 {
 // the odd points combined with +-i.
 struct Radix8Stage2 {
     double c1;
-    void operator()(Complex* v) const
+    void operator()(V* v) const
     {
-        const Complex a = v[0], b = v[1], c = v[2], d = v[3], e = v[4], f = v[5], g = v[6], h = v[7];
-        const double t0 = e.re + a.re, t2 = a.re - e.re, t1 = g.re + c.re, t3 = c1 * (c.re - g.re);
-        const double u0 = e.im + a.im, u2 = a.im - e.im, u1 = g.im + c.im, u3 = c1 * (c.im - g.im);
-        v[0] = Complex(t0 + t1, u0 + u1);
-        v[4] = Complex(t0 - t1, u0 - u1);
-        v[2] = Complex(t2 - u3, u2 + t3);
-        v[6] = Complex(t2 + u3, u2 - t3);
-        const Complex P(d.re + b.re, d.im + b.im), Q(b.re - d.re, b.im - d.im);
-        const Complex S(h.re + f.re, h.im + f.im), T(f.re - h.re, f.im - h.im);
-        v[1] = Complex(P.re - S.im, P.im + S.re); // P + iS
-        v[7] = Complex(P.re + S.im, P.im - S.re); // P - iS
-        v[3] = Complex(Q.re + T.im, Q.im - T.re); // Q - iT
-        v[5] = Complex(Q.re - T.im, Q.im + T.re); // Q + iT
+        const V a = v[0], b = v[1], c = v[2], d = v[3], e = v[4], f = v[5], g = v[6], h = v[7];
+        const V t0 = e + a, t2 = a - e, t1 = g + c, t3 = V::Both(c1) * (c - g);
+        v[0] = t0 + t1;
+        v[4] = t0 - t1;
+        v[2] = t2 + t3.TimesI();
+        v[6] = t2 - t3.TimesI();
+        const V P = d + b, Q = b - d, S = h + f, T = f - h;
+        v[1] = P + S.TimesI();
+        v[7] = P - S.TimesI();
+        v[3] = Q - T.TimesI();
+        v[5] = Q + T.TimesI();
     }
 };
 
