@@ -3,6 +3,7 @@
 // few numeric parameters.
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -74,5 +75,28 @@ TEST_P(EveryFigure, RefusesTooFewParameters)
 
 INSTANTIATE_TEST_SUITE_P(Registry, EveryFigure, ::testing::ValuesIn(Figure::RegisteredNames()),
                          [](const ::testing::TestParamInfo<std::string>& p) { return p.param; });
+
+} // namespace
+
+namespace {
+
+// The registry holds exactly the forty figures of the language.
+TEST(Registry, HoldsExactlyTheFortyFigures)
+{
+    const std::vector<std::string> expected = {
+        "Aggregate",   "Arc",           "Bezier",    "Box",          "Brick",          "Cap",
+        "Cassini",     "Circle",        "Cone",      "Cube",         "Cylinder",       "Dodecahedron",
+        "Ellipsoid",   "Envelope",      "Formula",   "FromFile",     "Gauss",          "Graphics",
+        "Grating",     "Icosahedron",   "Lens",      "Line",         "Octahedron",     "OpenBox",
+        "Paraboloid",  "Parallelogram", "Plane",     "PolygonPrism", "PolygonPyramid", "Polyhedron",
+        "Prism",       "Pyramid",       "Rectangle", "Spring",       "StarlikePrism",  "StarlikePyramid",
+        "Tetrahedron", "Torus",         "TorusKnot", "Trapezoid"};
+    std::vector<std::string> names = Figure::RegisteredNames();
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> sorted = expected;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted.size(), 40u);
+    EXPECT_EQ(names, sorted);
+}
 
 } // namespace
