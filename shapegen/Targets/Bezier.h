@@ -12,7 +12,9 @@
 // B(t) = sum_k C(n-1, k) (1 - t)^(n-1-k) t^k P_k of the n control points is
 // sampled at t = 0, step, 2 step, ... up to 1, with step = 1 / (pi times the
 // length of the control polygon), and a ball of radius TubeRadius is
-// painted at every sample strictly inside the construction limits. The
+// painted at every sample strictly inside the construction limits, except
+// that samples within MergeSpacing (0.01) of the last ball's centre, where
+// the curve crawls, add no ball of their own. The
 // coordinates after the first parameter must come in whole triples; a
 // Bezier without control points paints nothing, one of a single point (or
 // of coincident points) one ball, and one with a coordinate that is not
@@ -36,6 +38,8 @@ public:
     // double: they are exact up to far more control points than an int
     // holds.
     void Binomials(size_t n);
+    // C(n, k), k = 0 ... n, into row.
+    static void PascalRow(size_t n, std::vector<double>& row);
     // The curve point at t (0 <= t <= 1) of the control points taken by
     // BuildMe: the first control point at t = 0, the last at t = 1 (no
     // division by 1 - t). The origin when there are none.
@@ -53,7 +57,20 @@ protected:
     double step;
 
 private:
-    // (1 - t)^j for j = 0 ... n - 1, refilled for every sample.
+    // sum_k coefficients[k] (1 - t)^(m - k) t^k points[k], m + 1 points.
+    Vect3<double> Bernstein(const std::vector<Vect3<double>>& points, const std::vector<double>& coefficients,
+                            double t);
+    // A bound of the distance the curve runs from t to t + span.
+    double Reach(double t, double span);
+
+    // The edges of the control polygon and their coefficients C(n - 2, k):
+    // the curve's velocity is (n - 1) times their Bernstein sum.
+    std::vector<Vect3<double>> edges;
+    std::vector<double> edgeBinoms;
+    // Bounds of the curve's speed and of its acceleration over 0 <= t <= 1.
+    double speedBound;
+    double accelerationBound;
+    // (1 - t)^j, refilled for every evaluation.
     std::vector<double> powers;
 };
 

@@ -56,10 +56,14 @@ void Circle::BuildMe2(double ang, double thick, const Vect3<double>& endA, const
     const double n = std::trunc(radius * ang + 1);
     const double step = ang / n;
     const Vect3<double> u = endC - center, w = endA - center;
-    SweepBalls(*this, n, radius * step, thick, minn, maxx, [&](double i) {
-        const double nu = i * step;
-        return center + (u * std::sin(ang - nu) + w * std::sin(nu)) / sine;
-    });
+    const double stride = radius * step; // the arc between samples
+    SweepBalls(
+        *this, n, thick, minn, maxx,
+        [&](double i) {
+            const double nu = i * step;
+            return center + (u * std::sin(ang - nu) + w * std::sin(nu)) / sine;
+        },
+        [&](double, double steps) { return steps * stride; });
 }
 
 void Circle::BuildMe(const Vect3<double>& minn, const Vect3<double>& maxx)

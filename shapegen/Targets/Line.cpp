@@ -22,8 +22,10 @@ void Line::BuildMe(const Vect3<double>& minn, const Vect3<double>& maxx)
         const Vect3<double> delta = CurvePoint(param, FirstPointX, k + 1) - from;
         const double length = delta.Mod();
         if (!std::isfinite(length) || !IsFinitePoint(from)) continue;
-        const double n = std::trunc(length + 1);
-        SweepBalls(*this, n, length / n, radius, minn, maxx, [&](double j) { return from + delta * j / n; });
+        const double n = std::trunc(length + 1), stride = length / n;
+        SweepBalls(
+            *this, n, radius, minn, maxx, [&](double j) { return from + delta * j / n; },
+            [&](double, double steps) { return steps * stride; });
     }
 }
 

@@ -55,41 +55,58 @@ double DistanceToLimits(const Vect3<double>& c, const Vect3<double>& minn, const
 // The greatest sample index a sweep takes: beyond it consecutive indices are
 // no longer distinct doubles. A longer sweep paints nothing.
 constexpr double MaxSweepIndex = 4503599627370496.0; // 2^52
+// Samples of a sweep that lie this near (in lattice units) to the centre of
+// the last ball painted add nothing worth a ball of their own: they are
+// passed over, so that a curve that crawls (a Bezier curve near a control
+// point far off) costs its length inside the limits, not its sample count.
+constexpr double MergeSpacing = 0.01;
+
+// The largest k <= room for which reach(k) < budget (0 when there is none),
+// found by doubling and halving: reach(k) must grow with k.
+template <class Reach> double FurthestWithin(double room, double budget, Reach reach)
+{
+    if (!(budget > 0) || !(room >= 1) || !(reach(1.0) < budget)) return 0;
+    double k = 1;
+    while (2 * k <= room && reach(2 * k) < budget) k *= 2;
+    double above = 2 * k <= room ? 2 * k : room;
+    if (reach(above) < budget) return above;
+    while (above - k > 1) {
+        const double mid = std::floor((k + above) / 2);
+        if (reach(mid) < budget)
+            k = mid;
+        else
+            above = mid;
+    }
+    return k;
+}
 
 // Paints the balls of a curve into figure: for the samples i = 0, 1, ...,
 // last, a ball of the radius (Circulate) at centre(i) when that lies strictly
-// inside the limits. stride bounds the distance between consecutive centres;
-// with it a run of centres too far from the limits to reach them is passed
-// over without being evaluated, so a curve that only crosses the limits
-// costs what its part near them costs, however long it is. Nothing is
-// painted for a radius or stride that is not finite, a negative radius, or
+// inside the limits. reach(i, k) bounds the distance from centre(i) to the
+// centres i + 1 ... i + k. With it the sweep passes over the centres that
+// cannot reach the limits, and those within MergeSpacing of a ball just
+// painted, without evaluating them: a curve that only crosses the limits
+// costs what its part near them costs, however many samples it has.
+// Nothing is painted for a radius that is not finite, a negative radius, or
 // a last index that is not a count up to MaxSweepIndex.
-template <class Centre>
-void SweepBalls(FigureAbsolute& figure, double last, double stride, double radius, const Vect3<double>& minn,
-                const Vect3<double>& maxx, Centre centre)
+template <class Centre, class Reach>
+void SweepBalls(FigureAbsolute& figure, double last, double radius, const Vect3<double>& minn,
+                const Vect3<double>& maxx, Centre centre, Reach reach)
 {
-    if (!(last >= 0 && last <= MaxSweepIndex) || !(radius >= 0 && std::isfinite(radius)) ||
-        !(stride >= 0 && std::isfinite(stride)))
-        return;
+    if (!(last >= 0 && last <= MaxSweepIndex) || !(radius >= 0 && std::isfinite(radius))) return;
     double i = 0;
     while (i <= last) {
         const Vect3<double> c = centre(i);
+        double budget;
         if (FigureAbsolute::IsPointInsideLimits(c, minn, maxx)) {
             figure.Circulate(c, radius);
-            i += 1;
-            continue;
+            budget = MergeSpacing;
+        } else {
+            // The centres within d of this one cannot be strictly inside;
+            // half of that leaves room for rounding.
+            budget = 0.5 * DistanceToLimits(c, minn, maxx);
         }
-        const double d = DistanceToLimits(c, minn, maxx);
-        if (stride == 0) {
-            // Every centre is this one.
-            if (IsFinitePoint(c)) return;
-            i += 1;
-            continue;
-        }
-        // The centres within d of this one cannot be strictly inside; half
-        // the run is passed over, which leaves room for rounding.
-        const double skip = std::floor(0.5 * d / stride);
-        i += skip >= 1 ? skip : 1;
+        i += FurthestWithin(last - i, budget, [&](double k) { return reach(i, k); }) + 1;
     }
 }
 

@@ -310,6 +310,27 @@ TEST(Bezier, CoefficientsLengthAndEnds)
     EXPECT_EQ(long40.GetBinoms()[20], 137846528820.0);
 }
 
+// Near its first control point this curve moves 1e-10 lattice units per
+// sample (its third control point lies 2e11 away): millions of samples fall
+// within the limits, nearly on top of one another.
+TEST(Bezier, ACrawlingCurveCostsItsLengthNotItsSamples)
+{
+    const Points got = Painted("Bezier(3,0,0,0,1,50,10,10,-560,-214748364940)");
+    const Points start = Balls({{0, 0, 0}}, 3);
+    for (const Point& p : start) EXPECT_TRUE(got.count(p)) << pointset::ToString(p);
+    // The curve within the limits, sampled finer than the merging distance.
+    std::vector<Vect3<double>> curve;
+    const Vect3<double> P0(0, 0, 0), P1(1, 50, 10), P2(10, -560, -214748364940.0);
+    for (double t = 0; t <= 2e-5; t += 1e-9)
+        curve.push_back(P0 * ((1 - t) * (1 - t)) + P1 * (2 * t * (1 - t)) + P2 * (t * t));
+    for (const Point& p : got) {
+        double nearest = 1e300;
+        for (const Vect3<double>& c : curve) nearest = std::fmin(nearest, Distance(p, c[0], c[1], c[2]));
+        EXPECT_LE(nearest, 3.01) << pointset::ToString(p);
+    }
+    EXPECT_GT(got.size(), start.size());
+}
+
 TEST(Bezier, OnePointIsOneBall)
 {
     EXPECT_TRUE(pointset::Same(Painted("Bezier(1,2,3,4)"), Balls({{2, 3, 4}}, 1)));
