@@ -7,43 +7,25 @@
 // the computational volume are reported and skipped. Exit status 0 on
 // success, -1 on every failure.
 #include <cstdio>
-#include <cstring>
 
-#include "General/Definitions.h"
 #include "nfprocess/Linia.h"
 #include "nfprocess/ParameterFile.h"
 #include "nfprocess/ProcessHelper.h"
 
 int main(int argc, char** argv)
 {
-    // Progress lines and error lines keep their order in a combined log.
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    const char* parName = argc == 2 ? argv[1] : "nflines.par";
-    if (std::strlen(parName) > static_cast<size_t>(ParameterFile::maxName)) {
-        std::printf("Error: nflines parameter file name is longer than 63 characters.\n");
-        return -1;
-    }
-    std::printf(">nflines using parameter file = %s\n", parName);
     ParameterFile par("nflines");
-    if (!par.Open(parName)) {
-        std::printf("Error opening nflines parameter file.\n");
-        return -1;
-    }
     char dataName[ParameterFile::maxName + 1];
+    if (!par.Start(argc, argv, dataName)) return -1;
     int count = 0;
-    if (!par.ReadName(dataName)) return -1;
-    std::printf(">nflines input data from %s\n", dataName);
     if (!par.ReadInt(count)) return -1;
     std::printf(">nflines now will calculate %d lines\n", count);
 
     ProcessHelper* helper = new ProcessHelper();
-    if (!helper->Load(dataName)) {
-        std::fprintf(stderr, "Error opening binaryFile in nflines::Load\n");
+    if (!helper->LoadFor("nflines", dataName)) {
         delete helper;
         return -1;
     }
-    std::printf(">nflines numeric Version of input file %d\n", static_cast<int>(VersionNum()));
-    helper->PrepareNormsAndPointing();
     std::printf("nflines 8*pi*|<s>| for incident wave = %11.3lf\n", helper->GetSnorm());
 
     // Every remaining line is a track, whatever the announced count.

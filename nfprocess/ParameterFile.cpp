@@ -7,7 +7,10 @@
 
 #include "General/Definitions.h"
 
-ParameterFile::ParameterFile(const char* programName) : program(programName), file(nullptr), line(0) {}
+ParameterFile::ParameterFile(const char* programName)
+    : program(programName), defaultName(std::string(programName) + ".par"), file(nullptr), line(0)
+{
+}
 
 ParameterFile::~ParameterFile()
 {
@@ -20,6 +23,25 @@ bool ParameterFile::Open(const char* name)
     line = 0;
     file = name != nullptr ? std::fopen(name, "r") : nullptr;
     return file != nullptr;
+}
+
+bool ParameterFile::Start(int argc, char** argv, char* dataName)
+{
+    dataName[0] = '\0';
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    const char* parName = argc == 2 ? argv[1] : defaultName.c_str();
+    if (std::strlen(parName) > static_cast<size_t>(maxName)) {
+        std::printf("Error: %s parameter file name is longer than %d characters.\n", program, maxName);
+        return false;
+    }
+    std::printf(">%s using parameter file = %s\n", program, parName);
+    if (!Open(parName)) {
+        std::printf("Error opening %s parameter file.\n", program);
+        return false;
+    }
+    if (!ReadName(dataName)) return false;
+    std::printf(">%s input data from %s\n", program, dataName);
+    return true;
 }
 
 ParameterFile::LineStatus ParameterFile::ReadLine(char* buf)
@@ -46,16 +68,22 @@ bool ParameterFile::Refuse(const char* what)
     return false;
 }
 
-bool ParameterFile::ReadName(char* name)
+bool ParameterFile::ReadValueLine(char* buf)
 {
-    name[0] = '\0';
-    char buf[maxLine + 2];
     const LineStatus st = ReadLine(buf);
     if (st == LineMissing) {
         ++line;
         return Refuse("is missing");
     }
     if (st == LineTooLong) return Refuse("is longer than 254 characters");
+    return true;
+}
+
+bool ParameterFile::ReadName(char* name)
+{
+    name[0] = '\0';
+    char buf[maxLine + 2];
+    if (!ReadValueLine(buf)) return false;
     ExtractFirstWord(buf, '\'', false);
     if (std::strlen(buf) > static_cast<size_t>(maxName)) return Refuse("holds a name longer than 63 characters");
     std::memcpy(name, buf, std::strlen(buf) + 1);
@@ -65,12 +93,7 @@ bool ParameterFile::ReadName(char* name)
 bool ParameterFile::ReadInt(int& value)
 {
     char buf[maxLine + 2];
-    const LineStatus st = ReadLine(buf);
-    if (st == LineMissing) {
-        ++line;
-        return Refuse("is missing");
-    }
-    if (st == LineTooLong) return Refuse("is longer than 254 characters");
+    if (!ReadValueLine(buf)) return false;
     // The leading integer as "%d" reads it, without its overflow.
     char* end = nullptr;
     errno = 0;

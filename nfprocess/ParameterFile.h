@@ -2,6 +2,7 @@
 #define NFPROCESS_PARAMETERFILE_H
 
 #include <cstdio>
+#include <string>
 
 // Line-by-line reader of the near-field programs' parameter files. Lines hold
 // at most maxLine characters; names at most maxName. Every refusal is
@@ -21,6 +22,13 @@ public:
 
     // Opens the file for reading; false when it cannot be opened.
     bool Open(const char* name);
+    // The start every near-field program shares: standard output is line
+    // buffered (progress and error lines keep their order in a combined
+    // log), the parameter file named by the only argument (default
+    // "<program>.par") is opened and its first line, the data file name, is
+    // read into dataName (at least maxName + 1 bytes), with progress lines on
+    // standard output. False after the program's message on failure.
+    bool Start(int argc, char** argv, char* dataName);
 
     // The next line into buf (at least maxLine + 2 bytes), line end included
     // as read. A longer line is consumed whole and gives LineTooLong; at the
@@ -39,8 +47,12 @@ public:
 
 private:
     bool Refuse(const char* what);
+    // The next line into buf (maxLine + 2 bytes); false, reported, when it
+    // is missing (counted as a line for the report) or too long.
+    bool ReadValueLine(char* buf);
 
     const char* program;
+    std::string defaultName;
     FILE* file;
     int line; // number of the last line read
 };

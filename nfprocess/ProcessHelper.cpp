@@ -27,6 +27,17 @@ ProcessHelper::ProcessHelper() : loaded(false), snorm(0) {}
 
 ProcessHelper::~ProcessHelper() {}
 
+bool ProcessHelper::LoadFor(const char* program, const char* name)
+{
+    if (!Load(name)) {
+        std::fprintf(stderr, "Error opening binaryFile in %s::Load\n", program);
+        return false;
+    }
+    std::printf(">%s numeric Version of input file %d\n", program, static_cast<int>(VersionNum()));
+    PrepareNormsAndPointing();
+    return true;
+}
+
 bool ProcessHelper::Load(const char* name)
 {
     loaded = false;

@@ -22,6 +22,10 @@ public:
     // Reads a near-field file (NearField::Read); false, with the reason on
     // standard error, for a missing, foreign, truncated or inconsistent file.
     bool Load(const char* name);
+    // The start of a near-field program: Load, or "Error opening binaryFile
+    // in <program>::Load" on standard error and false; then the file's
+    // version on standard output and PrepareNormsAndPointing.
+    bool LoadFor(const char* program, const char* name);
 
     // Derives, for every cell, |E|^2 relative to |E_inc|^2 and the
     // time-averaged Poynting vector relative to the incident wave's, and the

@@ -5,32 +5,17 @@
 // name and the option ivtr (1: |E|^2, 2: the E vector, 3: the Poynting
 // vector), one per line. Exit status 0 on success, -1 on every failure.
 #include <cstdio>
-#include <cstring>
 
-#include "General/Definitions.h"
 #include "nfprocess/ParameterFile.h"
 #include "nfprocess/ProcessHelper.h"
 
 int main(int argc, char** argv)
 {
-    // Progress lines and error lines keep their order in a combined log.
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    const char* parName = argc == 2 ? argv[1] : "nfvolume.par";
-    if (std::strlen(parName) > static_cast<size_t>(ParameterFile::maxName)) {
-        std::printf("Error: nfvolume parameter file name is longer than 63 characters.\n");
-        return -1;
-    }
-    std::printf(">nfvolume using parameter file = %s\n", parName);
     ParameterFile par("nfvolume");
-    if (!par.Open(parName)) {
-        std::printf("Error opening nfvolume parameter file.\n");
-        return -1;
-    }
     char dataName[ParameterFile::maxName + 1];
+    if (!par.Start(argc, argv, dataName)) return -1;
     char vtkName[ParameterFile::maxName + 1];
     int ivtr = 0;
-    if (!par.ReadName(dataName)) return -1;
-    std::printf(">nfvolume input data from %s\n", dataName);
     if (!par.ReadName(vtkName)) return -1;
     std::printf(">nfvolume Vtk output name %s\n", vtkName);
     if (!par.ReadInt(ivtr)) return -1;
@@ -40,13 +25,10 @@ int main(int argc, char** argv)
     }
 
     ProcessHelper* helper = new ProcessHelper();
-    if (!helper->Load(dataName)) {
-        std::fprintf(stderr, "Error opening binaryFile in nfvolume::Load\n");
+    if (!helper->LoadFor("nfvolume", dataName)) {
         delete helper;
         return -1;
     }
-    std::printf(">nfvolume numeric Version of input file %d\n", static_cast<int>(VersionNum()));
-    helper->PrepareNormsAndPointing();
     std::printf(">nfvolume 8*pi*|<s>| for incident wave = %11.3lf\n", helper->GetSnorm());
     const unsigned j1 = helper->SanityCheck();
     if (j1 != helper->GetNat0()) {
