@@ -6,22 +6,15 @@
 #include <cstdio>
 #include <string>
 
-#include "targetpool/Tests/TestParser.h"
-#if __has_include("targetpool/Tests/TestGpfaftFftEngine.h") && __has_include("targetpool/Tests/TestGpfaftFftEngine.cpp")
 #include "targetpool/Tests/TestGpfaftFftEngine.h"
-#define TARGETPOOL_HAVE_FFT_CHECK 1
-#endif
+#include "targetpool/Tests/TestParser.h"
 
 namespace {
 
 typedef bool (*TestFunction)(const char* prefix);
 
-const TestFunction tests[] = {
-    TestParser,
-#ifdef TARGETPOOL_HAVE_FFT_CHECK
-    TestGpfaftFftEngine,
-#endif
-};
+// The target pool, then the transform check.
+const TestFunction tests[] = {TestParser, TestGpfaftFftEngine};
 
 } // namespace
 

@@ -6,11 +6,7 @@
 
 #include "tests/util/TestUtil.h"
 
-#if __has_include("targetpool/Tests/TestGpfaftFftEngine.h") && __has_include("targetpool/Tests/TestGpfaftFftEngine.cpp")
 const int checkCount = 2; // the pool, then the transform check
-#else
-const int checkCount = 1;
-#endif
 
 namespace {
 
