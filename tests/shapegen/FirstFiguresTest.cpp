@@ -21,22 +21,14 @@ using pointset::Points;
 
 int Max3(int x, int y, int z) { return std::max(std::abs(x), std::max(std::abs(y), std::abs(z))); }
 
-struct SetCase {
-    const char* what;
-    std::string text;
-    Box box;
-    std::function<bool(int, int, int)> expected;
-};
-
-void PrintTo(const SetCase& c, std::ostream* os) { *os << c.text; }
+typedef pointset::SetCase<pointset::Predicate> SetCase;
 
 class FirstFigurePoints : public ::testing::TestWithParam<SetCase> {};
 
 TEST_P(FirstFigurePoints, WholeSetOverTheBox)
 {
     const SetCase& c = GetParam();
-    EXPECT_TRUE(pointset::Same(pointset::Accepted(c.text, c.box), pointset::Where(c.box, c.expected)))
-        << c.what << ": " << c.text;
+    EXPECT_TRUE(pointset::SameAsExpected(c)) << c.what << ": " << c.text;
 }
 
 const std::vector<SetCase> setCases = {

@@ -16,22 +16,14 @@ using pointset::Box;
 using pointset::Point;
 using pointset::Points;
 
-struct SetCase {
-    const char* what;
-    std::string text;
-    Box box;
-    std::function<bool(int, int, int)> expected;
-};
-
-void PrintTo(const SetCase& c, std::ostream* os) { *os << c.text; }
+typedef pointset::SetCase<pointset::Predicate> SetCase;
 
 class LensTorusCassiniPoints : public ::testing::TestWithParam<SetCase> {};
 
 TEST_P(LensTorusCassiniPoints, WholeSetOverTheBox)
 {
     const SetCase& c = GetParam();
-    EXPECT_TRUE(pointset::Same(pointset::Accepted(c.text, c.box), pointset::Where(c.box, c.expected)))
-        << c.what << ": " << c.text;
+    EXPECT_TRUE(pointset::SameAsExpected(c)) << c.what << ": " << c.text;
 }
 
 int Rho2(int x, int y) { return x * x + y * y; }

@@ -25,14 +25,8 @@ using pointset::Points;
 
 const std::string dataDir = std::string(DDA_TEST_DATA) + "/polyhedron/";
 
-// 1 inside, -1 outside, 0 too close to a face to compare (the solid's
-// constants are rounded).
-typedef std::function<int(int, int, int)> Classifier;
-
-Classifier Exactly(std::function<bool(int, int, int)> pred)
-{
-    return [pred](int x, int y, int z) { return pred(x, y, z) ? 1 : -1; };
-}
+using pointset::Classifier;
+using pointset::Exactly;
 
 Vect3<double> Direction(double azimuthDeg, double elevationDeg)
 {
@@ -82,14 +76,7 @@ std::vector<Vect3<double>> IcosahedronNormals()
 const double dodecahedronInradius = 1.1135163644116068;
 const double icosahedronInradius = 0.7557613140761707;
 
-struct SetCase {
-    const char* what;
-    std::string text;
-    Box box;
-    Classifier expected;
-};
-
-void PrintTo(const SetCase& c, std::ostream* os) { *os << c.text; }
+typedef pointset::SetCase<Classifier> SetCase;
 
 class PlatonicPoints : public ::testing::TestWithParam<SetCase> {};
 

@@ -23,10 +23,8 @@ using pointset::Box;
 using pointset::Point;
 using pointset::Points;
 
-// Where a lattice point lies against the expected solid: 1 inside, -1
-// outside, 0 on its boundary (where the outline's edge rule and rounding
-// decide, so it is not compared).
-typedef std::function<int(int, int, int)> Classifier;
+using pointset::Classifier;
+using pointset::Exactly;
 
 int Sign(double v, double tol = 1e-9) { return v > tol ? 1 : (v < -tol ? -1 : 0); }
 
@@ -91,14 +89,7 @@ std::vector<Vect2<double>> Regular(int n, double a, double b)
                                          << " outside compared):" << shown;
 }
 
-struct SetCase {
-    const char* what;
-    std::string text;
-    Box box;
-    Classifier expected;
-};
-
-void PrintTo(const SetCase& c, std::ostream* os) { *os << c.text; }
+typedef pointset::SetCase<Classifier> SetCase;
 
 class PrismPoints : public ::testing::TestWithParam<SetCase> {};
 
@@ -106,12 +97,6 @@ TEST_P(PrismPoints, SetOverTheBox)
 {
     const SetCase& c = GetParam();
     EXPECT_TRUE(Agrees(c.text, c.box, c.expected)) << c.what << ": " << c.text;
-}
-
-// Exact sets: no point of these boxes is left to the boundary.
-Classifier Exactly(std::function<bool(int, int, int)> pred)
-{
-    return [pred](int x, int y, int z) { return pred(x, y, z) ? 1 : -1; };
 }
 
 // (lo, hi] on a lattice line: the right or upper edge is in, the left or

@@ -9,7 +9,9 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -141,6 +143,34 @@ inline ::testing::AssertionResult Same(const Points& got, const Points& expected
     if (nMissing) r << "\n  " << nMissing << " missing:" << missing.str() << (nMissing > shown ? " ..." : "");
     if (nExtra) r << "\n  " << nExtra << " extra:" << extra.str() << (nExtra > shown ? " ..." : "");
     return r;
+}
+
+// What a row of a point-set table expects: a predicate (inside or not) or a
+// classifier (1 inside, -1 outside, 0 on the boundary, where the figure's
+// rounding decides, so the point is not compared).
+typedef std::function<bool(int, int, int)> Predicate;
+typedef std::function<int(int, int, int)> Classifier;
+
+// The classifier that decides every point as pred does.
+inline Classifier Exactly(Predicate pred)
+{
+    return [pred](int x, int y, int z) { return pred(x, y, z) ? 1 : -1; };
+}
+
+// A row of a point-set table: what it shows, the figure's text, the box it is
+// compared over and the set expected there. Rows print as their text.
+template <class Expected> struct SetCase {
+    const char* what;
+    std::string text;
+    Box box;
+    Expected expected;
+};
+template <class Expected> void PrintTo(const SetCase<Expected>& c, std::ostream* os) { *os << c.text; }
+
+// The figure's set over the row's box is the set of its predicate.
+inline ::testing::AssertionResult SameAsExpected(const SetCase<Predicate>& c)
+{
+    return Same(Accepted(c.text, c.box), Where(c.box, c.expected));
 }
 
 } // namespace pointset
