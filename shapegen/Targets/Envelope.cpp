@@ -116,6 +116,16 @@ bool Envelope::Load()
                 good = false;
             }
         }
+        if (good) {
+            // The samples of a patch grow as the square of its size.
+            rects[kept] = patch;
+            const double size = GetPatchSize(kept);
+            if (!(size <= MaxPatchSize)) {
+                std::fprintf(stderr, "Envelope::Load. Patch on line %zu of file %s spans %g units, more than %g.\n",
+                             patchLine[p], name, size, MaxPatchSize);
+                good = false;
+            }
+        }
         if (good)
             rects[kept++] = patch;
         else

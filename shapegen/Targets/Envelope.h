@@ -26,8 +26,9 @@
 // Refused with a message, without stopping the reading: a line longer than
 // 1023 characters, a node line with fewer than three numbers (its node
 // number stays taken, so the later nodes keep theirs, and a patch that names
-// it is refused), a patch line with fewer than sixteen numbers, and a patch
-// that names a node outside the node list. An envelope without patches (also
+// it is refused), a patch line with fewer than sixteen numbers, a patch
+// that names a node outside the node list, and a patch whose size is above
+// MaxPatchSize. An envelope without patches (also
 // when the file cannot be opened) builds nothing.
 //
 // Each patch is sampled at the steps 1/size of its two parameters, size being
@@ -41,6 +42,9 @@ public:
 
     // Longest line of an envelope file, line end not counted.
     static constexpr size_t MaxLineLength = 1023;
+    // Largest size (GetPatchSize) of a patch: a patch costs (size + 1)^2
+    // surface samples, so this keeps one patch within seconds.
+    static constexpr double MaxPatchSize = 1024;
 
     Envelope();
     ~Envelope() override;

@@ -253,6 +253,11 @@ TEST(EnvelopeFile, RefusedLines)
          "Envelope::Load. Line 18 of file %s is longer than 1023 characters.\n", 1, false},
         {"a node line longer than the limit keeps its number", nodes + std::string(2000, '1') + "\n*\n" + patch,
          "Envelope::Load. Line 17 of file %s is longer than 1023 characters.\n", 1, false},
+        {"a patch of the largest size", "0 0 0\n1024 0 0\n*\n1 2 1 2 1 2 1 2 1 2 1 2 1 2 1 2\n", "", 1, true},
+        {"a patch above the largest size", "0 0 0\n0 -1025 0\n*\n1 2 1 2 1 2 1 2 1 2 1 2 1 2 1 2\n",
+         "Envelope::Load. Patch on line 4 of file %s spans 1025 units, more than 1024.\n"
+         "Envelope::Load. File %s holds no patch.\n",
+         0, false},
         {"a line of exactly the limit", nodes + "*\n" + fullLine, "", 1, true},
         {"a line of exactly the limit before CR LF", nodes + "*\n" + fullLine.substr(0, fullLine.size() - 1) + "\r\n",
          "", 1, true},
@@ -293,8 +298,8 @@ TEST(EnvelopeFile, RefusedNodeKeepsTheNumbering)
 
 // A patch far larger than the limits: the samples within the limits are
 // those of sampling the whole patch at the steps 1 / size, though the ones far
-// from the limits are stepped over. The second file's patch spans 2^31 units
-// and crosses the limits at one corner.
+// from the limits are stepped over. The second file's patch is of the largest
+// size and crosses the limits at one corner.
 TEST(EnvelopeSkin, LargePatchKeepsTheSamplesWithinTheLimits)
 {
     const Vect3<double> minn(-7, -7, -7), maxx(7, 7, 7);
@@ -307,7 +312,7 @@ TEST(EnvelopeSkin, LargePatchKeepsTheSamplesWithinTheLimits)
         double z0;      // lift of the patch's middle
     } rows[] = {
         {"a gently curved patch of size 600 through the limits", 200, 2.5},
-        {"a flat patch of size 2^31 with a corner in the limits", 715827882.6666666, 0},
+        {"a flat patch of the largest size with a corner in the limits", (Envelope::MaxPatchSize - 4) / 3, 0},
     };
     for (const auto& r : rows) {
         std::ostringstream text;
@@ -334,9 +339,10 @@ TEST(EnvelopeSkin, LargePatchKeepsTheSamplesWithinTheLimits)
         for (size_t i = 0; i < 4; ++i)
             for (size_t j = 0; j < 4; ++j)
                 for (size_t c = 0; c < 3; ++c) m[c].Data(j, i) = node[i][j][c];
+        ASSERT_EQ(static_cast<Envelope&>(*f).GetRects().size(), 1u) << r.what;
         const double size = static_cast<Envelope&>(*f).GetPatchSize(0);
         const double step = 1 / size;
-        const double reach = size < 1e4 ? size : 40;
+        const double reach = size < 1000 ? size : 40;
         const auto bernstein = [](double t) {
             const double s = 1 - t;
             return Vect4<double>(s * s * s, 3 * t * s * s, 3 * t * t * s, t * t * t);
