@@ -16,7 +16,8 @@ namespace {
 // points, the shift to the 1-based box and its offset are 16-bit values.
 const double maxCoordinate = 32767.0;
 const double maxExtent = 32767.0;
-const double maxCells = 4294967295.0; // nat is 32-bit
+// nat is 32-bit, and the relative linear addresses of the cells are int.
+const double maxCells = 2147483647.0;
 
 // Whether a target built within the limits fits the target's fields.
 bool LimitsFitTarget(const Vect3<double>& minn, const Vect3<double>& maxx)

@@ -58,7 +58,10 @@ public:
     // hold a target (ConstructorWrongLimits: a limit is not finite, not
     // below its counterpart, or the scanned box, its transform-sized
     // extents, its shifted coordinates or its cell count would overflow the
-    // target's fields) or when the string does not parse.
+    // target's fields: the box, which always holds the origin, may span at
+    // most 32767 points with coordinates within +-32767 on each axis, and
+    // at most 2^31 - 1 cells once each extent is rounded up to a transform
+    // size) or when the string does not parse.
     virtual bool FromString(const char* s);
 
     // Reads the construction string from a text file whose lines are joined

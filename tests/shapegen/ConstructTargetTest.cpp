@@ -102,8 +102,9 @@ const std::vector<LimitsRow> limitsRows = {
     {"the widest extent", Vect3<double>(0, -1, -1), Vect3<double>(32766, 1, 1), true},
     {"shifted coordinates beyond 16 bits", Vect3<double>(0, -1, -1), Vect3<double>(32767, 1, 1), false},
     {"the box always holds the origin", Vect3<double>(16000, -1, -1), Vect3<double>(32767, 1, 1), false},
-    {"a cell count within 32 bits", Vect3<double>(-800, -800, -800), Vect3<double>(800, 800, 800), true},
-    {"a cell count beyond 32 bits", Vect3<double>(-810, -810, -810), Vect3<double>(810, 810, 810), false},
+    // 1261 points round up to 1280 and 1280^3 < 2^31; 1281 round up to 1296.
+    {"cell addresses within int", Vect3<double>(-630, -630, -630), Vect3<double>(630, 630, 630), true},
+    {"cell addresses beyond int", Vect3<double>(-640, -640, -640), Vect3<double>(640, 640, 640), false},
 };
 
 class ConstructTargetLimitsTest : public ::testing::TestWithParam<LimitsRow> {};
