@@ -215,7 +215,11 @@ void ConstructTarget::PostBuild()
     PrepareX0();
     core.nat0 = static_cast<uint32_t>(target.size());
     ShiftDipolesAndX();
-    for (size_t i = 0; i < target.size(); ++i) iocc[GetDipoleRelativeLinearAddress(static_cast<int>(i), true)] = 1;
+    if (iocc == nullptr)
+        std::fprintf(stderr, "ConstructTarget::PostBuild. Cannot allocate the occupancy map of %u cells.\n",
+                     static_cast<unsigned>(core.nat));
+    else
+        for (size_t i = 0; i < target.size(); ++i) iocc[GetDipoleRelativeLinearAddress(static_cast<int>(i), true)] = 1;
     if (currentConstructor == nullptr) return;
     core.ncomp_need = static_cast<uint16_t>(currentConstructor->CollectMaterials());
     ianiso = currentConstructor->CalculateAnisotropy();
