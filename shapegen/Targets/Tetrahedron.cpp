@@ -6,8 +6,6 @@
 
 REGISTER_FIGURE(Tetrahedron)
 
-bool Tetrahedron::IsPointInside(const Vect3<short int>& p) { return InsideOutline(vert2d, p, GetHeight(), true); }
-
 void Tetrahedron::Vertices()
 {
     const double e = param[EdgeLength], delta = TwoPi / 3;

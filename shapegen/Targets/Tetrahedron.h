@@ -13,7 +13,6 @@ class Tetrahedron : public Pyramid, public PlatoBody {
 public:
     enum { EdgeLength = PlatoBody::EdgeLength, ParamNumber = PlatoBody::ParamNumber };
 
-    bool IsPointInside(const Vect3<short int>& p) override;
     double GetHeight() override { return param[EdgeLength] * 0.816496580927726; }
     void Vertices() override;
 };
