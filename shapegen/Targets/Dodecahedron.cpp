@@ -31,7 +31,5 @@ void Dodecahedron::VerticesAndNormals()
         vert3d[10 + i] = Vect3<double>(std::cos(u) * std::cos(pb), std::sin(u) * std::cos(pb), -std::sin(pb)) * R;
         vert3d[15 + i] = Vect3<double>(std::cos(u) * std::cos(pa), std::sin(u) * std::cos(pa), -std::sin(pa)) * R;
     }
-    NormalsFromFaces(dodecahedronFaces, sizeof(dodecahedronFaces) / sizeof(dodecahedronFaces[0]));
-    planeP.clear();
-    for (int r : dodecahedronPlaneVertex) planeP.push_back(vert3d[static_cast<size_t>(r)]);
+    FromTables(dodecahedronFaces, dodecahedronPlaneVertex);
 }

@@ -33,7 +33,5 @@ void Icosahedron::VerticesAndNormals()
         vert3d[6 + i] = Vect3<double>(c * std::cos(u), -c * std::sin(u), -s) * R;
     }
     vert3d[11] = Vect3<double>(0, 0, -R);
-    NormalsFromFaces(icosahedronFaces, sizeof(icosahedronFaces) / sizeof(icosahedronFaces[0]));
-    planeP.clear();
-    for (int r : icosahedronPlaneVertex) planeP.push_back(vert3d[static_cast<size_t>(r)]);
+    FromTables(icosahedronFaces, icosahedronPlaneVertex);
 }
