@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "General/Definitions.h"
+#include "fftkit/GpfaPasses.h"
 
 FftEngineGpfaft::FftEngineGpfaft() : trigX(nullptr), trigY(nullptr), trigZ(nullptr), mxold(0), myold(0), mzold(0)
 {
@@ -80,6 +81,17 @@ bool FftEngineGpfaft::Setgpfa(Complex* trigs, unsigned n)
 void FftEngineGpfaft::LoadTrigs(Complex* cs, unsigned num, const Complex* trigs, unsigned kk, double s)
 {
     for (unsigned q = 0; q < num; ++q) cs[q] = trigs[(q + 1) * kk].MultIm(s);
+}
+
+void gpfa::LoadFactors(double* cs, unsigned num, const Complex* trigs, unsigned kk, double s)
+{
+    Complex loaded[7];
+    if (num > 7) num = 7;
+    FftEngineGpfaft::LoadTrigs(loaded, num, trigs, kk, s);
+    for (unsigned q = 0; q < num; ++q) {
+        cs[2 * q] = loaded[q].re;
+        cs[2 * q + 1] = loaded[q].im;
+    }
 }
 
 bool FftEngineGpfaft::Gpfa(Complex* ab, Complex* trigs, int inc, int jump, unsigned n, int lot, FftDirection isign)

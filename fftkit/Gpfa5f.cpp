@@ -1,22 +1,16 @@
-// Radix-5 part of the GPFA transform: (mm + 1) / 2 type I passes, then the
-// rest as type II passes on 25-point blocks.
+// Radix-5 type I passes, then type II passes on 25-point blocks (GpfaKernels.h).
 
 #include "fftkit/FftEngineGpfaft.h"
-#include "fftkit/GpfaPasses.h"
+#include "fftkit/GpfaAvx.h"
+#include "fftkit/GpfaKernels.h"
 
 void FftEngineGpfaft::Gpfa5f(Complex* ab, Complex* trigs, int inc, int jump, unsigned n, unsigned mm, int lot,
                              FftDirection isign)
 {
-    gpfa::Geometry g(static_cast<int>(n), static_cast<int>(powint(5, mm)), inc, jump);
-    const double s = gpfa::SignOf(isign);
-    const gpfa::Radix5 bf = gpfa::Radix5For(gpfa::RotationMu(g.inq, 5, isign));
-    const int m = static_cast<int>(mm);
-    const int mh = (m + 1) / 2;
-    gpfa::ForEachBlock(lot, jump, [&](ptrdiff_t istart, int nvex) {
-        g.nvex = nvex;
-        Complex* blk = ab + istart;
-        int la = 1;
-        for (int ipass = 0; ipass < mh; ++ipass, la *= 5) gpfa::TypeIPass<5>(blk, g, la, trigs, s, bf);
-        for (int ipass = mh; ipass < m; ++ipass, la *= 5) gpfa::TypeIIPass<5>(blk, g, la, trigs, s, bf);
-    });
+    const int nr = static_cast<int>(powint(5, mm));
+    const int in = static_cast<int>(n), im = static_cast<int>(mm);
+    if (gpfa_avx::Active())
+        gpfa_avx::Kernel5(ab, trigs, inc, jump, in, nr, im, lot, isign);
+    else
+        gpfa::Kernel5(ab, trigs, inc, jump, in, nr, im, lot, isign);
 }

@@ -14,10 +14,16 @@
 
 #include "General/Complex.h"
 #include "fftkit/AbstractFftEngine.h"
-#include "fftkit/FftEngineGpfaft.h"
 #include "fftkit/PackedComplex.h"
 
 namespace gpfa {
+
+// cs[2q], cs[2q + 1] = the parts of the twiddle factor q (q < num) that
+// FftEngineGpfaft::LoadTrigs gives. Out of line, so that every instruction
+// set's passes share it.
+void LoadFactors(double* cs, unsigned num, const Complex* trigs, unsigned kk, double s);
+
+inline namespace GPFA_ISA {
 
 const int lvr = 64; // the most transforms handled together in one block
 
@@ -129,61 +135,126 @@ template <int R, class F> inline void TypeIISets(const Geometry& g, int la, int 
     }
 }
 
-typedef PackedComplex V;
-
 // The twiddle factors of one k, loaded from the table and prepared.
 template <int R> struct Twiddles {
-    PackedFactor f[R - 1];
+    PackedFactor<PackedComplex> f[R - 1];
+#if defined(__AVX__)
+    PackedFactor<PackedPair> f2[R - 1];
+#endif
     void Load(const Complex* trigs, int kk, double s)
     {
-        Complex cs[R - 1];
-        FftEngineGpfaft::LoadTrigs(cs, R - 1, trigs, kk, s);
-        for (int q = 0; q < R - 1; ++q) f[q] = PackedFactor::Of(cs[q]);
+        double cs[2 * (R - 1)];
+        LoadFactors(cs, R - 1, trigs, kk, s);
+        for (int q = 0; q < R - 1; ++q) {
+            f[q] = PackedFactor<PackedComplex>::Of(cs[2 * q], cs[2 * q + 1]);
+#if defined(__AVX__)
+            f2[q] = PackedFactor<PackedPair>::Of(cs[2 * q], cs[2 * q + 1]);
+#endif
+        }
     }
+    PackedComplex Apply(PackedComplex x, int q) const { return f[q].Apply(x); }
+#if defined(__AVX__)
+    PackedPair Apply(PackedPair x, int q) const { return f2[q].Apply(x); }
+#endif
 };
 
-// The butterfly on the points p of a line, for every transform of the block;
-// with Twiddled, output q >= 1 is multiplied by the factor q - 1.
+// Moves the values of R points between memory and registers: one
+// transform at a time, or two neighbouring ones (jump 1) or two jump apart.
+struct One {
+    typedef PackedComplex V;
+    static const int count = 1;
+    static V Load(const Complex* p, ptrdiff_t) { return V::Load(p); }
+    static void Store(const V& v, Complex* p, ptrdiff_t) { v.Store(p); }
+};
+#if defined(__AVX__)
+struct TwoApart {
+    typedef PackedPair V;
+    static const int count = 2;
+    static V Load(const Complex* p, ptrdiff_t jump) { return V::Load(p, p + jump); }
+    static void Store(const V& v, Complex* p, ptrdiff_t jump) { v.Store(p, p + jump); }
+};
+struct TwoNeighbours {
+    typedef PackedPair V;
+    static const int count = 2;
+    static V Load(const Complex* p, ptrdiff_t) { return V::Load(p); }
+    static void Store(const V& v, Complex* p, ptrdiff_t) { v.Store(p); }
+};
+#endif
+
+// Transforms l0, l0 + M::count, ... below l1 of a line: the butterfly on
+// the points at[q]; with Twiddled, output q >= 1 is multiplied by factor q - 1.
+template <class M, int R, bool Twiddled, class B>
+inline int LineRange(Complex* const* at, ptrdiff_t jump, int l0, int l1, const Twiddles<R>* cs, const B& bf)
+{
+    typedef typename M::V V;
+    int l = l0;
+    for (; l + M::count <= l1; l += M::count) {
+        const ptrdiff_t j = l * jump;
+        V v[R];
+        for (int q = 0; q < R; ++q) v[q] = M::Load(at[q] + j, jump);
+        bf(v);
+        if (Twiddled)
+            for (int q = 1; q < R; ++q) v[q] = cs->Apply(v[q], q - 1);
+        for (int q = 0; q < R; ++q) M::Store(v[q], at[q] + j, jump);
+    }
+    return l;
+}
+
+// The butterfly on the points p of a line, for every transform of the block.
 template <int R, bool Twiddled, class B>
 inline void LineButterflies(Complex* blk, const Geometry& g, const int* p, const Twiddles<R>* cs, const B& bf)
 {
     Complex* at[R];
     for (int q = 0; q < R; ++q) at[q] = blk + p[q];
     const ptrdiff_t jump = g.jump;
-    for (int l = 0; l < g.nvex; ++l) {
-        const ptrdiff_t j = l * jump;
-        V v[R];
-        for (int q = 0; q < R; ++q) v[q] = V::Load(at[q] + j);
-        bf(v);
-        if (Twiddled)
-            for (int q = 1; q < R; ++q) v[q] = cs->f[q - 1].Apply(v[q]);
-        for (int q = 0; q < R; ++q) v[q].Store(at[q] + j);
-    }
+    int l = 0;
+#if defined(__AVX__)
+    if (jump == 1)
+        l = LineRange<TwoNeighbours, R, Twiddled>(at, jump, l, g.nvex, cs, bf);
+    else
+        l = LineRange<TwoApart, R, Twiddled>(at, jump, l, g.nvex, cs, bf);
+#endif
+    LineRange<One, R, Twiddled>(at, jump, l, g.nvex, cs, bf);
 }
 
-// The butterflies of the R rows of a block, for every transform of the
-// block, written transposed: output q of row i goes to point i of row q.
-// All R * R values are read before any is written.
-template <int R, bool Twiddled, class B>
-inline void BlockButterflies(Complex* blk, const Geometry& g, const int (*p)[R], const Twiddles<R>* cs, const B& bf)
+// Transforms l0, l0 + M::count, ... below l1 of an R x R block: the
+// butterflies of the rows, written transposed (output q of row i goes to
+// point i of row q); all R * R values are read before any is written.
+template <class M, int R, bool Twiddled, class B>
+inline int BlockRange(Complex* blk, const int (*p)[R], ptrdiff_t jump, int l0, int l1, const Twiddles<R>* cs,
+                      const B& bf)
 {
-    Complex* at[R][R];
-    for (int i = 0; i < R; ++i)
-        for (int q = 0; q < R; ++q) at[i][q] = blk + p[i][q];
-    const ptrdiff_t jump = g.jump;
-    for (int l = 0; l < g.nvex; ++l) {
-        const ptrdiff_t j = l * jump;
+    typedef typename M::V V;
+    int l = l0;
+    for (; l + M::count <= l1; l += M::count) {
+        Complex* base = blk + l * jump;
         V v[R][R];
         for (int i = 0; i < R; ++i)
-            for (int q = 0; q < R; ++q) v[i][q] = V::Load(at[i][q] + j);
+            for (int q = 0; q < R; ++q) v[i][q] = M::Load(base + p[i][q], jump);
         for (int i = 0; i < R; ++i) {
             bf(v[i]);
             if (Twiddled)
-                for (int q = 1; q < R; ++q) v[i][q] = cs->f[q - 1].Apply(v[i][q]);
+                for (int q = 1; q < R; ++q) v[i][q] = cs->Apply(v[i][q], q - 1);
         }
         for (int i = 0; i < R; ++i)
-            for (int q = 0; q < R; ++q) v[i][q].Store(at[q][i] + j);
+            for (int q = 0; q < R; ++q) M::Store(v[i][q], base + p[q][i], jump);
     }
+    return l;
+}
+
+// The butterflies of the R rows of a block, for every transform of the block.
+template <int R, bool Twiddled, class B>
+inline void BlockButterflies(Complex* blk, const Geometry& g, const int (*p)[R], const Twiddles<R>* cs, const B& bf)
+{
+    const ptrdiff_t jump = g.jump;
+    int l = 0;
+#if defined(__AVX__)
+    if (jump == 1)
+        l = BlockRange<TwoNeighbours, R, Twiddled>(blk, p, jump, l, g.nvex, cs, bf);
+    else
+        l = BlockRange<TwoApart, R, Twiddled>(blk, p, jump, l, g.nvex, cs, bf);
+#endif
+    BlockRange<One, R, Twiddled>(blk, p, jump, l, g.nvex, cs, bf);
 }
 
 // A type I pass of radix R at level la: k = 0 plain, k > 0 twiddled.
@@ -218,7 +289,7 @@ inline void TypeIIPass(Complex* blk, const Geometry& g, int la, const Complex* t
 
 // Radix 2, inputs a, b: (b + a, a - b).
 struct Radix2 {
-    void operator()(V* v) const
+    template <class V> void operator()(V* v) const
     {
         const V a = v[0], b = v[1];
         v[0] = b + a;
@@ -230,7 +301,7 @@ struct Radix2 {
 // ss i (a - b), with no multiplication by the table entry.
 struct Radix2Quarter {
     double ss;
-    void operator()(V* v) const
+    template <class V> void operator()(V* v) const
     {
         const V a = v[0], b = v[1];
         v[0] = b + a;
@@ -241,7 +312,7 @@ struct Radix2Quarter {
 
 struct Radix3 {
     double c1;
-    void operator()(V* v) const
+    template <class V> void operator()(V* v) const
     {
         const V a = v[0], b = v[1], c = v[2];
         const V t1 = c + b, t2 = a - t1 * V::Both(half_), t3 = V::Both(c1) * (b - c);
@@ -253,7 +324,7 @@ struct Radix3 {
 
 struct Radix4 {
     double ss;
-    void operator()(V* v) const
+    template <class V> void operator()(V* v) const
     {
         const V a = v[0], b = v[1], c = v[2], d = v[3];
         const V t0 = c + a, t2 = a - c, t1 = d + b, t3 = V::Both(ss) * (b - d);
@@ -266,7 +337,7 @@ struct Radix4 {
 
 struct Radix5 {
     double c1, c2, c3;
-    void operator()(V* v) const
+    template <class V> void operator()(V* v) const
     {
         const V a = v[0], b = v[1], c = v[2], d = v[3], e = v[4];
         const V k1 = V::Both(c1), k2 = V::Both(c2), k3 = V::Both(c3);
@@ -285,7 +356,7 @@ struct Radix5 {
 // differences rotated.
 struct Radix8Stage1 {
     double c1, c2, c3;
-    void operator()(V* v) const
+    template <class V> void operator()(V* v) const
     {
         const V a = v[0], b = v[1], c = v[2], d = v[3], e = v[4], f = v[5], g = v[6], h = v[7];
         const V t0 = a - e, t1 = V::Both(c1) * (c - g), t2 = b - f, t3 = d - h;
@@ -304,7 +375,7 @@ struct Radix8Stage1 {
 // the odd points combined with +-i.
 struct Radix8Stage2 {
     double c1;
-    void operator()(V* v) const
+    template <class V> void operator()(V* v) const
     {
         const V a = v[0], b = v[1], c = v[2], d = v[3], e = v[4], f = v[5], g = v[6], h = v[7];
         const V t0 = e + a, t2 = a - e, t1 = g + c, t3 = V::Both(c1) * (c - g);
@@ -343,6 +414,7 @@ inline Radix5 Radix5For(int mu)
     }
 }
 
+} // namespace GPFA_ISA
 } // namespace gpfa
 
 #endif

@@ -1,15 +1,32 @@
 #ifndef FFTKIT_PACKEDCOMPLEX_H
 #define FFTKIT_PACKEDCOMPLEX_H
 
-// A complex value held in one SSE2 register (re in the low lane, im in the
-// high lane) for the butterflies, with a plain fallback. Every operation
-// does, lane by lane, exactly the double operations of the written-out
-// formulas, so both forms give the same bits.
+// Complex values held in vector registers for the butterflies: one value in
+// an SSE2 register (re in the low lane, im in the high lane), and, where the
+// unit is compiled for AVX, the values of two transforms in one AVX
+// register. Every operation does, lane by lane, exactly the double
+// operations of the written-out formulas (no fused multiply-add), so every
+// form gives the same bits.
+//
+// The types live in an inline namespace named after the instruction set, so
+// that units compiled for different sets never share an inline function.
 
 #include "General/Complex.h"
 
-#if defined(__SSE2__)
+#if defined(__AVX__)
+#include <immintrin.h>
+#define GPFA_ISA isa_avx
+#elif defined(__SSE2__)
 #include <emmintrin.h>
+#define GPFA_ISA isa_sse2
+#else
+#define GPFA_ISA isa_plain
+#endif
+
+namespace gpfa {
+inline namespace GPFA_ISA {
+
+#if defined(__SSE2__)
 
 struct PackedComplex {
     __m128d v;
@@ -18,8 +35,6 @@ struct PackedComplex {
     void Store(Complex* p) const { _mm_storeu_pd(&p->re, v); }
     static PackedComplex Both(double d) { return {_mm_set1_pd(d)}; }
     static PackedComplex Of(double re, double im) { return {_mm_set_pd(im, re)}; }
-    double Re() const { return _mm_cvtsd_f64(v); }
-    double Im() const { return _mm_cvtsd_f64(_mm_unpackhi_pd(v, v)); }
 
     PackedComplex operator+(PackedComplex b) const { return {_mm_add_pd(v, b.v)}; }
     PackedComplex operator-(PackedComplex b) const { return {_mm_sub_pd(v, b.v)}; }
@@ -42,11 +57,13 @@ struct PackedComplex {
     double re, im;
 
     static PackedComplex Load(const Complex* p) { return {p->re, p->im}; }
-    void Store(Complex* p) const { p->set(re, im); }
+    void Store(Complex* p) const
+    {
+        p->re = re;
+        p->im = im;
+    }
     static PackedComplex Both(double d) { return {d, d}; }
     static PackedComplex Of(double r, double i) { return {r, i}; }
-    double Re() const { return re; }
-    double Im() const { return im; }
 
     PackedComplex operator+(PackedComplex b) const { return {re + b.re, im + b.im}; }
     PackedComplex operator-(PackedComplex b) const { return {re - b.re, im - b.im}; }
@@ -58,14 +75,52 @@ struct PackedComplex {
 
 #endif
 
+#if defined(__AVX__)
+
+// The values of two transforms, (re0, im0, re1, im1).
+struct PackedPair {
+    __m256d v;
+
+    static PackedPair Load(const Complex* a, const Complex* b)
+    {
+        return {_mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(&a->re)), _mm_loadu_pd(&b->re), 1)};
+    }
+    void Store(Complex* a, Complex* b) const
+    {
+        _mm_storeu_pd(&a->re, _mm256_castpd256_pd128(v));
+        _mm_storeu_pd(&b->re, _mm256_extractf128_pd(v, 1));
+    }
+    // Two neighbouring values.
+    static PackedPair Load(const Complex* a) { return {_mm256_loadu_pd(&a->re)}; }
+    void Store(Complex* a) const { _mm256_storeu_pd(&a->re, v); }
+    static PackedPair Both(double d) { return {_mm256_set1_pd(d)}; }
+    static PackedPair Of(double re, double im) { return {_mm256_set_pd(im, re, im, re)}; }
+
+    PackedPair operator+(PackedPair b) const { return {_mm256_add_pd(v, b.v)}; }
+    PackedPair operator-(PackedPair b) const { return {_mm256_sub_pd(v, b.v)}; }
+    PackedPair operator*(PackedPair b) const { return {_mm256_mul_pd(v, b.v)}; }
+    PackedPair TimesI() const
+    {
+        const __m256d swapped = _mm256_permute_pd(v, 5);
+        return {_mm256_xor_pd(swapped, _mm256_set_pd(0.0, -0.0, 0.0, -0.0))};
+    }
+    PackedPair Swapped() const { return {_mm256_permute_pd(v, 5)}; }
+    static PackedPair ImRe(PackedPair a, PackedPair b) { return {_mm256_shuffle_pd(a.v, b.v, 5)}; }
+};
+
+#endif
+
 // A twiddle factor (cr, ci) prepared for multiplication: (x, y) times it is
 // (x cr - y ci, y cr + x ci).
-struct PackedFactor {
-    PackedComplex both;  // (cr, cr)
-    PackedComplex cross; // (-ci, ci)
+template <class V> struct PackedFactor {
+    V both;  // (cr, cr)
+    V cross; // (-ci, ci)
 
-    static PackedFactor Of(const Complex& c) { return {PackedComplex::Both(c.re), PackedComplex::Of(-c.im, c.im)}; }
-    PackedComplex Apply(PackedComplex x) const { return x * both + x.Swapped() * cross; }
+    static PackedFactor Of(double cr, double ci) { return {V::Both(cr), V::Of(-ci, ci)}; }
+    V Apply(V x) const { return x * both + x.Swapped() * cross; }
 };
+
+} // namespace GPFA_ISA
+} // namespace gpfa
 
 #endif

@@ -2,6 +2,7 @@
 // round trip, dimensions of 1, the reuse of tables and inadmissible axes.
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 
 #include "fftkit/AbstractFftEngine.h"
 #include "fftkit/FftEngineGpfaft.h"
+#include "fftkit/GpfaAvx.h"
 #include "tests/fftkit/ExposedGpfaft.h"
 #include "tests/fftkit/ReferenceDft.h"
 #include "tests/util/TestUtil.h"
@@ -42,6 +44,27 @@ INSTANTIATE_TEST_SUITE_P(MixedSizes, DoFFTSizesTest,
                              return std::to_string(i.param.mx) + "x" + std::to_string(i.param.my) + "x" +
                                     std::to_string(i.param.mz);
                          });
+
+// The kernels built for AVX do the same operations as the plain ones: the
+// results must be the same bits, whatever the machine runs.
+TEST(DoFFTTest, AvxAndPlainKernelsGiveTheSameBits)
+{
+    if (!gpfa_avx::Active()) GTEST_SKIP() << "no AVX kernels on this machine";
+    const Dims dims[] = {{32, 64, 64}, {30, 60, 90}, {128, 5, 27}, {1, 125, 8}};
+    for (const Dims& d : dims) {
+        const std::vector<Complex> original = reference::RandomData(static_cast<size_t>(d.mx) * d.my * d.mz, 77);
+        for (FftDirection dir : {FftForward, FftBackward}) {
+            std::vector<Complex> avx = original, plain = original;
+            ExposedGpfaft e;
+            e.DoFFT(avx.data(), d.mx, d.my, d.mz, dir);
+            gpfa_avx::Enable(false);
+            e.DoFFT(plain.data(), d.mx, d.my, d.mz, dir);
+            gpfa_avx::Enable(true);
+            ASSERT_EQ(std::memcmp(avx.data(), plain.data(), avx.size() * sizeof(Complex)), 0)
+                << d.mx << "x" << d.my << "x" << d.mz;
+        }
+    }
+}
 
 TEST(DoFFTTest, FreshEngineNeedsNoInit)
 {

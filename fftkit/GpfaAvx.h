@@ -1,0 +1,26 @@
+#ifndef FFTKIT_GPFAAVX_H
+#define FFTKIT_GPFAAVX_H
+
+// The radix kernels compiled for AVX (two transforms per register), used
+// when the processor has AVX. They do the same double operations as the
+// plain kernels, without fused multiply-add, so the results are the same
+// bits on every machine.
+
+#include "General/Complex.h"
+#include "fftkit/AbstractFftEngine.h"
+
+namespace gpfa_avx {
+
+// True when the AVX kernels are built in, the processor runs them and they
+// have not been switched off.
+bool Active();
+// Switches the AVX kernels on (the default where available) or off.
+void Enable(bool on);
+
+void Kernel2(Complex* ab, const Complex* trigs, int inc, int jump, int n, int nr, int mm, int lot, FftDirection isign);
+void Kernel3(Complex* ab, const Complex* trigs, int inc, int jump, int n, int nr, int mm, int lot, FftDirection isign);
+void Kernel5(Complex* ab, const Complex* trigs, int inc, int jump, int n, int nr, int mm, int lot, FftDirection isign);
+
+} // namespace gpfa_avx
+
+#endif
