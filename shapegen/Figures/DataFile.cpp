@@ -50,16 +50,16 @@ bool DataFile::NextLine(char* buf, int size)
     return NextLine(buf, size, tooLong);
 }
 
-bool TakeFileName(const char* token, size_t maxLength, const char* who, std::string& name)
+bool TakeText(const char* token, size_t maxLength, const char* who, const char* what, std::string& text)
 {
     const size_t n = std::strlen(token);
     if (n > maxLength) {
-        std::fprintf(stderr, "%s::ProcessAlphaParam. File name longer than %zu characters.\n", who, maxLength);
+        std::fprintf(stderr, "%s::ProcessAlphaParam. %s longer than %zu characters.\n", who, what, maxLength);
         return false;
     }
     std::string copy(token, n);
     trim(&copy[0]);
-    name.assign(copy.c_str());
+    text.assign(copy.c_str());
     return true;
 }
 

@@ -38,10 +38,15 @@ private:
     size_t lineNumber;
 };
 
-// Copies a file name given as a figure's text parameter (at most maxLength
-// characters) into name, trimmed. False after "<who>::ProcessAlphaParam.
-// File name longer than <maxLength> characters." when it is longer.
-bool TakeFileName(const char* token, size_t maxLength, const char* who, std::string& name);
+// Copies a figure's text parameter (a file name, a formula: at most
+// maxLength characters) into text, trimmed. False after "<who>::
+// ProcessAlphaParam. <what> longer than <maxLength> characters." when it is
+// longer; text is then left as it was.
+bool TakeText(const char* token, size_t maxLength, const char* who, const char* what, std::string& text);
+inline bool TakeFileName(const char* token, size_t maxLength, const char* who, std::string& name)
+{
+    return TakeText(token, maxLength, who, "File name", name);
+}
 
 // Whether line holds nothing but blanks, tabs and line ends.
 bool BlankLine(const char* line);

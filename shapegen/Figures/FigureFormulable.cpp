@@ -1,9 +1,8 @@
 #include "shapegen/Figures/FigureFormulable.h"
 
 #include <cstdio>
-#include <cstring>
 
-#include "General/Definitions.h"
+#include "shapegen/Figures/DataFile.h"
 
 FigureFormulable::FigureFormulable() {}
 
@@ -11,14 +10,7 @@ FigureFormulable::~FigureFormulable() {}
 
 bool FigureFormulable::ProcessAlphaParam(const char* token)
 {
-    if (std::strlen(token) > MaxNameLength) {
-        std::fprintf(stderr, "FigureFormulable::ProcessAlphaParam. Formula longer than %zu characters.\n",
-                     MaxNameLength);
-        return false;
-    }
-    char text[MaxNameLength + 1];
-    std::snprintf(text, sizeof(text), "%s", token);
-    formula = trim(text);
+    if (!TakeText(token, MaxNameLength, "FigureFormulable", "Formula", formula)) return false;
     prc.Init();
     if (!prc.Parse(formula))
         std::fprintf(stderr, "FigureFormulable::ProcessAlphaParam. Parser error %d in formula near position = %d\n",
