@@ -88,7 +88,8 @@ template <class Reach> double FurthestWithin(double room, double budget, Reach r
 // painted, without evaluating them: a curve that only crosses the limits
 // costs what its part near them costs, however many samples it has.
 // Nothing is painted for a radius that is not finite, a negative radius, or
-// a last index that is not a count up to MaxSweepIndex.
+// a last index that is not a count up to MaxSweepIndex; the sweep ends at
+// the first centre that is not finite.
 template <class Centre, class Reach>
 void SweepBalls(FigureAbsolute& figure, double last, double radius, const Vect3<double>& minn,
                 const Vect3<double>& maxx, Centre centre, Reach reach)
@@ -97,6 +98,8 @@ void SweepBalls(FigureAbsolute& figure, double last, double radius, const Vect3<
     double i = 0;
     while (i <= last) {
         const Vect3<double> c = centre(i);
+        // A curve that cannot be evaluated here has no defined rest.
+        if (!IsFinitePoint(c)) return;
         double budget;
         if (FigureAbsolute::IsPointInsideLimits(c, minn, maxx)) {
             figure.Circulate(c, radius);
