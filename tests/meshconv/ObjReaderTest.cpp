@@ -232,18 +232,14 @@ TEST(ObjReader, LongLinesComeInPieces)
 
 TEST(ObjReader, EveryPrefixOfAModelReads)
 {
-    const std::string text = testutil::ReadFile(DDA_SOURCE_DIR "/Misc/test.obj");
-    ASSERT_FALSE(text.empty());
-    testutil::TempDir dir;
-    const std::string path = dir.File("prefix.obj");
-    for (size_t n = 0; n <= text.size(); ++n) {
-        ASSERT_TRUE(testutil::WriteFile(path, text.substr(0, n)));
-        VisualFileObj model;
-        testutil::CaptureStream err(2);
-        ASSERT_TRUE(model.Read(path)) << n;
-        err.Text();
-        EXPECT_TRUE(model.PrepareLattice()) << n;
-    }
+    testutil::ForEveryPrefix(testutil::ReadFile(DDA_SOURCE_DIR "/Misc/test.obj"), "prefix.obj",
+                             [](const std::string& path, size_t n) {
+                                 VisualFileObj model;
+                                 testutil::CaptureStream err(2);
+                                 ASSERT_TRUE(model.Read(path)) << n;
+                                 err.Text();
+                                 EXPECT_TRUE(model.PrepareLattice()) << n;
+                             });
 }
 
 } // namespace

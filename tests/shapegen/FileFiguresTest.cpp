@@ -244,17 +244,14 @@ TEST(FromFile, IsAnisotropicWhenADipoleHasDifferentIndices)
 // the whole file's.
 TEST(FromFile, ReadsEveryPrefixOfAFile)
 {
-    const std::string whole = testutil::ReadFile(dataDir + "vectors.txt");
-    ASSERT_FALSE(whole.empty());
     const Points all = PointsOf(MakeFigure("FromFile(" + dataDir + "vectors.txt)").Absolute().GetDipoles());
-    testutil::TempDir dir;
-    const std::string name = dir.File("prefix.txt");
-    for (size_t n = 0; n <= whole.size(); ++n) {
-        ASSERT_TRUE(testutil::WriteFile(name, whole.substr(0, n)));
-        Made m = MakeFigure("FromFile(" + name + ")");
-        ASSERT_TRUE(m.figure) << n;
-        for (const Point& p : PointsOf(m.Absolute().GetDipoles())) EXPECT_TRUE(all.count(p)) << n;
-    }
+    testutil::ForEveryPrefix(testutil::ReadFile(dataDir + "vectors.txt"), "prefix.txt",
+                             [&](const std::string& name, size_t n) {
+                                 Made m = MakeFigure("FromFile(" + name + ")");
+                                 ASSERT_TRUE(m.figure) << n;
+                                 for (const Point& p : PointsOf(m.Absolute().GetDipoles()))
+                                     EXPECT_TRUE(all.count(p)) << n;
+                             });
 }
 
 // A shape file written by a target (as the pool program writes it, before
@@ -446,16 +443,12 @@ TEST(Aggregate, ReportsFilesItCannotReadWhole)
 
 TEST(Aggregate, ReadsEveryPrefixOfAFile)
 {
-    const std::string whole = testutil::ReadFile(dataDir + "orientations.agg");
-    ASSERT_FALSE(whole.empty());
-    testutil::TempDir dir;
-    const std::string name = dir.File("prefix.agg");
-    for (size_t n = 0; n <= whole.size(); ++n) {
-        ASSERT_TRUE(testutil::WriteFile(name, whole.substr(0, n)));
-        Made m = MakeFigure("Aggregate(1," + name + ")");
-        ASSERT_TRUE(m.figure) << n;
-        EXPECT_LE(dynamic_cast<Aggregate&>(*m.figure).GetData().size(), 5u) << n;
-    }
+    testutil::ForEveryPrefix(testutil::ReadFile(dataDir + "orientations.agg"), "prefix.agg",
+                             [](const std::string& name, size_t n) {
+                                 Made m = MakeFigure("Aggregate(1," + name + ")");
+                                 ASSERT_TRUE(m.figure) << n;
+                                 EXPECT_LE(dynamic_cast<Aggregate&>(*m.figure).GetData().size(), 5u) << n;
+                             });
 }
 
 // Two concentric spheres, the inner one listed last with another composition

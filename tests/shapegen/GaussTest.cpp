@@ -338,24 +338,20 @@ TEST(Gauss, RefusesWrongCoefficientFiles)
 // file was there or the reading is refused and no coefficient is kept.
 TEST(Gauss, EveryPrefixOfACoefficientFileIsReadSafely)
 {
-    const std::string content = testutil::ReadFile(dataDir + "lmax2.txt");
-    ASSERT_FALSE(content.empty());
-    testutil::TempDir dir;
-    const std::string file = dir.File("prefix.txt");
-    for (size_t n = 0; n <= content.size(); ++n) {
-        ASSERT_TRUE(testutil::WriteFile(file, content.substr(0, n)));
-        testutil::CaptureStream err(2);
-        std::unique_ptr<Gauss> g = MakeGauss("z,1,0.1,0,0," + file);
-        ASSERT_TRUE(g);
-        const std::string text = err.Text();
-        if (text.empty()) {
-            EXPECT_EQ(g->GetDegrees(), 2) << n;
-            EXPECT_EQ(g->GetAlm(0, 0).re, 1.5) << n;
-        } else {
-            EXPECT_EQ(g->GetDegrees(), 0) << n;
-            EXPECT_EQ(g->GetAlm(0, 0), Complex(0, 0)) << n;
-        }
-    }
+    testutil::ForEveryPrefix(testutil::ReadFile(dataDir + "lmax2.txt"), "prefix.txt",
+                             [](const std::string& file, size_t n) {
+                                 testutil::CaptureStream err(2);
+                                 std::unique_ptr<Gauss> g = MakeGauss("z,1,0.1,0,0," + file);
+                                 ASSERT_TRUE(g);
+                                 const std::string text = err.Text();
+                                 if (text.empty()) {
+                                     EXPECT_EQ(g->GetDegrees(), 2) << n;
+                                     EXPECT_EQ(g->GetAlm(0, 0).re, 1.5) << n;
+                                 } else {
+                                     EXPECT_EQ(g->GetDegrees(), 0) << n;
+                                     EXPECT_EQ(g->GetAlm(0, 0), Complex(0, 0)) << n;
+                                 }
+                             });
 }
 
 TEST(Gauss, RefusesTooLongFileNameAndTooFewParameters)

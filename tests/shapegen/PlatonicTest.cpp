@@ -300,24 +300,20 @@ TEST(PolyhedronFile, OverlongNameFailsTheText)
 // polyhedron of the faces read so far.
 TEST(PolyhedronFile, EveryPrefixIsRead)
 {
-    const std::string content = testutil::ReadFile(dataDir + "corner1.txt");
-    ASSERT_FALSE(content.empty());
-    testutil::TempDir dir;
-    const std::string file = dir.File("prefix.txt");
     const Points whole = pointset::Accepted("Polyhedron(z," + dataDir + "corner1.txt)", Box(-1, 11));
-    for (size_t n = 0; n <= content.size(); ++n) {
-        ASSERT_TRUE(testutil::WriteFile(file, content.substr(0, n)));
-        testutil::CaptureStream err(2);
-        std::unique_ptr<Figure> f = pointset::Make("Polyhedron(z," + file + ")", Vect3<double>(), Vect3<double>());
-        ASSERT_TRUE(f);
-        const Points got = pointset::Accepted(*f, Box(-1, 11));
-        const bool refused = static_cast<Polyhedron&>(*f).GetFaces().empty();
-        EXPECT_EQ(refused, got.empty()) << n;
-        EXPECT_EQ(refused, !err.Text().empty()) << n;
-        if (!refused) {
-            EXPECT_TRUE(std::includes(got.begin(), got.end(), whole.begin(), whole.end())) << n;
-        }
-    }
+    testutil::ForEveryPrefix(
+        testutil::ReadFile(dataDir + "corner1.txt"), "prefix.txt", [&](const std::string& file, size_t n) {
+            testutil::CaptureStream err(2);
+            std::unique_ptr<Figure> f = pointset::Make("Polyhedron(z," + file + ")", Vect3<double>(), Vect3<double>());
+            ASSERT_TRUE(f);
+            const Points got = pointset::Accepted(*f, Box(-1, 11));
+            const bool refused = static_cast<Polyhedron&>(*f).GetFaces().empty();
+            EXPECT_EQ(refused, got.empty()) << n;
+            EXPECT_EQ(refused, !err.Text().empty()) << n;
+            if (!refused) {
+                EXPECT_TRUE(std::includes(got.begin(), got.end(), whole.begin(), whole.end())) << n;
+            }
+        });
 }
 
 } // namespace

@@ -55,6 +55,22 @@ private:
     std::string text;
 };
 
+// The truncation loop of a reader's test: writes every prefix of content
+// (from empty to whole) in turn to the scratch file name of a temporary
+// folder and calls check(file, n) with its path and the prefix's length.
+// Stops at the first fatal failure.
+template <class Check> void ForEveryPrefix(const std::string& content, const std::string& name, Check check)
+{
+    ASSERT_FALSE(content.empty());
+    TempDir dir;
+    const std::string file = dir.File(name);
+    for (size_t n = 0; n <= content.size(); ++n) {
+        ASSERT_TRUE(WriteFile(file, content.substr(0, n))) << n;
+        check(file, n);
+        if (::testing::Test::HasFatalFailure()) return;
+    }
+}
+
 struct ProcessResult {
     int status;      // exit status, or -1 when it did not exit normally
     std::string out; // standard output
