@@ -18,7 +18,8 @@
 // coordinates after the first parameter must come in whole triples; a
 // Bezier without control points paints nothing, one of a single point (or
 // of coincident points) one ball, and one with a coordinate that is not
-// finite nothing.
+// finite nothing. Beyond 1030 control points the coefficients exceed the
+// range of a double: such a curve paints nothing.
 class Bezier : public FigureAbsolute {
     // Only the radius is required: a curve without points is empty.
     FIGURE_REGISTRATION(Bezier, FirstPointX)

@@ -331,6 +331,15 @@ TEST(Bezier, ACrawlingCurveCostsItsLengthNotItsSamples)
     EXPECT_GT(got.size(), start.size());
 }
 
+// Coefficients beyond the range of a double leave no curve to paint; the
+// sweep must end at once rather than step through its samples.
+TEST(Bezier, TooManyControlPointsPaintNothing)
+{
+    std::string text = "Bezier(1";
+    for (int k = 0; k < 1100; ++k) text += "," + std::to_string(k % 7) + "," + std::to_string(k % 5) + ",0";
+    EXPECT_TRUE(Painted(text + ")").empty());
+}
+
 TEST(Bezier, OnePointIsOneBall)
 {
     EXPECT_TRUE(pointset::Same(Painted("Bezier(1,2,3,4)"), Balls({{2, 3, 4}}, 1)));
