@@ -225,7 +225,7 @@ void Constructor::Compile()
     program.clear();
     size_t figures = 0;
     for (const std::pair<Token*, bool>& entry : stack) {
-        Step s = {nullptr, nullptr, nullptr, nullptr, nullptr};
+        Step s = {nullptr, nullptr, nullptr, nullptr, nullptr, 0};
         if (entry.second) {
             s.figure = static_cast<Figure*>(entry.first);
             if (s.figure->IsMovable()) s.movable = dynamic_cast<FigureMovable*>(s.figure);
@@ -234,6 +234,7 @@ void Constructor::Compile()
             ++figures;
         } else {
             s.op = static_cast<const Opcode*>(entry.first);
+            s.code = s.op->StringRep();
         }
         program.push_back(s);
     }
@@ -325,7 +326,7 @@ bool Constructor::IsPointInside(const Vect3<short int>& p, Vect3<unsigned char>&
             continue;
         }
         int c = 0;
-        if (s.op->StringRep() == '~') {
+        if (s.code == '~') {
             if (top < 1) return ResolutionFailed(top);
             if (s.op->ApplyMe(values[top - 1].value, 0, c)) values[top - 1].value = c;
             continue;

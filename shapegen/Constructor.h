@@ -111,6 +111,7 @@ private:
         FigureAbsolute* aggregate; // the figure when it is an aggregate
         const Opcode* op;          // the operator
         FigureAbsolute* absolute;  // the figure when it is absolute
+        char code;                 // the operator's code
     };
     struct Operand {
         int value;
