@@ -204,6 +204,32 @@ TEST_F(TransformCheckTest, DamagedDataIsBadWithTheLineNamed)
     }
 }
 
+// Cut anywhere, a data file either still gives every line or is Bad with a
+// message; it never reads past what it has or writes outside the array.
+TEST_F(TransformCheckTest, EveryCutOfTheDataIsSafe)
+{
+    const std::string good = DataFile(1.0, 0.0);
+    const size_t lineLength = 62 + 1;
+    std::vector<size_t> cuts;
+    for (size_t c = 0; c <= 3 * lineLength; ++c) cuts.push_back(c); // every cut of the first lines
+    // The last line: without it, within its indices, at the start of its
+    // values, within them, without its line end.
+    for (size_t back : {lineLength + 1, lineLength, size_t(51), size_t(50), size_t(26), size_t(1)})
+        cuts.push_back(good.size() - back);
+    for (size_t c : cuts) {
+        SCOPED_TRACE(c);
+        ASSERT_TRUE(testutil::WriteFile(dir.File("FftTestdata.txt"), good.substr(0, c)));
+        testutil::CaptureStream err(2);
+        const bool ok = TestGpfaftFftEngine(Prefix().c_str());
+        const std::string text = err.Text();
+        // Only the last line may lose its line end or digits of its values
+        // and still be read; without its value columns it is unreadable.
+        EXPECT_EQ(ok, c >= good.size() - 50);
+        EXPECT_EQ(ok, text.empty()) << text;
+        EXPECT_EQ(text.find("TestGpfaftFftEngine - "), ok ? std::string::npos : 0u) << text;
+    }
+}
+
 TEST_F(TransformCheckTest, UnwritableDumpsAreBadWithAMessage)
 {
     ASSERT_TRUE(testutil::WriteFile(dir.File("FftTestdata.txt"), DataFile(1.0, 0.0)));
