@@ -22,7 +22,7 @@ find Misc -maxdepth 1 -type f ! -name CMakeLists.txt ! -name '*.cpp' ! -name Tes
 # first, then the pictured examples of the docs.
 {
   grep -v '^[[:space:]]*$' Misc/TestList.txt | grep -v '^[#@]' || true
-  /usr/bin/python3 docs/doc_examples.py docs/language.md docs/figures/*.md
+  /usr/bin/python3 docs/doc_examples.py docs/language.md
 } | awk -F';' '!seen[$NF]++' > "$work/Misc/TestList.txt"
 
 echo "gallery: building $(wc -l < "$work/Misc/TestList.txt") targets"

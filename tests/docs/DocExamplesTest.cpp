@@ -14,6 +14,7 @@
 
 #include "General/Vect3.h"
 #include "shapegen/ConstructTarget.h"
+#include "shapegen/Figures/Figure.h"
 #include "tests/util/TestUtil.h"
 
 namespace {
@@ -29,12 +30,10 @@ void PrintTo(const Example& e, std::ostream* os) { *os << e.file << ":" << e.lin
 std::vector<std::string> MarkdownFiles()
 {
     std::vector<std::string> files;
-    for (const std::string dir : {"docs", "docs/figures"}) {
-        DIR* d = ::opendir((std::string(DDA_SOURCE_DIR) + "/" + dir).c_str());
-        if (d == nullptr) continue;
+    if (DIR* d = ::opendir(DDA_SOURCE_DIR "/docs")) {
         while (dirent* e = ::readdir(d)) {
             const std::string name = e->d_name;
-            if (name.size() > 3 && name.compare(name.size() - 3, 3, ".md") == 0) files.push_back(dir + "/" + name);
+            if (name.size() > 3 && name.compare(name.size() - 3, 3, ".md") == 0) files.push_back("docs/" + name);
         }
         ::closedir(d);
     }
@@ -96,6 +95,25 @@ std::string Name(const ::testing::TestParamInfo<Example>& info)
 
 INSTANTIATE_TEST_SUITE_P(Docs, DocExample, ::testing::ValuesIn(CollectExamples()), Name);
 
-TEST(DocExamples, TheReferenceHasExamples) { EXPECT_GE(CollectExamples().size(), 6u); }
+// The language reference has a section for every registered figure, with an
+// example that uses it.
+TEST(DocExamples, EveryFigureHasASectionAndAnExample)
+{
+    const std::string reference = testutil::ReadFile(std::string(DDA_SOURCE_DIR) + "/docs/language.md");
+    std::vector<Example> examples;
+    for (const Example& e : CollectExamples())
+        if (e.file == "docs/language.md") examples.push_back(e);
+    const std::vector<std::string> names = Figure::RegisteredNames();
+    EXPECT_EQ(names.size(), 40u);
+    for (const std::string& name : names) {
+        EXPECT_NE(reference.find("\n#### " + name + "\n"), std::string::npos) << name << " has no section";
+        const bool used = std::any_of(examples.begin(), examples.end(), [&name](const Example& e) {
+            for (size_t at = e.text.find(name + "("); at != std::string::npos; at = e.text.find(name + "(", at + 1))
+                if (at == 0 || !std::isalnum(static_cast<unsigned char>(e.text[at - 1]))) return true;
+            return false;
+        });
+        EXPECT_TRUE(used) << name << " has no example";
+    }
+}
 
 } // namespace
