@@ -91,7 +91,11 @@ TEST(Registry, HoldsExactlyTheFortyFigures)
         "Paraboloid",  "Parallelogram", "Plane",     "PolygonPrism", "PolygonPyramid", "Polyhedron",
         "Prism",       "Pyramid",       "Rectangle", "Spring",       "StarlikePrism",  "StarlikePyramid",
         "Tetrahedron", "Torus",         "TorusKnot", "Trapezoid"};
-    std::vector<std::string> names = Figure::RegisteredNames();
+    // Figures that other suites of this program register for their own tests.
+    const std::vector<std::string> testFigures = {"Probe", "TestAggregate", "TestFiled"};
+    std::vector<std::string> names;
+    for (const std::string& n : Figure::RegisteredNames())
+        if (std::find(testFigures.begin(), testFigures.end(), n) == testFigures.end()) names.push_back(n);
     std::sort(names.begin(), names.end());
     std::vector<std::string> sorted = expected;
     std::sort(sorted.begin(), sorted.end());
