@@ -1,5 +1,7 @@
 // Built with AVX enabled where the compiler targets x86 (see
-// CMakeLists.txt); elsewhere the kernels here are never active.
+// CMakeLists.txt); elsewhere the kernels here are never active. Nothing
+// here may run before the processor is known to have AVX: the check lives
+// in GpfaAvxSwitch.cpp, built for the base instruction set.
 
 #include "fftkit/GpfaAvx.h"
 
@@ -7,25 +9,11 @@
 
 namespace gpfa_avx {
 
-namespace {
-
-bool Supported()
-{
 #if defined(__AVX__)
-    static const bool supported = __builtin_cpu_supports("avx");
-    return supported;
+extern const bool built = true;
 #else
-    return false;
+extern const bool built = false;
 #endif
-}
-
-bool enabled = true;
-
-} // namespace
-
-bool Active() { return enabled && Supported(); }
-
-void Enable(bool on) { enabled = on; }
 
 void Kernel2(Complex* ab, const Complex* trigs, int inc, int jump, int n, int nr, int mm, int lot, FftDirection isign)
 {

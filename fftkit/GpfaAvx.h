@@ -11,6 +11,10 @@
 
 namespace gpfa_avx {
 
+// Whether this build holds the AVX kernels (a constant, safe to read on any
+// processor).
+extern const bool built;
+
 // True when the AVX kernels are built in, the processor runs them and they
 // have not been switched off.
 bool Active();
