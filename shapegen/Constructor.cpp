@@ -302,7 +302,7 @@ inline bool Constructor::FigureHolds(const Step& s, const Vect3<short int>& p)
     return inside && (s.figure->GetCutSign() == SignDoesntMatter || !s.figure->ToBeCut(q));
 }
 
-const Vect3<unsigned char>& Constructor::MaterialOf(const Step& s)
+inline const Vect3<unsigned char>& Constructor::MaterialOf(const Step& s)
 {
     return s.absolute != nullptr ? s.absolute->GetLastDipoleMaterial() : s.figure->GetMaterial();
 }

@@ -127,7 +127,7 @@ private:
     // The composition triple a figure gives at the point it was last asked
     // about: an absolute figure's is that of its dipole there (a file or an
     // aggregate carries its own), any other figure's is its material.
-    static const Vect3<unsigned char>& MaterialOf(const Step& s);
+    static inline const Vect3<unsigned char>& MaterialOf(const Step& s);
 
     char* curString;
     ConstructorStatus curStatus;
