@@ -120,6 +120,7 @@ template <class Accept>
 void FigureAbsolute::Paint(const Vect3<double>& center, double radius, const Vect3<unsigned char>& mat,
                            short int angleIndex, Accept accept)
 {
+    if (!(radius >= 0)) return; // a negative or not-a-number radius paints nothing
     const double t = radius + 0.5;
     int lo[3], hi[3];
     for (size_t i = 0; i < 3; ++i) {
@@ -145,7 +146,7 @@ void FigureAbsolute::Paint(const Vect3<double>& center, double radius, const Vec
         for (int y = lo[1]; y <= hi[1]; ++y)
             for (int z = lo[2]; z <= hi[2]; ++z) {
                 const Vect3<double> p(x, y, z);
-                if (radius < 0 || (p - center).ModSquared() > r2 || !accept(p)) continue;
+                if ((p - center).ModSquared() > r2 || !accept(p)) continue;
                 if (painting) {
                     canvas[(static_cast<size_t>(x - paintLo[0]) * ny + static_cast<size_t>(y - paintLo[1])) * nz +
                            static_cast<size_t>(z - paintLo[2])] = ink;

@@ -359,6 +359,7 @@ TEST(FigureAbsolutes, BallPainting)
          {{{0, 0, 0}}, {{1, 0, 0}}, {{-1, 0, 0}}, {{0, 1, 0}}, {{0, -1, 0}}, {{0, 0, 1}}, {{0, 0, -1}}}},
         {"half-integer centre", "-0.5,0,0,0.5)", {{{-1, 0, 0}}, {{0, 0, 0}}}},
         {"a negative radius paints nothing", "0,0,0,-1)", {}},
+        {"a radius that is not a number paints nothing (not the origin)", "0,0,0,nan)", {}},
     };
     for (const Row& row : rows) {
         auto f = Read<Balls>(row.text);
