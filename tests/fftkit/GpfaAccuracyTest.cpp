@@ -45,11 +45,7 @@ std::vector<Case> AllCases()
     for (int n : AdmissibleLengths(256))
         for (int lot : {1, 70, 130})
             for (bool lotFastest : {false, true})
-                for (FftDirection d : {FftForward, FftBackward}) {
-                    // Big lots of long transforms add little over the shorter ones.
-                    if (lot > 1 && n > 128 && lotFastest) continue;
-                    cases.push_back(Case{n, lot, lotFastest, d});
-                }
+                for (FftDirection d : {FftForward, FftBackward}) cases.push_back(Case{n, lot, lotFastest, d});
     return cases;
 }
 
