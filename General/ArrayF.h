@@ -7,8 +7,7 @@
 
 // Heap arrays with a fixed index order. Blocks come zero-filled from calloc
 // and are released with free; an array owns its blocks and is never copied.
-template <class T>
-class AbstractArrayF {
+template <class T> class AbstractArrayF {
 public:
     AbstractArrayF() : data(nullptr), sizes(nullptr), dimension(0), totalSize(0) {}
     AbstractArrayF(const AbstractArrayF&) = delete;
@@ -55,8 +54,7 @@ protected:
 };
 
 // Three dimensions, the FIRST index running fastest.
-template <class T>
-class Array3F : public AbstractArrayF<T> {
+template <class T> class Array3F : public AbstractArrayF<T> {
 public:
     Array3F() { this->dimension = 3; }
 
@@ -80,8 +78,7 @@ public:
 };
 
 // Two dimensions, the SECOND index running fastest; no bound check.
-template <class T>
-class Array2F : public AbstractArrayF<T> {
+template <class T> class Array2F : public AbstractArrayF<T> {
 public:
     Array2F() { this->dimension = 2; }
 
@@ -96,8 +93,7 @@ public:
 
 // Deletes the token of a (token, flag) pair through its virtual destructor.
 struct VectorDeleter {
-    template <class P>
-    void operator()(P& p) const
+    template <class P> void operator()(P& p) const
     {
         delete p.first;
         p.first = nullptr;

@@ -11,8 +11,7 @@
 #include "General/Tokenizer.h"
 
 // A fixed-size vector of N components of T; component 0 is x, 1 is y, 2 is z.
-template <size_t N, class T>
-class BasicVect {
+template <size_t N, class T> class BasicVect {
 public:
     T data[N];
     static const size_t mySize = N;

@@ -101,7 +101,4 @@ Axis OrientFromSymbol(char c)
     }
 }
 
-void Wrimsg(const char* who, const char* text)
-{
-    std::fprintf(stderr, "%s: %s\n", who ? who : "", text ? text : "");
-}
+void Wrimsg(const char* who, const char* text) { std::fprintf(stderr, "%s: %s\n", who ? who : "", text ? text : ""); }

@@ -8,8 +8,7 @@
 
 // A 3x3 matrix stored row by row. Rotation(a, phi) turns a vector by -phi
 // about axis a, i.e. it expresses a vector in a frame turned by +phi.
-template <class T>
-class Matc3 {
+template <class T> class Matc3 {
 public:
     T data[3][3];
     static const size_t mySize = 3;
@@ -60,7 +59,8 @@ public:
     Vect3<T> operator*(const Vect3<T>& v) const
     {
         Vect3<T> r;
-        for (int i = 0; i < 3; ++i) r.data[i] = data[i][0] * v.data[0] + data[i][1] * v.data[1] + data[i][2] * v.data[2];
+        for (int i = 0; i < 3; ++i)
+            r.data[i] = data[i][0] * v.data[0] + data[i][1] * v.data[1] + data[i][2] * v.data[2];
         return r;
     }
     Matc3 operator*(const Matc3& m) const

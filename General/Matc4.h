@@ -7,8 +7,7 @@
 #include "General/Vect4.h"
 
 // A 4x4 matrix stored row by row.
-template <class T>
-class Matc4 {
+template <class T> class Matc4 {
 public:
     T data[4][4];
     static const size_t mySize = 4;
@@ -60,7 +59,8 @@ public:
     {
         Vect4<T> r;
         for (int i = 0; i < 4; ++i)
-            r.data[i] = data[i][0] * v.data[0] + data[i][1] * v.data[1] + data[i][2] * v.data[2] + data[i][3] * v.data[3];
+            r.data[i] =
+                data[i][0] * v.data[0] + data[i][1] * v.data[1] + data[i][2] * v.data[2] + data[i][3] * v.data[3];
         return r;
     }
 };

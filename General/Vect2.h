@@ -3,8 +3,7 @@
 
 #include "General/BasicVect.h"
 
-template <class T>
-class Vect2 : public BasicVect<2, T> {
+template <class T> class Vect2 : public BasicVect<2, T> {
 public:
     Vect2() {}
     Vect2(const T& a, const T& b) { Set(a, b); }

@@ -7,15 +7,13 @@
 #include "General/Definitions.h"
 
 // A 3-component vector. Members return new values unless they say "in place".
-template <class T>
-class Vect3 : public BasicVect<3, T> {
+template <class T> class Vect3 : public BasicVect<3, T> {
 public:
     using BasicVect<3, T>::data;
 
     Vect3() {}
     Vect3(const T& a, const T& b, const T& c) { Set(a, b, c); }
-    template <class U>
-    explicit Vect3(const Vect3<U>& v)
+    template <class U> explicit Vect3(const Vect3<U>& v)
     {
         Set(static_cast<T>(v.data[0]), static_cast<T>(v.data[1]), static_cast<T>(v.data[2]));
     }
@@ -41,8 +39,14 @@ public:
     const T& y() const { return data[1]; }
     const T& z() const { return data[2]; }
 
-    Vect3 operator+(const Vect3& v) const { return Vect3(data[0] + v.data[0], data[1] + v.data[1], data[2] + v.data[2]); }
-    Vect3 operator-(const Vect3& v) const { return Vect3(data[0] - v.data[0], data[1] - v.data[1], data[2] - v.data[2]); }
+    Vect3 operator+(const Vect3& v) const
+    {
+        return Vect3(data[0] + v.data[0], data[1] + v.data[1], data[2] + v.data[2]);
+    }
+    Vect3 operator-(const Vect3& v) const
+    {
+        return Vect3(data[0] - v.data[0], data[1] - v.data[1], data[2] - v.data[2]);
+    }
     Vect3 operator-() const { return Vect3(-data[0], -data[1], -data[2]); }
     Vect3 operator*(const T& s) const { return Vect3(data[0] * s, data[1] * s, data[2] * s); }
     Vect3 operator/(const T& s) const { return Vect3(data[0] / s, data[1] / s, data[2] / s); }
@@ -54,15 +58,13 @@ public:
     }
     Vect3 Magnify(const Vect3& f) const { return Vect3(data[0] * f.data[0], data[1] * f.data[1], data[2] * f.data[2]); }
 
-    template <class U>
-    double Scalar(const Vect3<U>& v) const
+    template <class U> double Scalar(const Vect3<U>& v) const
     {
         return static_cast<double>(data[0]) * static_cast<double>(v.data[0]) +
                static_cast<double>(data[1]) * static_cast<double>(v.data[1]) +
                static_cast<double>(data[2]) * static_cast<double>(v.data[2]);
     }
-    template <class U>
-    double Scalar(const U* p) const
+    template <class U> double Scalar(const U* p) const
     {
         return static_cast<double>(data[0]) * static_cast<double>(p[0]) +
                static_cast<double>(data[1]) * static_cast<double>(p[1]) +
@@ -146,8 +148,8 @@ public:
 
     double GetCosAngle(const Vect3& v) const
     {
-        return Scalar(v) / (std::sqrt(static_cast<double>(this->ModSquared())) *
-                            std::sqrt(static_cast<double>(v.ModSquared())));
+        return Scalar(v) /
+               (std::sqrt(static_cast<double>(this->ModSquared())) * std::sqrt(static_cast<double>(v.ModSquared())));
     }
     double GetAngle(const Vect3& v) const
     {
@@ -163,7 +165,10 @@ public:
         return Vect3(static_cast<T>(r), static_cast<T>(phi), static_cast<T>(theta));
     }
 
-    bool operator==(const Vect3& v) const { return data[0] == v.data[0] && data[1] == v.data[1] && data[2] == v.data[2]; }
+    bool operator==(const Vect3& v) const
+    {
+        return data[0] == v.data[0] && data[1] == v.data[1] && data[2] == v.data[2];
+    }
     bool operator!=(const Vect3& v) const { return !(*this == v); }
     // Lexicographic on (x, y, z): the order of every set of dipoles.
     bool operator<(const Vect3& v) const

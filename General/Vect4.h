@@ -3,8 +3,7 @@
 
 #include "General/BasicVect.h"
 
-template <class T>
-class Vect4 : public BasicVect<4, T> {
+template <class T> class Vect4 : public BasicVect<4, T> {
 public:
     using BasicVect<4, T>::data;
     Vect4() {}

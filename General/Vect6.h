@@ -6,8 +6,7 @@
 
 // Six components: a pair of 3-vectors, or a lattice box in the interleaved
 // order x min, x max, y min, y max, z min, z max.
-template <class T>
-class Vect6 : public BasicVect<6, T> {
+template <class T> class Vect6 : public BasicVect<6, T> {
 public:
     using BasicVect<6, T>::data;
     Vect6() {}

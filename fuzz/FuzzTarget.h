@@ -23,8 +23,7 @@ inline ConstructTarget* MakeTarget()
 
 inline void BuildAndComplete(ConstructTarget& t)
 {
-    if (t.Build())
-        t.PostBuild();
+    if (t.Build()) t.PostBuild();
 }
 
 // A private scratch file for harnesses that read files.
@@ -36,8 +35,7 @@ inline std::string ScratchFile(const char* tag)
 inline bool WriteScratch(const std::string& name, const uint8_t* data, size_t size)
 {
     FILE* f = std::fopen(name.c_str(), "wb");
-    if (f == nullptr)
-        return false;
+    if (f == nullptr) return false;
     const bool ok = std::fwrite(data, 1, size, f) == size;
     return std::fclose(f) == 0 && ok;
 }

@@ -5,11 +5,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size > 4096)
-        return 0;
+    if (size > 4096) return 0;
     const std::string text(reinterpret_cast<const char*>(data), size);
     std::unique_ptr<ConstructTarget> t(fuzzing::MakeTarget());
-    if (t->FromString(text))
-        fuzzing::BuildAndComplete(*t);
+    if (t->FromString(text)) fuzzing::BuildAndComplete(*t);
     return 0;
 }

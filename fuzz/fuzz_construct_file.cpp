@@ -6,14 +6,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size > 4096)
-        return 0;
+    if (size > 4096) return 0;
     static const std::string name = fuzzing::ScratchFile("construct");
-    if (!fuzzing::WriteScratch(name, data, size))
-        return 0;
+    if (!fuzzing::WriteScratch(name, data, size)) return 0;
     std::unique_ptr<ConstructTarget> t(fuzzing::MakeTarget());
-    if (t->FromFile(name.c_str()))
-        fuzzing::BuildAndComplete(*t);
+    if (t->FromFile(name.c_str())) fuzzing::BuildAndComplete(*t);
     std::remove(name.c_str());
     return 0;
 }

@@ -33,7 +33,8 @@ TEST(Definitions, OrientFromSymbol)
 
 TEST(Definitions, KeywordsHoldNoSeparator)
 {
-    for (const char* k : {StringShiftA, StringShiftB, StringRotate, StringCut, StringCompose, StringClone, StringPeriodic})
+    for (const char* k :
+         {StringShiftA, StringShiftB, StringRotate, StringCut, StringCompose, StringClone, StringPeriodic})
         EXPECT_EQ(std::strcspn(k, " &,{}();^"), std::strlen(k)) << k;
     EXPECT_STREQ(StringShiftA, "ShiftA");
     EXPECT_STREQ(StringCompose, "Compose");
