@@ -17,11 +17,12 @@ void Prism::Vertices()
 
 void AppendRegularOutline(std::vector<Vect2<double>>& vert, double n, double a, double b, double m)
 {
-    // A count below one (or not a number) is no outline. Counts beyond
-    // maxCount are refused too: converting them would be undefined or
-    // exhaust memory, and no lattice of 16-bit coordinates tells that many
-    // corners from an ellipse.
-    const double maxCount = 16777216.0;
+    // A count below one (or not a number) is no outline. So is a count
+    // beyond 4096: the inside test costs one step per corner at every
+    // lattice point, and even on semiaxes of 32767 lattice units 4096
+    // corners lie within 0.01 of their ellipse (a Cylinder is the figure
+    // for that), while a million-corner outline took minutes to build.
+    const double maxCount = 4097.0;
     if (!(n >= 1.0 && n < maxCount)) return;
     const bool star = m != 1.0;
     const size_t count = static_cast<size_t>(n) * (star ? 2 : 1);

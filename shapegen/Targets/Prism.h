@@ -38,7 +38,7 @@ public:
 // Outline helpers shared by the prisms and pyramids.
 
 // Appends the outline of n points (n truncated; nothing for n < 1 or
-// n >= 2^24) on the ellipse of semiaxes a, b, starting on the positive x
+// n > 4096) on the ellipse of semiaxes a, b, starting on the positive x
 // axis. When m != 1 the outline is a star of 2n points whose odd-numbered
 // points are scaled by m.
 void AppendRegularOutline(std::vector<Vect2<double>>& vert, double n, double a, double b, double m);
