@@ -123,6 +123,8 @@ struct DipoleLineCase {
     std::string message; // after "FromFile::Load. Line 8 of file <name>"
 };
 
+void PrintTo(const DipoleLineCase& c, std::ostream* os) { *os << c.what; }
+
 class FromFileDipoleLine : public ::testing::TestWithParam<DipoleLineCase> {};
 
 TEST_P(FromFileDipoleLine, GivesItsDipoleOrIsSkippedWithAMessage)
