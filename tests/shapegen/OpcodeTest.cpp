@@ -1,5 +1,6 @@
 #include <cstring>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@ const std::vector<KeywordRow> keywordRows = {
     {"AND", '&', '&', true}, {"OR", '|', '|', true}, {"NOT", '~', '~', true}, {"(", '(', '(', false},
     {")", ')', ')', false},  {";", ';', ';', false}, {"^", '^', 0, false},
 };
+
+void PrintTo(const KeywordRow& r, std::ostream* os) { *os << '"' << r.keyword << '"'; }
 
 class OpcodeKeywordTest : public ::testing::TestWithParam<KeywordRow> {};
 
