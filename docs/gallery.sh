@@ -12,7 +12,7 @@ pool=$build/bin/targetpool
 [ -x "$pool" ] || { echo "gallery: $pool is not built (run make build first)" >&2; exit 1; }
 command -v xvfb-run >/dev/null || { echo "gallery: xvfb-run is missing (apt-get install xvfb)" >&2; exit 1; }
 
-work=$build/gallery
+work=$(cd "$build" && pwd)/gallery
 rm -rf "$work"
 mkdir -p "$work/Misc" "$work/run" docs/images
 # Figures name their data files as ../Misc/NAME, seen from the run directory.
