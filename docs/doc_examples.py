@@ -25,7 +25,7 @@ def examples(text):
             k = j + 1
             while k < len(lines) and not lines[k].strip():
                 k += 1
-            m = re.match(r"!\[[^\]]*\]\(images/([A-Za-z0-9_-]+)\.png\)", lines[k].strip()) if k < len(lines) else None
+            m = re.match(r"!\[[^\]]*\]\((?:docs/)?images/([A-Za-z0-9_-]+)\.png\)", lines[k].strip()) if k < len(lines) else None
             if body and m:
                 yield body[0].strip(), m.group(1)
             i = j

@@ -19,10 +19,10 @@ mkdir -p "$work/Misc" "$work/run" docs/images
 find Misc -maxdepth 1 -type f ! -name CMakeLists.txt ! -name '*.cpp' ! -name TestList.txt -exec cp {} "$work/Misc/" \;
 
 # One pool line per picture: "construction string; NAME.out". Pool entries
-# first, then the pictured examples of the docs.
+# first, then the pictured examples of the docs and the README.
 {
   grep -v '^[[:space:]]*$' Misc/TestList.txt | grep -v '^[#@]' || true
-  /usr/bin/python3 docs/doc_examples.py docs/language.md
+  /usr/bin/python3 docs/doc_examples.py docs/language.md README.md
 } | awk -F';' '!seen[$NF]++' > "$work/Misc/TestList.txt"
 
 echo "gallery: building $(wc -l < "$work/Misc/TestList.txt") targets"
