@@ -19,6 +19,12 @@
 #include <fftw3.h>
 #endif
 
+// The replaced operators pair malloc with free; GCC's check cannot see
+// that new and delete are both ours.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
 // Bytes allocated with new while counting is on.
 static size_t allocated = 0;
 static bool counting = false;
