@@ -63,6 +63,15 @@ std::vector<Example> CollectExamples()
     return all;
 }
 
+// Whether the text names the figure (its name directly before a parenthesis,
+// not as the end of a longer name).
+bool UsesFigure(const std::string& text, const std::string& name)
+{
+    for (size_t at = text.find(name + "("); at != std::string::npos; at = text.find(name + "(", at + 1))
+        if (at == 0 || !std::isalnum(static_cast<unsigned char>(text[at - 1]))) return true;
+    return false;
+}
+
 class DocExample : public ::testing::TestWithParam<Example> {};
 
 TEST_P(DocExample, BuildsANonEmptyTarget)
@@ -107,13 +116,24 @@ TEST(DocExamples, EveryFigureHasASectionAndAnExample)
     EXPECT_EQ(names.size(), 40u);
     for (const std::string& name : names) {
         EXPECT_NE(reference.find("\n#### " + name + "\n"), std::string::npos) << name << " has no section";
-        const bool used = std::any_of(examples.begin(), examples.end(), [&name](const Example& e) {
-            for (size_t at = e.text.find(name + "("); at != std::string::npos; at = e.text.find(name + "(", at + 1))
-                if (at == 0 || !std::isalnum(static_cast<unsigned char>(e.text[at - 1]))) return true;
-            return false;
-        });
+        const bool used = std::any_of(examples.begin(), examples.end(),
+                                      [&name](const Example& e) { return UsesFigure(e.text, name); });
         EXPECT_TRUE(used) << name << " has no example";
     }
+}
+
+// The shipped pool shows every figure too.
+TEST(DocExamples, ThePoolShowsEveryFigure)
+{
+    std::istringstream pool(testutil::ReadFile(std::string(DDA_SOURCE_DIR) + "/Misc/TestList.txt"));
+    std::vector<Example> entries;
+    std::string line;
+    for (int n = 1; std::getline(pool, line); ++n)
+        if (!line.empty() && line[0] != '#') entries.push_back({"Misc/TestList.txt", n, line});
+    for (const std::string& name : Figure::RegisteredNames())
+        EXPECT_TRUE(
+            std::any_of(entries.begin(), entries.end(), [&name](const Example& e) { return UsesFigure(e.text, name); }))
+            << name << " is not in the pool";
 }
 
 } // namespace
