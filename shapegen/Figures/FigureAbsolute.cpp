@@ -20,7 +20,14 @@ FigureAbsolute::~FigureAbsolute() {}
 
 void FigureAbsolute::Init() { Figure::Init(); }
 
-static int LatticeCoordinate(double v);
+// Truncation toward zero into the lattice's 16-bit range.
+static int LatticeCoordinate(double v)
+{
+    if (std::isnan(v)) return 0;
+    if (v >= 32767.0) return 32767;
+    if (v <= -32768.0) return -32768;
+    return static_cast<int>(v);
+}
 
 void FigureAbsolute::PostInit(const Vect3<double>& minn, const Vect3<double>& maxx)
 {
@@ -105,15 +112,6 @@ bool FigureAbsolute::IsPointInsideLimits(const Vect3<double>& point, const Vect3
     for (size_t i = 0; i < 3; ++i)
         if (!(minn[i] < point[i] && point[i] < maxx[i])) return false;
     return true;
-}
-
-// Truncation toward zero into the lattice's 16-bit range.
-static int LatticeCoordinate(double v)
-{
-    if (std::isnan(v)) return 0;
-    if (v >= 32767.0) return 32767;
-    if (v <= -32768.0) return -32768;
-    return static_cast<int>(v);
 }
 
 template <class Accept>

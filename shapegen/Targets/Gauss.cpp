@@ -116,7 +116,7 @@ void Gauss::VerticesAndNormals()
         }
         degrees = nint_(param[Lmax]);
         s2lmax = Variance(alm, 0, degrees - 1) / FourPi;
-        SetRadiusBound();
+        PrepareSeries();
         return;
     }
 
@@ -163,12 +163,13 @@ void Gauss::VerticesAndNormals()
     }
     degrees = lmax;
     s2lmax = v / FourPi;
-    SetRadiusBound();
+    PrepareSeries();
 }
 
-// |N_lm P_l^m| <= sqrt((2l + 1) / 4pi) for every direction, so the series
-// is at most the sum of the coefficients' sizes times that factor.
-void Gauss::SetRadiusBound()
+// The recurrence factors of Rgspher depend on l and m only. The radius
+// bound: |N_lm P_l^m| <= sqrt((2l + 1) / 4pi) for every direction, so the
+// series is at most the sum of the coefficients' sizes times that factor.
+void Gauss::PrepareSeries()
 {
     recurrence.assign(static_cast<size_t>(degrees) * static_cast<size_t>(degrees), 0.0);
     for (int l = 1; l < degrees; ++l)

@@ -86,9 +86,10 @@ private:
     // No direction has a radius above this (from the coefficients' sizes):
     // points farther out are outside without summing the series.
     double radiusBound;
-    void SetRadiusBound();
     // The recurrence factors of Rgspher: element l * degrees + m holds c_lm.
     std::vector<double> recurrence;
+    // Sets radiusBound and recurrence once the coefficients and degrees are.
+    void PrepareSeries();
 };
 
 #endif
