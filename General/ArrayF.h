@@ -1,6 +1,7 @@
 #ifndef GENERAL_ARRAYF_H
 #define GENERAL_ARRAYF_H
 
+#include "General/Messages.h"
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -68,7 +69,7 @@ public:
         const size_t tmp = i + (j + k * this->sizes[1]) * this->sizes[0];
         // A bound violation is a programming error: stop in every build type.
         if (!(tmp < this->totalSize)) {
-            std::fprintf(stderr, "General/ArrayF: Assertion `tmp < this->totalSize' failed.\n");
+            Message("General/ArrayF: Assertion `tmp < this->totalSize' failed.\n");
             std::abort();
         }
         return tmp;

@@ -1,4 +1,5 @@
 #include "General/Definitions.h"
+#include "General/Messages.h"
 
 #include <cctype>
 #include <climits>
@@ -101,4 +102,4 @@ Axis OrientFromSymbol(char c)
     }
 }
 
-void Wrimsg(const char* who, const char* text) { std::fprintf(stderr, "%s: %s\n", who ? who : "", text ? text : ""); }
+void Wrimsg(const char* who, const char* text) { Message("%s: %s\n", who ? who : "", text ? text : ""); }

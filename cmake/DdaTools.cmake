@@ -28,53 +28,49 @@ function(dda_target_options target)
   endif()
 endfunction()
 
-# Collects the sources of the current folder and of the named subfolders.
+# Collects the sources of the current folder (tests only: libraries and
+# programs list their units by name, so that a lost file fails the build).
 function(dda_collect_sources out)
-  set(dirs . ${ARGN})
-  set(files)
-  foreach(d IN LISTS dirs)
-    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.cpp)
-    list(APPEND files ${found})
-  endforeach()
+  file(GLOB files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   list(SORT files)
   set(${out} ${files} PARENT_SCOPE)
 endfunction()
 
-# dda_add_library(<name> [SUBDIRS dir...] [LINK lib...] [PRIVATE_LINK lib...])
-# A shared library from every .cpp of the folder (and SUBDIRS), exported as
-# dda::<name>, with its headers installed under include/<name>/.
+# dda_add_library(<name> SOURCES file... [PUBLIC_HEADERS file...] [LINK lib...] [PRIVATE_LINK lib...])
+# A shared library of the listed units, exported as dda::<name>, with its
+# public headers installed under include/ddatools/<folder>/.
 function(dda_add_library name)
-  cmake_parse_arguments(ARG "" "" "SUBDIRS;LINK;PRIVATE_LINK" ${ARGN})
-  dda_collect_sources(sources ${ARG_SUBDIRS})
-  if(NOT sources)
-    # A deliverable whose units have not arrived yet still links.
-    file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp "")
-    set(sources ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
+  cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_HEADERS;LINK;PRIVATE_LINK" ${ARGN})
+  if(NOT ARG_SOURCES)
+    message(FATAL_ERROR "dda_add_library(${name}): no SOURCES listed")
   endif()
-  add_library(${name} SHARED ${sources})
+  add_library(${name} SHARED ${ARG_SOURCES})
   add_library(dda::${name} ALIAS ${name})
   target_include_directories(${name} PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>
                                             $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/ddatools>)
   target_link_libraries(${name} PUBLIC ${ARG_LINK} PRIVATE ${ARG_PRIVATE_LINK})
   set_target_properties(${name} PROPERTIES VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
+  # Calls inside the library may be inlined: nothing interposes our symbols.
+  target_compile_options(${name} PRIVATE -fno-semantic-interposition)
   dda_target_options(${name})
   install(TARGETS ${name} EXPORT DdaToolsTargets
           LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
           ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
           RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  set(dirs . ${ARG_SUBDIRS})
-  foreach(d IN LISTS dirs)
-    file(GLOB headers ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.h)
-    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/${d})
-    install(FILES ${headers} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/ddatools/${rel})
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  foreach(h IN LISTS ARG_PUBLIC_HEADERS)
+    if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${h})
+      message(FATAL_ERROR "dda_add_library(${name}): public header ${h} does not exist")
+    endif()
+    get_filename_component(sub ${h} DIRECTORY)
+    install(FILES ${h} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/ddatools/${folder}/${sub})
   endforeach()
 endfunction()
 
-# dda_add_program(<name> [SUBDIRS dir...] [LINK lib...])
+# dda_add_program(<name> SOURCES file... [LINK lib...])
 function(dda_add_program name)
-  cmake_parse_arguments(ARG "" "" "SUBDIRS;LINK" ${ARGN})
-  dda_collect_sources(sources ${ARG_SUBDIRS})
-  add_executable(${name} ${sources})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINK" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_LINK})
   dda_target_options(${name})

@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "General/Definitions.h"
+#include "General/Messages.h"
 #include "General/Tokenizer.h"
 #include "meshconv/ObjWords.h"
 #include "meshconv/TextHelpers.h"
@@ -44,7 +45,7 @@ bool VisualFileObj::Read(const std::string& FileName)
 {
     FILE* f = std::fopen(FileName.c_str(), "rb");
     if (f == nullptr) {
-        std::fprintf(stderr, "cannot open input file %s.\n", FileName.c_str());
+        Message("cannot open input file %s.\n", FileName.c_str());
         return false;
     }
     const size_t base = cor3.size();
@@ -95,8 +96,7 @@ bool VisualFileObj::Read(const std::string& FileName)
                 if (c.data[0] < 1 || index >= static_cast<long>(cor3.size())) valid = false;
             }
             if (!valid) {
-                if (!badFaceReported)
-                    std::fprintf(stderr, "\nOBJ_READ: Bad vertex index on line %d, face skipped\n", lineNumber);
+                if (!badFaceReported) Message("\nOBJ_READ: Bad vertex index on line %d, face skipped\n", lineNumber);
                 badFaceReported = true;
                 break;
             }
@@ -149,7 +149,7 @@ bool VisualFileObj::Read(const std::string& FileName)
             break;
         case ObjWordLastest:
             if (++badWords <= maxBadWordMessages)
-                std::fprintf(stderr, "\nOBJ_READ: Bad data on line %d, bad word %s\n", lineNumber, word);
+                Message("\nOBJ_READ: Bad data on line %d, bad word %s\n", lineNumber, word);
             break;
         default: // recognised statements that carry nothing the lattice needs
             break;

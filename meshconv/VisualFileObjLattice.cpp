@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "General/Definitions.h"
+#include "General/Messages.h"
 #include "meshconv/ClosedMeshCrossings.h"
 #include "meshconv/VisualFileObj.h"
 
@@ -103,8 +104,7 @@ bool VisualFileObj::Prepare()
     for (size_t i = 0; i < cor3.size(); ++i)
         for (int k = 0; k < 3; ++k)
             if (!std::isfinite(cor3[i]->value.data[k])) {
-                std::fprintf(stderr, "VisualFileObj::Prepare. Vertex %zu has a coordinate that is not finite.\n",
-                             i + 1);
+                Message("VisualFileObj::Prepare. Vertex %zu has a coordinate that is not finite.\n", i + 1);
                 return false;
             }
     Vect3<double> mins, aves, maxs;
@@ -112,9 +112,8 @@ bool VisualFileObj::Prepare()
     const Vect3<double> extent = maxs - mins;
     for (int k = 0; k < 3; ++k)
         if (!(extent.data[k] < largestCount + 1.0)) {
-            std::fprintf(stderr,
-                         "VisualFileObj::Prepare. The model spans %g x %g x %g units, more than the lattice holds.\n",
-                         extent.data[0], extent.data[1], extent.data[2]);
+            Message("VisualFileObj::Prepare. The model spans %g x %g x %g units, more than the lattice holds.\n",
+                    extent.data[0], extent.data[1], extent.data[2]);
             return false;
         }
     nbx = static_cast<size_t>(extent.data[0]);
@@ -176,7 +175,7 @@ bool VisualFileObj::VoxlatWrite(const std::string& FileName)
 {
     FILE* f = std::fopen(FileName.c_str(), "w");
     if (f == nullptr) {
-        std::fprintf(stderr, "Cannot open output file %s.\n", FileName.c_str());
+        Message("Cannot open output file %s.\n", FileName.c_str());
         return false;
     }
     if (!bPrepared && !Prepare()) {
@@ -184,8 +183,7 @@ bool VisualFileObj::VoxlatWrite(const std::string& FileName)
         return false;
     }
     for (size_t i = 0; i < ixyz.size(); ++i)
-        std::fprintf(stderr, "%7d %5d %5d %5d\n", static_cast<int>(i), ixyz[i].data[0], ixyz[i].data[1],
-                     ixyz[i].data[2]);
+        Message("%7d %5d %5d %5d\n", static_cast<int>(i), ixyz[i].data[0], ixyz[i].data[1], ixyz[i].data[2]);
 
     std::fprintf(f, ">PIPOBJ: point-in-polyhedron: NBX, NBY, NBZ=%4d%4d%4d\n", static_cast<int>(nbx),
                  static_cast<int>(nby), static_cast<int>(nbz));
@@ -203,7 +201,7 @@ bool VisualFileObj::VoxlatWrite(const std::string& FileName)
     const bool written = std::ferror(f) == 0;
     const bool closed = std::fclose(f) == 0;
     if (!written || !closed) {
-        std::fprintf(stderr, "VisualFileObj::VoxlatWrite. Cannot write file %s.\n", FileName.c_str());
+        Message("VisualFileObj::VoxlatWrite. Cannot write file %s.\n", FileName.c_str());
         return false;
     }
     return true;

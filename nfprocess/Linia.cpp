@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "General/Messages.h"
 #include "General/Tokenizer.h"
 
 namespace {
@@ -62,7 +63,7 @@ void Linia::Scanf(char* line)
         std::strncpy(shown, line, sizeof shown - 1);
         shown[sizeof shown - 1] = '\0';
         shown[std::strcspn(shown, "\r\n")] = '\0';
-        std::fprintf(stderr, "Linia::Scanf. Cannot read a track from the line \"%s\".\n", shown);
+        Message("Linia::Scanf. Cannot read a track from the line \"%s\".\n", shown);
         return;
     }
     for (int i = 0; i < 6; ++i) data[i] = v[i];
@@ -76,6 +77,6 @@ void Linia::ParametricPoint(double t, double* out) const
 
 void Linia::Debug() const
 {
-    std::fprintf(stderr, "Linia::Debug. Track from (%g, %g, %g) to (%g, %g, %g) with %d points.\n", data[0], data[1],
-                 data[2], data[3], data[4], data[5], nab);
+    Message("Linia::Debug. Track from (%g, %g, %g) to (%g, %g, %g) with %d points.\n", data[0], data[1], data[2],
+            data[3], data[4], data[5], nab);
 }

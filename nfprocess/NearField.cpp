@@ -1,4 +1,5 @@
 #include "nfprocess/NearField.h"
+#include "General/Messages.h"
 
 #include <cmath>
 #include <cstdio>
@@ -100,7 +101,7 @@ bool NearField::Resize(int nxNew, int nyNew, int nzNew)
 bool NearField::Write(const char* name) const
 {
     if (occ.size() != Cells() || e.size() != 3 * Cells() || p.size() != 3 * Cells() || Cells() == 0) {
-        std::fprintf(stderr, "NearField::Write. The cells do not match the box %d x %d x %d.\n", nx, ny, nz);
+        Message("NearField::Write. The cells do not match the box %d x %d x %d.\n", nx, ny, nz);
         return false;
     }
     std::vector<unsigned char> buf;
@@ -123,13 +124,13 @@ bool NearField::Write(const char* name) const
     }
     FILE* f = name != nullptr ? std::fopen(name, "wb") : nullptr;
     if (f == nullptr) {
-        std::fprintf(stderr, "NearField::Write. Cannot create file %s.\n", name != nullptr ? name : "");
+        Message("NearField::Write. Cannot create file %s.\n", name != nullptr ? name : "");
         return false;
     }
     const bool written = std::fwrite(buf.data(), 1, buf.size(), f) == buf.size();
     const bool closed = std::fclose(f) == 0;
     if (!written || !closed) {
-        std::fprintf(stderr, "NearField::Write. Cannot write file %s.\n", name);
+        Message("NearField::Write. Cannot write file %s.\n", name);
         return false;
     }
     return true;
@@ -141,16 +142,16 @@ bool NearField::Read(const char* name)
     const char* shown = name != nullptr ? name : "";
     FileCloser file{name != nullptr ? std::fopen(name, "rb") : nullptr};
     if (file.f == nullptr) {
-        std::fprintf(stderr, "NearField::Read. Cannot open file %s.\n", shown);
+        Message("NearField::Read. Cannot open file %s.\n", shown);
         return false;
     }
     const auto truncated = [&]() {
-        std::fprintf(stderr, "NearField::Read. File %s is truncated.\n", shown);
+        Message("NearField::Read. File %s is truncated.\n", shown);
         *this = NearField();
         return false;
     };
     const auto inconsistent = [&](const char* why) {
-        std::fprintf(stderr, "NearField::Read. File %s is inconsistent: %s.\n", shown, why);
+        Message("NearField::Read. File %s is inconsistent: %s.\n", shown, why);
         *this = NearField();
         return false;
     };
@@ -159,21 +160,21 @@ bool NearField::Read(const char* name)
     const size_t got = std::fread(head, 1, headerSize, file.f);
     if (got < sizeof magic) {
         if (got == 0 || std::memcmp(head, magic, got) != 0) {
-            std::fprintf(stderr, "NearField::Read. File %s is not a near-field file.\n", shown);
+            Message("NearField::Read. File %s is not a near-field file.\n", shown);
             return false;
         }
         return truncated();
     }
     if (std::memcmp(head, magic, sizeof magic) != 0) {
-        std::fprintf(stderr, "NearField::Read. File %s is not a near-field file.\n", shown);
+        Message("NearField::Read. File %s is not a near-field file.\n", shown);
         return false;
     }
     Decoder in(head + sizeof magic);
     if (got < sizeof magic + 4) return truncated();
     const std::uint32_t fileVersion = in.U32();
     if (fileVersion != version) {
-        std::fprintf(stderr, "NearField::Read. File %s has format version %u; this reader reads version %u.\n", shown,
-                     static_cast<unsigned>(fileVersion), static_cast<unsigned>(version));
+        Message("NearField::Read. File %s has format version %u; this reader reads version %u.\n", shown,
+                static_cast<unsigned>(fileVersion), static_cast<unsigned>(version));
         return false;
     }
     if (got < headerSize) return truncated();

@@ -6,6 +6,7 @@
 
 #include "General/ArrayF.h"
 #include "General/Definitions.h"
+#include "General/Messages.h"
 #include "vtrwriter/Vtr.h"
 
 namespace {
@@ -30,7 +31,7 @@ ProcessHelper::~ProcessHelper() {}
 bool ProcessHelper::LoadFor(const char* program, const char* name)
 {
     if (!Load(name)) {
-        std::fprintf(stderr, "Error opening binaryFile in %s::Load\n", program);
+        Message("Error opening binaryFile in %s::Load\n", program);
         return false;
     }
     std::printf(">%s numeric Version of input file %d\n", program, static_cast<int>(VersionNum()));
@@ -117,11 +118,11 @@ double ProcessHelper::High(int a) const
 bool ProcessHelper::PrepareVTKFile(const char* name, int ivtr) const
 {
     if (!loaded || norm2.empty()) {
-        std::fprintf(stderr, "ProcessHelper::PrepareVTKFile. No prepared near field to write.\n");
+        Message("ProcessHelper::PrepareVTKFile. No prepared near field to write.\n");
         return false;
     }
     if (ivtr < 1 || ivtr > 3) {
-        std::fprintf(stderr, "ProcessHelper::PrepareVTKFile. Unknown option ivtr = %d.\n", ivtr);
+        Message("ProcessHelper::PrepareVTKFile. Unknown option ivtr = %d.\n", ivtr);
         return false;
     }
     const NearField& f = field;
@@ -135,7 +136,7 @@ bool ProcessHelper::PrepareVTKFile(const char* name, int ivtr) const
     Array3F<double> part[3];
     for (Array3F<double>& p : part)
         if (p.Dimension(f.nx, f.ny, f.nz) == nullptr) {
-            std::fprintf(stderr, "ProcessHelper::PrepareVTKFile. Out of memory.\n");
+            Message("ProcessHelper::PrepareVTKFile. Out of memory.\n");
             return false;
         }
 
@@ -214,13 +215,12 @@ bool ProcessHelper::WriteLiniaData(const char* name, const Linia& track) const
 {
     const char* shown = name != nullptr ? name : "";
     if (!loaded || norm2.empty() || !IsLiniaOk(track)) {
-        std::fprintf(stderr, "ProcessHelper::WriteLiniaData. No prepared near field or no usable track for %s.\n",
-                     shown);
+        Message("ProcessHelper::WriteLiniaData. No prepared near field or no usable track for %s.\n", shown);
         return false;
     }
     FILE* out = name != nullptr ? std::fopen(name, "w") : nullptr;
     if (out == nullptr) {
-        std::fprintf(stderr, "ProcessHelper::WriteLiniaData. Cannot create file %s.\n", shown);
+        Message("ProcessHelper::WriteLiniaData. Cannot create file %s.\n", shown);
         return false;
     }
     const NearField& f = field;
@@ -248,7 +248,7 @@ bool ProcessHelper::WriteLiniaData(const char* name, const Linia& track) const
     }
     const bool written = !std::ferror(out);
     if (std::fclose(out) != 0 || !written) {
-        std::fprintf(stderr, "ProcessHelper::WriteLiniaData. Cannot write file %s.\n", shown);
+        Message("ProcessHelper::WriteLiniaData. Cannot write file %s.\n", shown);
         return false;
     }
     return true;
@@ -256,8 +256,7 @@ bool ProcessHelper::WriteLiniaData(const char* name, const Linia& track) const
 
 void ProcessHelper::OutMinMax() const
 {
-    std::fprintf(stderr,
-                 "ProcessHelper::OutMinMax. Computational volume (phys. units): x from %g to %g, y from %g to %g, "
-                 "z from %g to %g.\n",
-                 Low(0), High(0), Low(1), High(1), Low(2), High(2));
+    Message("ProcessHelper::OutMinMax. Computational volume (phys. units): x from %g to %g, y from %g to %g, "
+            "z from %g to %g.\n",
+            Low(0), High(0), Low(1), High(1), Low(2), High(2));
 }

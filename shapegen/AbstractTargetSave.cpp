@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "General/Messages.h"
 #include "shapegen/AbstractTarget.h"
 #include "shapegen/DescriptorIo.h"
 
@@ -10,7 +11,7 @@ bool AbstractTarget::Save(const char* fileName) const
 {
     FILE* f = std::fopen(fileName, "w");
     if (f == nullptr) {
-        std::fprintf(stderr, "AbstractTarget::Save. Cannot open file %s.\n", fileName);
+        Message("AbstractTarget::Save. Cannot open file %s.\n", fileName);
         return false;
     }
     std::fprintf(f, ">%s\n", headings.c_str());
@@ -29,7 +30,7 @@ bool AbstractTarget::Save(const char* fileName) const
     const bool written = std::ferror(f) == 0;
     const bool closed = std::fclose(f) == 0;
     if (!written || !closed) {
-        std::fprintf(stderr, "AbstractTarget::Save. Cannot write file %s.\n", fileName);
+        Message("AbstractTarget::Save. Cannot write file %s.\n", fileName);
         return false;
     }
     return true;
@@ -84,9 +85,7 @@ void AbstractTarget::SaveUnreducedIcomp(int fd) const
         p[2] = d.mz;
     }
     if (outside > 0)
-        std::fprintf(
-            stderr,
-            "AbstractTarget::SaveUnreducedIcomp. %zu of %u dipoles lie outside the lattice box and are left out.\n",
-            outside, static_cast<unsigned>(core.nat0));
+        Message("AbstractTarget::SaveUnreducedIcomp. %zu of %u dipoles lie outside the lattice box and are left out.\n",
+                outside, static_cast<unsigned>(core.nat0));
     WriteAll(fd, buf.data(), buf.size());
 }

@@ -8,6 +8,7 @@
 
 #include "General/ArrayF.h"
 #include "General/Definitions.h"
+#include "General/Messages.h"
 #include "vtrwriter/Vtr.h"
 
 namespace {
@@ -62,7 +63,7 @@ bool ConstructTarget::FromString(const char* s)
     currentConstructor = new Constructor(s, minnLimits, maxxLimits);
     if (!currentConstructor->AreLimitsOk() || !LimitsFitTarget(minnLimits, maxxLimits)) {
         status = ConstructorWrongLimits;
-        std::fprintf(stderr, "ConstructTarget::FromString. Constructor detected wrong limits.\n");
+        Message("ConstructTarget::FromString. Constructor detected wrong limits.\n");
         return false;
     }
     status = currentConstructor->Parse();
@@ -75,7 +76,7 @@ bool ConstructTarget::FromFile(const char* fileName)
 {
     FILE* f = std::fopen(fileName, "r");
     if (f == nullptr) {
-        std::fprintf(stderr, "ConstructTarget::FromFile. Cannot open file %s.\n", fileName);
+        Message("ConstructTarget::FromFile. Cannot open file %s.\n", fileName);
         return false;
     }
     std::string text;
@@ -192,10 +193,10 @@ bool ConstructTarget::Build()
     // A reset target has a Constructor without text: nothing to build.
     if (currentConstructor == nullptr || currentConstructor->GetString() == nullptr || status != ConstructorNoError) {
         status = ConstructorIsInvalid;
-        std::fprintf(stderr, "Constructor::Build. Invalid constructor or status.\n");
+        Message("Constructor::Build. Invalid constructor or status.\n");
         return false;
     }
-    std::fprintf(stderr, "ConstructTarget::Build. Started.\n");
+    Message("ConstructTarget::Build. Started.\n");
     // Building again starts from an empty target.
     target.clear();
     minnJ.Set(0, 0, 0);
@@ -205,7 +206,7 @@ bool ConstructTarget::Build()
     Scan(found);
     AddClones(found);
     target.swap(found);
-    std::fprintf(stderr, "ConstructTarget::Build. Target consist of %d dipoles.\n", static_cast<int>(target.size()));
+    Message("ConstructTarget::Build. Target consist of %d dipoles.\n", static_cast<int>(target.size()));
     return true;
 }
 
@@ -216,8 +217,8 @@ void ConstructTarget::PostBuild()
     core.nat0 = static_cast<uint32_t>(target.size());
     ShiftDipolesAndX();
     if (iocc == nullptr)
-        std::fprintf(stderr, "ConstructTarget::PostBuild. Cannot allocate the occupancy map of %u cells.\n",
-                     static_cast<unsigned>(core.nat));
+        Message("ConstructTarget::PostBuild. Cannot allocate the occupancy map of %u cells.\n",
+                static_cast<unsigned>(core.nat));
     else
         for (size_t i = 0; i < target.size(); ++i) iocc[GetDipoleRelativeLinearAddress(static_cast<int>(i), true)] = 1;
     if (currentConstructor == nullptr) return;
@@ -270,10 +271,9 @@ bool ConstructTarget::SaveVtr(const std::string& name)
     }
     Array3F<double> grid;
     if (grid.Dimension(sizes[0], sizes[1], sizes[2]) == nullptr) {
-        std::fprintf(stderr,
-                     "ConstructTarget::SaveVtr. Cannot allocate a grid of %u x %u "
-                     "x %u points.\n",
-                     sizes[0], sizes[1], sizes[2]);
+        Message("ConstructTarget::SaveVtr. Cannot allocate a grid of %u x %u "
+                "x %u points.\n",
+                sizes[0], sizes[1], sizes[2]);
         return false;
     }
     // Each value sits one lattice unit below its dipole's point on every axis.

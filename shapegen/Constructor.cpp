@@ -8,6 +8,7 @@
 #include <string>
 
 #include "General/Definitions.h"
+#include "General/Messages.h"
 #include "General/Tokenizer.h"
 #include "shapegen/Figures/Figure.h"
 #include "shapegen/Figures/FigureAbsolute.h"
@@ -58,7 +59,7 @@ bool ToLattice(const Vect3<double>& q, Vect3<short int>& r)
 // The expression did not reduce to one value: the point is outside.
 bool ResolutionFailed(size_t entries)
 {
-    std::fprintf(stderr, "Error: resolution stack contains more than one element, %zu.\n", entries);
+    Message("Error: resolution stack contains more than one element, %zu.\n", entries);
     return false;
 }
 
@@ -104,13 +105,12 @@ ConstructorStatus Constructor::Fail(ConstructorStatus status, std::vector<Pendin
 void Constructor::ReportFigureError(size_t namePos, size_t nameLen, const Figure* f) const
 {
     const size_t p = namePos + nameLen + 1 + f->GetParserCurPos();
-    std::fprintf(stderr, "Constructor::Parse. Syntax error near or after position %lul.\n",
-                 static_cast<unsigned long>(p));
-    std::fprintf(stderr, "%s\n", curString);
+    Message("Constructor::Parse. Syntax error near or after position %lul.\n", static_cast<unsigned long>(p));
+    Message("%s\n", curString);
     std::string mark(std::strlen(curString), '-');
     for (size_t i = p - 1; i <= p + 1; ++i)
         if (i < mark.size()) mark[i] = '>';
-    std::fprintf(stderr, "%s\n\n", mark.c_str());
+    Message("%s\n\n", mark.c_str());
 }
 
 ConstructorStatus Constructor::Parse()
@@ -139,7 +139,7 @@ ConstructorStatus Constructor::Parse()
             } else if (name == StringPeriodic) {
                 pos = ProcessPeriodicStatement(pos + n + 1);
             } else {
-                std::fprintf(stderr, "Error: Invalid keyword %s at Global position.\n", name.c_str());
+                Message("Error: Invalid keyword %s at Global position.\n", name.c_str());
                 return Fail(ConstructorInvalidKeyword, pending);
             }
             global = false;
@@ -163,7 +163,7 @@ ConstructorStatus Constructor::Parse()
 
         Opcode* op = Opcode::Create(name.c_str());
         if (op == nullptr) {
-            std::fprintf(stderr, "Error: Invalid keyword %s\n", name.c_str());
+            Message("Error: Invalid keyword %s\n", name.c_str());
             return Fail(ConstructorInvalidKeyword, pending);
         }
         pos = op->FromString(pos);
@@ -199,8 +199,7 @@ ConstructorStatus Constructor::Parse()
                 pending.pop_back();
             }
             if (const char* semicolon = std::strchr(curString, ';')) {
-                if (semicolon[1] != '\0')
-                    std::fprintf(stderr, "Warning: Input line continues after EndOfString marker.\n");
+                if (semicolon[1] != '\0') Message("Warning: Input line continues after EndOfString marker.\n");
             }
             Compile();
             curStatus = ConstructorNoError;
@@ -273,11 +272,10 @@ const char* Constructor::ProcessPeriodicStatement(const char* text)
         ++count;
     }
     if (count > 2)
-        std::fprintf(stderr,
-                     "Constructor::ProcessPeriodicStatement. Periodic takes two "
-                     "periods, %zu given; the rest is "
-                     "ignored.\n",
-                     count);
+        Message("Constructor::ProcessPeriodicStatement. Periodic takes two "
+                "periods, %zu given; the rest is "
+                "ignored.\n",
+                count);
     periodicParams = values;
     return end;
 }
@@ -363,15 +361,14 @@ size_t Constructor::CollectMaterials()
     size_t missing = 0;
     for (size_t i = 1; i <= n; ++i) {
         if (used.count(static_cast<unsigned int>(i)) != 0) continue;
-        std::fprintf(stderr,
-                     "Constructor::CollectMaterials. Material size = %zul, but "
-                     "%zul is not found in it.\n",
-                     n, i);
+        Message("Constructor::CollectMaterials. Material size = %zul, but "
+                "%zul is not found in it.\n",
+                n, i);
         ++missing;
     }
     if (missing > 0)
-        std::fprintf(stderr, "Constructor::CollectMaterials. %s %s will cause crach afrterward.\n",
-                     missing == 1 ? "This" : "These", missing == 1 ? "error" : "errors");
+        Message("Constructor::CollectMaterials. %s %s will cause crach afrterward.\n", missing == 1 ? "This" : "These",
+                missing == 1 ? "error" : "errors");
     return n;
 }
 
@@ -396,8 +393,7 @@ void Constructor::AnalyzeLoadability(CoreTarget& core)
         FigureFiled* filed = dynamic_cast<FigureFiled*>(f);
         if (filed == nullptr) continue;
         core.LoadVectors(filed->A1(), filed->A2(), filed->Dx(), filed->X0());
-        if (++loadable > 1)
-            std::fprintf(stderr, "Constructor::AnalyzeLoadability. Multiply (%d) loadable targets.\n", loadable);
+        if (++loadable > 1) Message("Constructor::AnalyzeLoadability. Multiply (%d) loadable targets.\n", loadable);
     }
 }
 
@@ -417,10 +413,9 @@ unsigned int Constructor::GetCloneAmount(size_t i) const
     if (i >= GetClonings()) return 0;
     const double v = cloneParams[4 * i + CloneAmount];
     if (!(v >= 0.0 && v < 4294967296.0)) {
-        std::fprintf(stderr,
-                     "Constructor::GetCloneAmount. Clone amount %g is not a count; "
-                     "cloning %zu is ignored.\n",
-                     v, i + 1);
+        Message("Constructor::GetCloneAmount. Clone amount %g is not a count; "
+                "cloning %zu is ignored.\n",
+                v, i + 1);
         return 0;
     }
     return static_cast<unsigned int>(v);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "General/Definitions.h"
+#include "General/Messages.h"
 
 namespace {
 
@@ -109,7 +110,7 @@ bool FormulaProcessor::HasOpenPar(Operation oper)
 bool FormulaProcessor::Fail(ProcessStatus why, const char* message)
 {
     status = why;
-    std::fputs(message, stderr);
+    MessageText(message);
     // A half-built sequence would evaluate to a value of part of the formula.
     stck.clear();
     return false;
@@ -220,7 +221,7 @@ double FormulaProcessor::Evaluate(double L, double F)
 {
     if (stck.empty()) {
         status = FormulaEmptyStack;
-        std::fputs("FormulaProcessor::Evaluate. Empty parse stack.\n", stderr);
+        MessageText("FormulaProcessor::Evaluate. Empty parse stack.\n");
         return 0;
     }
     if (values.size() < stck.size()) values.resize(stck.size());

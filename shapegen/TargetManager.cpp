@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "General/Messages.h"
 #include "shapegen/AbstractTarget.h"
 #include "shapegen/ConstructTarget.h"
 
@@ -44,7 +45,7 @@ bool TargetManager::PreloadTarget(const Vect3<double>& minn, const Vect3<double>
 AbstractTarget* TargetManager::LoadTarget()
 {
     if (currentTarget == nullptr || !currentTarget->Build()) {
-        std::fprintf(stderr, "TargetManager::LoadTarget. Cannot load target.\n");
+        Message("TargetManager::LoadTarget. Cannot load target.\n");
         return nullptr;
     }
     currentTarget->PostBuild();

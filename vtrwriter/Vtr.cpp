@@ -1,4 +1,5 @@
 #include "vtrwriter/Vtr.h"
+#include "General/Messages.h"
 
 #include <cstdarg>
 #include <cstring>
@@ -181,7 +182,7 @@ void Vtr::OpenFile(const std::string& prefix, int proc_rank, int num_procs, int 
     fd.CloseHandle();
     lastFileWhole = false;
     if (name.size() > maxFileName || !fd.OpenHandle(name.c_str(), "w+")) {
-        std::fprintf(stderr, "Problem creating file %s.\n", name.c_str());
+        Message("Problem creating file %s.\n", name.c_str());
         fd.whole = false;
     }
     fd.currentTab = 0;
@@ -313,10 +314,10 @@ void Vtr::PrepareFormat(short*, char* Format, int num) { JoinFormat(Format, "%d"
 
 void Vtr::HandleError(const char* name, const char* message)
 {
-    std::fprintf(stderr, "\n    *** Error *** %s: %s\n", name ? name : "", message ? message : "");
+    Message("\n    *** Error *** %s: %s\n", name ? name : "", message ? message : "");
 }
 
 void Vtr::HandleWarning(const char* name, const char* message)
 {
-    std::fprintf(stderr, "\n   *** Warning *** %s: %s\n", name ? name : "", message ? message : "");
+    Message("\n   *** Warning *** %s: %s\n", name ? name : "", message ? message : "");
 }

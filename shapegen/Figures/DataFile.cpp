@@ -6,11 +6,12 @@
 #include <cstring>
 
 #include "General/Definitions.h"
+#include "General/Messages.h"
 #include "General/Tokenizer.h"
 
 DataFile::DataFile(const char* name, const char* who, const char* end) : file(std::fopen(name, "r")), lineNumber(0)
 {
-    if (file == nullptr) std::fprintf(stderr, "%s. Cannot open file %s%s\n", who, name, end);
+    if (file == nullptr) Message("%s. Cannot open file %s%s\n", who, name, end);
 }
 
 DataFile::~DataFile()
@@ -54,7 +55,7 @@ bool TakeText(const char* token, size_t maxLength, const char* who, const char* 
 {
     const size_t n = std::strlen(token);
     if (n > maxLength) {
-        std::fprintf(stderr, "%s::ProcessAlphaParam. %s longer than %zu characters.\n", who, what, maxLength);
+        Message("%s::ProcessAlphaParam. %s longer than %zu characters.\n", who, what, maxLength);
         return false;
     }
     std::string copy(token, n);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "General/Definitions.h"
+#include "General/Messages.h"
 #include "General/Tokenizer.h"
 #include "General/Vect6.h"
 
@@ -23,7 +24,7 @@ bool Figure::RegisterFigure(const char* name, Creator creator)
 {
     if (factory == nullptr) factory = new std::map<std::string, Creator>();
     if (name == nullptr || creator == nullptr || !factory->emplace(name, creator).second) {
-        std::fprintf(stderr, "Figure::RegisterFigure. Cannot register figure %s.\n", name ? name : "");
+        Message("Figure::RegisterFigure. Cannot register figure %s.\n", name ? name : "");
         return false;
     }
     return true;
@@ -71,8 +72,8 @@ bool Figure::EnoughParams(size_t L)
     const size_t needed = NeededParams();
     if (param.size() >= needed) return true;
     parserCurPos = L;
-    std::fprintf(stderr, "Figure::ProcessParam. Figure %s needs %zu numeric parameters, %zu given.\n", myName.c_str(),
-                 needed, param.size());
+    Message("Figure::ProcessParam. Figure %s needs %zu numeric parameters, %zu given.\n", myName.c_str(), needed,
+            param.size());
     return false;
 }
 
@@ -81,7 +82,7 @@ const char* Figure::ProcessParam(const char* text)
     parserCurPos = 0;
     const char* close = std::strchr(text, ')');
     if (close == nullptr) {
-        std::fprintf(stderr, "Figure::ProcessParam. Parameter list has no closing parenthesis.\n");
+        Message("Figure::ProcessParam. Parameter list has no closing parenthesis.\n");
         return nullptr;
     }
     size_t L = static_cast<size_t>(close - text);
@@ -106,7 +107,7 @@ const char* Figure::ProcessParam(const char* text)
         while (*value == ' ') ++value;
         if (*value == '\0') {
             parserCurPos = tokenStart;
-            std::fprintf(stderr, "Figure::ProcessParam. Empty string in input to strtod.\n");
+            Message("Figure::ProcessParam. Empty string in input to strtod.\n");
             return nullptr;
         }
         parserCurPos = tokenStart + skip;
@@ -115,7 +116,7 @@ const char* Figure::ProcessParam(const char* text)
         if (end != value && *end == '\0') {
             ProcessNumericParam(v);
         } else if (!ProcessAlphaParam(value)) {
-            std::fprintf(stderr, "Figure::ProcessParam. Wrong alphanumeric parameter.\n");
+            Message("Figure::ProcessParam. Wrong alphanumeric parameter.\n");
             return nullptr;
         }
         t = tok.Next();
@@ -127,12 +128,12 @@ const char* Figure::ProcessParam(const char* text)
             L = bracePos;
             break;
         }
-        std::fprintf(stderr, "Figure::ProcessParam. Inclinator found in non-inclinable target. Ignored.\n"
-                             "Please, remove inclinator.\n");
+        Message("Figure::ProcessParam. Inclinator found in non-inclinable target. Ignored.\n"
+                "Please, remove inclinator.\n");
         const char* closeBrace = std::strchr(text + bracePos, '}');
         if (closeBrace == nullptr || closeBrace > close) {
             parserCurPos = bracePos;
-            std::fprintf(stderr, "Figure::ProcessParam. Inclinator has no closing brace.\n");
+            Message("Figure::ProcessParam. Inclinator has no closing brace.\n");
             return nullptr;
         }
         L = static_cast<size_t>(closeBrace - text) + 1;
@@ -147,7 +148,7 @@ const char* Figure::FromString(const char* text)
 {
     const char* r = text ? ProcessParam(text) : nullptr;
     if (r == nullptr) {
-        std::fprintf(stderr, "Figure::FromString. Syntax error. Cannot continue parsing.\n");
+        Message("Figure::FromString. Syntax error. Cannot continue parsing.\n");
         return nullptr;
     }
     if (*r != '\0') ++r;

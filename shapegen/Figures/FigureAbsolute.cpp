@@ -7,6 +7,7 @@
 #include <string>
 
 #include "General/Definitions.h"
+#include "General/Messages.h"
 
 FigureAbsolute::FigureAbsolute() : lastDipoleAngleIndex(-1), lastDipoleMaterial(1, 1, 1), painting(false)
 {
@@ -97,12 +98,12 @@ const char* FigureAbsolute::ProcessOperator(const char* text)
     const std::string keyword(text, std::strcspn(text, "(,)"));
     const bool known = keyword == StringShiftA || keyword == StringShiftB || keyword == StringRotate ||
                        keyword == StringCompose || keyword == StringCut;
-    std::fprintf(stderr, "%s\n", text);
+    Message("%s\n", text);
     if (known)
-        std::fprintf(stderr, "FigureAbsolute::ProcessOperator. Syntax error. ShiftA, ShiftB, Rotate, Cut and Compose "
-                             "cannot be applied to Absolute targets.\n");
+        Message("FigureAbsolute::ProcessOperator. Syntax error. ShiftA, ShiftB, Rotate, Cut and Compose "
+                "cannot be applied to Absolute targets.\n");
     else
-        std::fprintf(stderr, "FigureAbsolute::ProcessOperator. Invalid keyword %s.\n", keyword.c_str());
+        Message("FigureAbsolute::ProcessOperator. Invalid keyword %s.\n", keyword.c_str());
     return nullptr;
 }
 

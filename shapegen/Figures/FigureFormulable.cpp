@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "General/Messages.h"
 #include "shapegen/Figures/DataFile.h"
 
 FigureFormulable::FigureFormulable() {}
@@ -13,7 +14,7 @@ bool FigureFormulable::ProcessAlphaParam(const char* token)
     if (!TakeText(token, MaxNameLength, "FigureFormulable", "Formula", formula)) return false;
     prc.Init();
     if (!prc.Parse(formula))
-        std::fprintf(stderr, "FigureFormulable::ProcessAlphaParam. Parser error %d in formula near position = %d\n",
-                     static_cast<int>(prc.GetStatus()), static_cast<int>(prc.GetErrorPosition()));
+        Message("FigureFormulable::ProcessAlphaParam. Parser error %d in formula near position = %d\n",
+                static_cast<int>(prc.GetStatus()), static_cast<int>(prc.GetErrorPosition()));
     return true;
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "General/Definitions.h"
+#include "General/Messages.h"
 #include "shapegen/Figures/DataFile.h"
 
 FigureMovable::FigureMovable()
@@ -64,7 +65,7 @@ const char* FigureMovable::ProcessOperator(const char* text)
     const bool known = keyword == StringShiftA || keyword == StringShiftB || keyword == StringRotate ||
                        keyword == StringCompose || keyword == StringCut;
     if (!known) {
-        std::fprintf(stderr, "FigureMovable::ProcessOperator. Invalid keyword %s.\n", keyword.c_str());
+        Message("FigureMovable::ProcessOperator. Invalid keyword %s.\n", keyword.c_str());
         return nullptr;
     }
     size_t close = NoClosingParenthesis;
@@ -96,12 +97,11 @@ const char* FigureMovable::ProcessOperator(const char* text)
             cutP = p;
             const double d = cutN.Scalar(cutP);
             cutSign = d >= 0 ? SignNegative : SignPositive;
-            std::fprintf(stderr, "%lf %lf\n", d, cutN.Scalar(cutP - cutN * 100.0));
+            Message("%lf %lf\n", d, cutN.Scalar(cutP - cutN * 100.0));
         }
     }
     if (close == NoClosingParenthesis) {
-        std::fprintf(stderr, "FigureMovable::ProcessOperator. Operator %s has no closing parenthesis.\n",
-                     keyword.c_str());
+        Message("FigureMovable::ProcessOperator. Operator %s has no closing parenthesis.\n", keyword.c_str());
         return nullptr;
     }
     return args + close;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "General/Definitions.h"
+#include "General/Messages.h"
 
 FigureOriented::FigureOriented() {}
 
@@ -17,7 +18,7 @@ const char* FigureOriented::ProcessOrientation(const char* text)
 {
     const size_t field = std::strcspn(text, ",)");
     if (text[field] != ',') {
-        std::fprintf(stderr, "FigureOriented::ProcessOrientation. Orientation field without comma.\n");
+        Message("FigureOriented::ProcessOrientation. Orientation field without comma.\n");
         return nullptr;
     }
     for (size_t i = 0; i < field; ++i) {

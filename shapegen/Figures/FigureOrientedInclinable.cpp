@@ -1,4 +1,5 @@
 #include "shapegen/Figures/FigureOrientedInclinable.h"
+#include "General/Messages.h"
 
 #include <cmath>
 #include <cstdio>
@@ -46,7 +47,7 @@ const char* FigureOrientedInclinable::ProcessInclination(const char* text)
     if (brace != nullptr && (c == nullptr || brace < c)) {
         const char* closeBrace = std::strchr(brace, '}');
         if (closeBrace == nullptr || (c != nullptr && closeBrace > c)) {
-            std::fprintf(stderr, "FigureOrientedInclinable::ProcessInclination. Inclinator has no closing brace.\n");
+            Message("FigureOrientedInclinable::ProcessInclination. Inclinator has no closing brace.\n");
             return nullptr;
         }
         std::string copy(brace + 1, closeBrace + 1);
@@ -57,8 +58,8 @@ const char* FigureOrientedInclinable::ProcessInclination(const char* text)
         result = closeBrace + 1;
     }
     if (result == nullptr) {
-        std::fprintf(stderr, "FigureOrientedInclinable::ProcessInclination. Parameter list has no closing "
-                             "parenthesis.\n");
+        Message("FigureOrientedInclinable::ProcessInclination. Parameter list has no closing "
+                "parenthesis.\n");
         return nullptr;
     }
     const double beta = std::atan2(dy, dx);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "General/Messages.h"
 #include "General/Tokenizer.h"
 
 REGISTER_FIGURE(Aggregate)
@@ -61,7 +62,7 @@ void Aggregate::BuildMe(const Vect3<double>& minn, const Vect3<double>& maxx)
         const Vect3<double> c = d.center * s;
         const double r = d.radius * s;
         if (!(std::isfinite(c.data[0]) && std::isfinite(c.data[1]) && std::isfinite(c.data[2]) && std::isfinite(r))) {
-            std::fprintf(stderr, "Aggregate::BuildMe. Sphere %zu has no finite centre or radius; skipped.\n", i + 1);
+            Message("Aggregate::BuildMe. Sphere %zu has no finite centre or radius; skipped.\n", i + 1);
             continue;
         }
         size_t j = 0;
@@ -69,8 +70,7 @@ void Aggregate::BuildMe(const Vect3<double>& minn, const Vect3<double>& maxx)
         if (j == ang.size()) {
             // Angle indices are signed 16-bit numbers.
             if (ang.size() > 32767) {
-                std::fprintf(stderr, "Aggregate::BuildMe. Sphere %zu needs more than 32768 orientations; skipped.\n",
-                             i + 1);
+                Message("Aggregate::BuildMe. Sphere %zu needs more than 32768 orientations; skipped.\n", i + 1);
                 continue;
             }
             ang.push_back(d.angles);

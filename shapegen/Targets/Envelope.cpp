@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "General/Definitions.h"
+#include "General/Messages.h"
 #include "shapegen/Figures/DataFile.h"
 
 REGISTER_FIGURE(Envelope)
@@ -57,16 +58,15 @@ bool Envelope::Load()
         }
         if (!tooLong && BlankLine(line)) continue;
         if (tooLong) {
-            std::fprintf(stderr, "Envelope::Load. Line %zu of file %s is longer than %zu characters.\n", lineNo, name,
-                         MaxLineLength);
+            Message("Envelope::Load. Line %zu of file %s is longer than %zu characters.\n", lineNo, name,
+                    MaxLineLength);
             ok = false;
         }
         if (inPatches) {
             double v[16];
             if (tooLong) continue;
             if (FiniteNumbersOfLine(line, v, 16) < 16) {
-                std::fprintf(stderr, "Envelope::Load. Line %zu of file %s does not hold sixteen node numbers.\n",
-                             lineNo, name);
+                Message("Envelope::Load. Line %zu of file %s does not hold sixteen node numbers.\n", lineNo, name);
                 ok = false;
                 continue;
             }
@@ -78,8 +78,7 @@ bool Envelope::Load()
             double v[3] = {0, 0, 0};
             const bool good = !tooLong && FiniteNumbersOfLine(line, v, 3) == 3;
             if (!tooLong && !good) {
-                std::fprintf(stderr, "Envelope::Load. Line %zu of file %s does not hold three coordinates.\n", lineNo,
-                             name);
+                Message("Envelope::Load. Line %zu of file %s does not hold three coordinates.\n", lineNo, name);
                 ok = false;
             }
             // A refused node keeps its number, so that the later ones keep
@@ -104,15 +103,13 @@ bool Envelope::Load()
         for (size_t k = 0; k < 16 && good; ++k) {
             const int i = patch.GetLA(k);
             if (i < 0 || static_cast<size_t>(i) >= nodes.size()) {
-                std::fprintf(stderr,
-                             "Envelope::Load. Patch on line %zu of file %s names node %d, which is not in the list "
-                             "of %zu nodes.\n",
-                             patchLine[p], name, i + shown, nodes.size());
+                Message("Envelope::Load. Patch on line %zu of file %s names node %d, which is not in the list "
+                        "of %zu nodes.\n",
+                        patchLine[p], name, i + shown, nodes.size());
                 good = false;
             } else if (refusedNode[static_cast<size_t>(i)]) {
-                std::fprintf(stderr,
-                             "Envelope::Load. Patch on line %zu of file %s names node %d, whose line was refused.\n",
-                             patchLine[p], name, i + shown);
+                Message("Envelope::Load. Patch on line %zu of file %s names node %d, whose line was refused.\n",
+                        patchLine[p], name, i + shown);
                 good = false;
             }
         }
@@ -121,8 +118,8 @@ bool Envelope::Load()
             rects[kept] = patch;
             const double size = GetPatchSize(kept);
             if (!(size <= MaxPatchSize)) {
-                std::fprintf(stderr, "Envelope::Load. Patch on line %zu of file %s spans %g units, more than %g.\n",
-                             patchLine[p], name, size, MaxPatchSize);
+                Message("Envelope::Load. Patch on line %zu of file %s spans %g units, more than %g.\n", patchLine[p],
+                        name, size, MaxPatchSize);
                 good = false;
             }
         }
@@ -133,7 +130,7 @@ bool Envelope::Load()
     }
     rects.resize(kept);
     if (rects.empty()) {
-        std::fprintf(stderr, "Envelope::Load. File %s holds no patch.\n", name);
+        Message("Envelope::Load. File %s holds no patch.\n", name);
         return false;
     }
     return ok;

@@ -1,4 +1,5 @@
 #include "shapegen/Targets/FromFile.h"
+#include "General/Messages.h"
 
 #include <climits>
 #include <cstdlib>
@@ -72,14 +73,13 @@ bool FromFile::Load()
         long v[7];
         const int n = ScanIntegers(line, v, 7);
         if (n < 4) {
-            std::fprintf(stderr, "FromFile::Load. Line %d of file %s has fewer than four numbers; skipped.\n",
-                         lineNumber, fileName.c_str());
+            Message("FromFile::Load. Line %d of file %s has fewer than four numbers; skipped.\n", lineNumber,
+                    fileName.c_str());
             return;
         }
         if (!IsShort(v[1]) || !IsShort(v[2]) || !IsShort(v[3])) {
-            std::fprintf(stderr,
-                         "FromFile::Load. Line %d of file %s: point outside the range -32768 to 32767; skipped.\n",
-                         lineNumber, fileName.c_str());
+            Message("FromFile::Load. Line %d of file %s: point outside the range -32768 to 32767; skipped.\n",
+                    lineNumber, fileName.c_str());
             return;
         }
         Vect3<unsigned char> m(1, 1, 1);

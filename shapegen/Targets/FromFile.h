@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "General/Messages.h"
 #include "General/Vect3.h"
 #include "shapegen/Figures/DataFile.h"
 #include "shapegen/Figures/FigureFiled.h"
@@ -81,11 +82,9 @@ void FromFile::ReadCounted(DataFile& file, const char* who, int headerLines, con
     }
     if (whole) return;
     if (lineNumber < headerLines)
-        std::fprintf(stderr, "%s. File %s ends after %d of the %d header lines.\n", who, fileName.c_str(), lineNumber,
-                     headerLines);
+        Message("%s. File %s ends after %d of the %d header lines.\n", who, fileName.c_str(), lineNumber, headerLines);
     else
-        std::fprintf(stderr, "%s. File %s ends after %d of %d %s lines.\n", who, fileName.c_str(), taken, announced,
-                     what);
+        Message("%s. File %s ends after %d of %d %s lines.\n", who, fileName.c_str(), taken, announced, what);
 }
 
 #endif

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "General/Definitions.h"
+#include "General/Messages.h"
 #include "shapegen/Figures/DataFile.h"
 
 REGISTER_FIGURE(Gauss)
@@ -78,7 +79,7 @@ bool Gauss::DimensionAlm(int lmax)
 {
     alm.Deallocate();
     if (!alm.Dimension(static_cast<size_t>(lmax) + 1, static_cast<size_t>(lmax) + 1)) {
-        std::fprintf(stderr, "Gauss::VerticesAndNormals. Cannot allocate coefficients.\n");
+        Message("Gauss::VerticesAndNormals. Cannot allocate coefficients.\n");
         return false;
     }
     return true;
@@ -86,7 +87,7 @@ bool Gauss::DimensionAlm(int lmax)
 
 void Gauss::Fail(const char* message)
 {
-    std::fputs(message, stderr);
+    MessageText(message);
     alm.Clear();
     degrees = 0;
     radiusBound = HUGE_VAL;
@@ -124,7 +125,7 @@ void Gauss::VerticesAndNormals()
     const double s2 = param[S2];
     if (lmax < 0 || lmax > MaxLmax || beta <= 1 || !(s2 >= 0)) {
         alm.Deallocate();
-        std::fputs(wrongParameters, stderr);
+        MessageText(wrongParameters);
         return;
     }
     if (!DimensionAlm(lmax)) return;
@@ -211,7 +212,7 @@ bool Gauss::AlmReader()
         return file.NextPiece(line, LineSize);
     };
     auto fail = [&](const char* what) {
-        std::fprintf(stderr, "Gauss::AlmReader. %s at line %d of file %s.\n", what, lineNo, fileName.c_str());
+        Message("Gauss::AlmReader. %s at line %d of file %s.\n", what, lineNo, fileName.c_str());
         ok = false;
     };
 
@@ -307,7 +308,7 @@ double Gauss::Ran3(int idum)
 double Gauss::P_lm(int l, int m, double x)
 {
     if (m < 0 || m > l) {
-        std::fprintf(stderr, "Gauss::P_lm. Fatal error in P_lm, m=%d < 0.\n", m);
+        Message("Gauss::P_lm. Fatal error in P_lm, m=%d < 0.\n", m);
         return 0;
     }
     double pmm = 1;

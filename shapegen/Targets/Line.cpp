@@ -1,4 +1,5 @@
 #include "shapegen/Targets/Line.h"
+#include "General/Messages.h"
 
 #include <cstdio>
 
@@ -33,7 +34,7 @@ bool CurveCoordinatesInTriples(const char* figure, const std::vector<double>& pa
 {
     const size_t count = param.size() > first ? param.size() - first : 0;
     if (count % 3 == 0) return true;
-    std::fprintf(stderr, "%s::ProcessParam. Point coordinates must come in triples, %zu given.\n", figure, count);
+    Message("%s::ProcessParam. Point coordinates must come in triples, %zu given.\n", figure, count);
     return false;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "General/Messages.h"
 #include "General/Tokenizer.h"
 #include "shapegen/Figures/DataFile.h"
 
@@ -112,12 +113,12 @@ bool Polyhedron::ReadFile()
             if (ok) vert3d.push_back(Vect3<double>(v[0], v[1], v[2]));
         }
         if (!ok)
-            std::fprintf(stderr, "Polyhedron::VerticesAndNormals(). Line %zu of file %s does not hold three %s.\n",
-                         file.LineNumber(), fileName.c_str(), inFaces ? "vertex indices" : "coordinates");
+            Message("Polyhedron::VerticesAndNormals(). Line %zu of file %s does not hold three %s.\n",
+                    file.LineNumber(), fileName.c_str(), inFaces ? "vertex indices" : "coordinates");
     }
     if (!ok) return false;
     if (faces.empty()) {
-        std::fprintf(stderr, "Polyhedron::VerticesAndNormals(). File %s holds no face.\n", fileName.c_str());
+        Message("Polyhedron::VerticesAndNormals(). File %s holds no face.\n", fileName.c_str());
         return false;
     }
     // Indices count from 1 unless some face holds a 0.
@@ -129,8 +130,8 @@ bool Polyhedron::ReadFile()
         for (size_t k = 0; k < 3; ++k) {
             if (!zeroBased) faces[i][k] -= 1;
             if (faces[i][k] < 0 || faces[i][k] >= n) {
-                std::fprintf(stderr, "Polyhedron::VerticesAndNormals(). Face %zu of file %s names no vertex.\n", i + 1,
-                             fileName.c_str());
+                Message("Polyhedron::VerticesAndNormals(). Face %zu of file %s names no vertex.\n", i + 1,
+                        fileName.c_str());
                 return false;
             }
         }

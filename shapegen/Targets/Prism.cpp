@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "General/Definitions.h"
+#include "General/Messages.h"
 
 REGISTER_FIGURE(Prism)
 
@@ -44,6 +45,6 @@ bool OutlineCoordinatesPaired(const char* figure, const std::vector<double>& par
 {
     const size_t count = param.size() > first ? param.size() - first : 0;
     if (count % 2 == 0) return true;
-    std::fprintf(stderr, "%s::ProcessParam. Outline coordinates must come in pairs, %zu given.\n", figure, count);
+    Message("%s::ProcessParam. Outline coordinates must come in pairs, %zu given.\n", figure, count);
     return false;
 }

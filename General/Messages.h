@@ -1,0 +1,24 @@
+#ifndef GENERAL_MESSAGES_H
+#define GENERAL_MESSAGES_H
+
+// Every line the libraries report (errors, warnings, progress words) goes
+// through one sink: standard error by default, with exactly the bytes the
+// libraries have always written there. A host such as the Python module
+// installs its own sink to carry the lines into its exceptions and
+// warnings. Calls from several threads are serialised; the sink is called
+// with one whole message at a time.
+
+// Receives one message as formatted (line ends included as the caller
+// wrote them). `context` is the value given to SetMessageSink.
+using MessageSink = void (*)(void* context, const char* text);
+
+// Installs a sink; a null sink restores standard error.
+void SetMessageSink(MessageSink sink, void* context);
+
+// printf-style: formats the message and hands it to the sink.
+void Message(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Hands the text to the sink as it is.
+void MessageText(const char* text);
+
+#endif
