@@ -30,8 +30,8 @@ const std::string corpusFile = std::string(DDA_SOURCE_DIR) + "/tests/golden/corp
 const std::string expectedFile = std::string(DDA_SOURCE_DIR) + "/tests/golden/expected.txt";
 
 struct Entry {
-    int line;   // in corpus.txt
-    int limit;  // the limits are -limit..limit on every axis
+    int line;  // in corpus.txt
+    int limit; // the limits are -limit..limit on every axis
     std::string text;
 };
 
