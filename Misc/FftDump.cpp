@@ -35,8 +35,8 @@ bool ReadFftDump(const char* path, FftDump& d)
         Line l;
         char re[26] = {0}, im[26] = {0};
         const char* buffer = text.c_str();
-        if (st != LineReader::LineRead || std::sscanf(buffer, "%4d%4d%4d", &l.x, &l.y, &l.z) != 3 ||
-            text.size() < 61 || l.x < 0 || l.y < 0 || l.z < 0 || l.x >= 4096 || l.y >= 4096 || l.z >= 4096) {
+        if (st != LineReader::LineRead || std::sscanf(buffer, "%4d%4d%4d", &l.x, &l.y, &l.z) != 3 || text.size() < 61 ||
+            l.x < 0 || l.y < 0 || l.z < 0 || l.x >= 4096 || l.y >= 4096 || l.z >= 4096) {
             if (st == LineReader::LineCapped)
                 std::fprintf(stderr, "fftcompare: %s is larger than %zu bytes.\n", path, reader.SizeCap());
             else

@@ -6,8 +6,8 @@
 // A dump of the transform check (its label line, then one line
 // "%4d%4d%4d%25.16e%25.16e" per element, up to an empty line or the end).
 struct FftDump {
-    int n[3] = {0, 0, 0};                  // extents: the largest indices plus one
-    std::vector<long double> re, im;       // x fastest
+    int n[3] = {0, 0, 0};            // extents: the largest indices plus one
+    std::vector<long double> re, im; // x fastest
 };
 
 // Reads the dump at path; every element of the extents must be given once,

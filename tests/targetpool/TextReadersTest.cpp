@@ -121,8 +121,10 @@ TEST(TextReaders, LineEndsAndNulBytesReadAlike)
         const char* what;
         std::string eol, nul;
     };
-    const std::vector<Variant> variants = {
-        {"LF", "\n", ""}, {"CR LF", "\r\n", ""}, {"CR", "\r", ""}, {"LF and a NUL byte", "\n", std::string("\0 9; x.out 9 9", 15)}};
+    const std::vector<Variant> variants = {{"LF", "\n", ""},
+                                           {"CR LF", "\r\n", ""},
+                                           {"CR", "\r", ""},
+                                           {"LF and a NUL byte", "\n", std::string("\0 9; x.out 9 9", 15)}};
     testutil::TempDir dir;
     for (const Row& r : rows) {
         std::string first;
@@ -150,8 +152,8 @@ namespace {
 TEST(PoolSeriesName, EveryOutputNameGivesItsOwnSeries)
 {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"ell.out", "ell"},     {"ell", "ell"},         {"a.b.c", "a"},       {".out", ".out"},
-        {"../x.out", "../x"},   {"../.out", "../.out"}, {"d.1/e.out", "d.1/e"}, {"d/.x.out", "d/.x"},
+        {"ell.out", "ell"},   {"ell", "ell"},         {"a.b.c", "a"},         {".out", ".out"},
+        {"../x.out", "../x"}, {"../.out", "../.out"}, {"d.1/e.out", "d.1/e"}, {"d/.x.out", "d/.x"},
     };
     for (const auto& c : cases) EXPECT_EQ(SeriesName(c.first), c.second) << c.first;
 }
