@@ -8,6 +8,7 @@
 #include "General/ArrayF.h"
 #include "General/Definitions.h"
 #include "General/Messages.h"
+#include "General/TextInput.h"
 #include "vtrwriter/Vtr.h"
 
 namespace {
@@ -79,20 +80,17 @@ bool ConstructTarget::FromString(const char* s)
 
 bool ConstructTarget::FromFile(const char* fileName)
 {
-    FILE* f = std::fopen(fileName, "r");
-    if (f == nullptr) {
-        Message("ConstructTarget::FromFile. Cannot open file %s.\n", fileName);
+    TextFile file;
+    if (!file.Open(fileName, "ConstructTarget::FromFile")) {
+        if (file.Kind() == PathMissing) Message("ConstructTarget::FromFile. Cannot open file %s.\n", fileName);
         return false;
     }
-    std::string text;
-    char buffer[256];
-    while (mgets(buffer, 256, f) != nullptr) {
-        // Lines are joined without their line ends.
-        size_t n = std::strlen(buffer);
-        while (n > 0 && (buffer[n - 1] == '\n' || buffer[n - 1] == '\r')) --n;
-        text.append(buffer, n);
-    }
-    std::fclose(f);
+    // Lines are joined without their line ends; a line has no length limit
+    // of its own (the file's size cap bounds them all).
+    std::string text, line;
+    LineReader::Status st;
+    while ((st = file.Next(line, std::string::npos)) == LineReader::LineRead) text += line;
+    if (st == LineReader::LineCapped) return false;
     return FromString(text.c_str());
 }
 

@@ -123,8 +123,9 @@ bool FigureMovable::ProcessAlphaParam(const char* token)
     char line[MaxNameLength + 1];
     while (file.NextPiece(line, sizeof(line))) {
         double v[3];
-        const int n = std::sscanf(line, "%lf %lf %lf", &v[0], &v[1], &v[2]);
-        for (int i = 0; i < n; ++i) param.push_back(v[i]);
+        NumberList numbers(line);
+        const size_t n = numbers.Reals(v, 3);
+        for (size_t i = 0; i < n; ++i) param.push_back(v[i]);
     }
     return true;
 }
