@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
-#include <iostream>
+#include <sstream>
 
 #include "General/ArrayF.h"
 #include "General/Definitions.h"
@@ -68,8 +68,15 @@ bool ConstructTarget::FromString(const char* s)
     }
     status = currentConstructor->Parse();
     CalculatePeriodicity();
-    currentConstructor->Print(std::cerr);
+    std::ostringstream postfix;
+    currentConstructor->Print(postfix);
+    if (!postfix.str().empty()) MessageText(postfix.str().c_str());
     return status == ConstructorNoError;
+}
+
+bool ConstructTarget::BoxFitsTarget(const Vect3<double>& minn, const Vect3<double>& maxx)
+{
+    return LimitsFitTarget(minn, maxx);
 }
 
 bool ConstructTarget::FromFile(const char* fileName)

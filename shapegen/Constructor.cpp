@@ -240,7 +240,7 @@ void Constructor::Compile()
     evalStack.assign(figures, Operand());
 }
 
-void Constructor::Print(std::ostream& os)
+void Constructor::Print(std::ostream& os) const
 {
     for (const std::pair<Token*, bool>& entry : stack) os << *entry.first;
 }

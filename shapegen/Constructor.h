@@ -56,7 +56,7 @@ public:
     // status. A figure whose text fails gives ConstructorIsInvalid.
     ConstructorStatus Parse();
     // The name of every token of the postfix sequence, one per line.
-    void Print(std::ostream& os);
+    void Print(std::ostream& os) const;
 
     // Statement readers: text starts after the statement's opening
     // parenthesis; the result is the position just after its closing one
