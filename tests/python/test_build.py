@@ -163,13 +163,9 @@ def test_figures_lists_every_registered_figure_with_its_parameter_count():
         assert isinstance(count, int) and count >= 0, name
 
 
-def test_a_message_repeated_at_every_point_is_kept_once_with_its_count():
-    with pytest.warns(ddatools.LibraryWarning) as caught:
-        t = ddatools.build(";", limits=1)
-    assert len(t) == 0
-    assert t.messages == ["ConstructTarget::Build. Started.\n",
-                          "Error: resolution stack contains more than one element, 0.\n",
-                          "(the message above was repeated 26 more times)\n",
-                          "ConstructTarget::Build. Target consist of 0 dipoles.\n"]
-    assert [str(w.message) for w in caught] == ["Error: resolution stack contains more than one element, 0.",
-                                                "(the message above was repeated 26 more times)"]
+def test_a_message_repeated_at_once_is_kept_once_with_its_count():
+    t = ddatools.build("Ellipsoid(z,3,3,3,0);")
+    assert t.messages == ["Ellipsoid\n", "ConstructTarget::Build. Started.\n",
+                          "ConstructTarget::Build. Target consist of 123 dipoles.\n",
+                          "AbstractTarget: Dimension 7 changed to 8\n",
+                          "(the message above was repeated 2 more times)\n"]
