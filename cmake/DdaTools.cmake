@@ -77,12 +77,15 @@ function(dda_add_program name)
   install(TARGETS ${name} EXPORT DdaToolsTargets RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endfunction()
 
-# dda_add_test(<name> [LINK lib...] [SOURCES file...])
+# dda_add_test(<name> [LINK lib...] [SOURCES file...] [TSAN_FILTER pattern])
 # One GoogleTest executable from every .cpp of the folder (plus SOURCES),
 # registered with CTest. Tests run with the build tree's data folder known
-# as DDA_DATA_DIR and the test fixtures as DDA_TEST_DATA.
+# as DDA_DATA_DIR and the test fixtures as DDA_TEST_DATA. The tests that
+# match the GoogleTest filter TSAN_FILTER are those worth running under
+# ThreadSanitizer: in a build with SANITIZE=thread they are registered once
+# more, as tsan.<test>, with the CTest label tsan (CI: ctest -L tsan).
 function(dda_add_test name)
-  cmake_parse_arguments(ARG "" "" "LINK;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "" "TSAN_FILTER" "LINK;SOURCES" ${ARGN})
   dda_collect_sources(sources)
   if(NOT sources AND NOT ARG_SOURCES)
     return() # the suite's tests have not arrived yet
@@ -96,6 +99,10 @@ function(dda_add_test name)
                                              DDA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   dda_target_options(${name})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES SKIP_RETURN_CODE 77)
+  if(ARG_TSAN_FILTER AND SANITIZE MATCHES "thread")
+    gtest_discover_tests(${name} TEST_FILTER "${ARG_TSAN_FILTER}" TEST_PREFIX "tsan." DISCOVERY_TIMEOUT 60
+                         PROPERTIES SKIP_RETURN_CODE 77 LABELS tsan)
+  endif()
 endfunction()
 
 # Installs the CMake package config so that a solver's project can
