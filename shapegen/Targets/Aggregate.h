@@ -59,6 +59,7 @@ public:
     const std::vector<Datum>& GetData() const { return data; }
     // The distinct orientation triples, in order of first appearance.
     std::vector<Vect3<double>>& Angles() { return ang; }
+    std::vector<Vect3<double>> OrientationTable() const override { return ang; }
 
     // Largest difference, in length, of two triples that share an entry.
     static constexpr double AngleTolerance = 0.00001;

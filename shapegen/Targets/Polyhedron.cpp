@@ -21,7 +21,7 @@ bool Polyhedron::ProcessAlphaParam(const char* token)
 
 void Polyhedron::PostInit(const Vect3<double>&, const Vect3<double>&) { VerticesAndNormals(); }
 
-bool Polyhedron::IsPointInside(const Vect3<short int>& p)
+bool Polyhedron::IsPointInside(const Vect3<short int>& p) const
 {
     // A polyhedron without faces holds no point.
     if (faces.empty()) return false;

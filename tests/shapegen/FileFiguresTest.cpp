@@ -407,9 +407,11 @@ TEST(Aggregate, SpheresWithNearlyTheSameAnglesShareAnOrientation)
                                                       Vect3<double>(10, 20, 30.00002)}));
     // The centres of the spheres, in file order, and the orientation each got.
     const int expected[][4] = {{0, 0, 0, 0}, {10, 0, 0, 1}, {20, 0, 0, 0}, {30, 0, 0, 2}, {40, 0, 0, 1}};
+    SampleValue v;
+    SampleScratch scratch;
     for (const auto& e : expected) {
-        ASSERT_TRUE(a.IsPointInside(Vect3<short int>(e[0], e[1], e[2]))) << e[0];
-        EXPECT_EQ(a.GetLastDipoleAngleIndex(), e[3]) << e[0];
+        ASSERT_TRUE(a.Sample(Vect3<short int>(e[0], e[1], e[2]), v, scratch)) << e[0];
+        EXPECT_EQ(v.angleIndex, e[3]) << e[0];
     }
 }
 
