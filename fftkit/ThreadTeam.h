@@ -25,7 +25,8 @@ public:
     // alone runs the body.
     template <class Body> static void Run(int count, Body& body)
     {
-        Start(count, [](void* b, ThreadTeam& team, int worker) { (*static_cast<Body*>(b))(team, worker); }, &body);
+        Start(
+            count, [](void* b, ThreadTeam& team, int worker) { (*static_cast<Body*>(b))(team, worker); }, &body);
     }
 
     // Returns when every worker of the team has called it: the step from
