@@ -72,4 +72,4 @@ gallery: deps-gallery build
 	@if [ -f docs/gallery.sh ]; then bash docs/gallery.sh $(BUILD); else echo "no gallery script yet"; fi
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-asan $(BUILD)-fuzz
+	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-asan $(BUILD)-tsan $(BUILD)-fuzz
