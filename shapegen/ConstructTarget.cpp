@@ -78,6 +78,11 @@ bool ConstructTarget::FromString(const char* s)
     return status == ConstructorNoError;
 }
 
+bool ConstructTarget::BoxFitsTarget(const Vect3<double>& minn, const Vect3<double>& maxx)
+{
+    return LimitsFitTarget(minn, maxx);
+}
+
 bool ConstructTarget::FromFile(const char* fileName)
 {
     TextFile file;
