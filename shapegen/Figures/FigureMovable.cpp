@@ -39,7 +39,7 @@ bool FigureMovable::Sample(const Vect3<short int>& p, SampleValue& value, Sample
     value.material = material;
     value.angleIndex = -1;
     const Vect3<double> q = TransformBackward(Vect3<double>(p.data[0], p.data[1], p.data[2]));
-    Vect3<short int> r;
+    Vect3<int> r;
     if (!ToLattice(q, r) || !IsPointInsideWith(r, scratch)) return false;
     // Without a cutting plane nothing is cut.
     return cutSign == SignDoesntMatter || !ToBeCut(q);
