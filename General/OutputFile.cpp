@@ -81,10 +81,7 @@ int CreateTemporary(const std::string& target, std::string& temporary)
 
 } // namespace
 
-OutputFile::OutputFile(size_t block_)
-    : TextBuffer(block_), fd(-1), failed(false), direct(false)
-{
-}
+OutputFile::OutputFile(size_t block_) : TextBuffer(block_), fd(-1), failed(false), direct(false) {}
 
 OutputFile::~OutputFile() { Abandon(); }
 

@@ -89,9 +89,9 @@ void TextBuffer::PutConverted(double v, int width, int precision, bool fixed)
     // The standard library's conversion with a precision rounds the exact
     // binary value as printf does (ties to even).
     char scratch[fixedRoom + 8];
-    const std::to_chars_result r = std::to_chars(scratch, scratch + sizeof scratch, v,
-                                                 fixed ? std::chars_format::fixed : std::chars_format::scientific,
-                                                 precision);
+    const std::to_chars_result r =
+        std::to_chars(scratch, scratch + sizeof scratch, v,
+                      fixed ? std::chars_format::fixed : std::chars_format::scientific, precision);
     if (r.ec != std::errc()) {
         Printf(format, width, precision, v);
         return;

@@ -26,37 +26,11 @@ std::string Printf(const char* format, int width, int precision, double v)
 // integers, signed zeros, tiny and huge values and the non-finite ones.
 std::vector<double> Values()
 {
-    std::vector<double> v = {0.0,
-                             -0.0,
-                             1.0,
-                             -1.0,
-                             0.5,
-                             -0.5,
-                             2.5,
-                             0.0078125,
-                             -0.0078125,
-                             0.00000049,
-                             -0.0000004,
-                             1e-9,
-                             -1e-9,
-                             0.1,
-                             0.3,
-                             123456.7890125,
-                             9.0e15,
-                             -9.0e15,
-                             9.5e15,
-                             1e22,
-                             -1e22,
-                             1e300,
-                             DBL_MAX,
-                             -DBL_MAX,
-                             DBL_MIN,
-                             -DBL_MIN,
-                             5e-324,
-                             std::nan(""),
-                             -std::nan(""),
-                             HUGE_VAL,
-                             -HUGE_VAL};
+    std::vector<double> v = {0.0,           -0.0,           1.0,        -1.0,       0.5,      -0.5,   2.5,
+                             0.0078125,     -0.0078125,     0.00000049, -0.0000004, 1e-9,     -1e-9,  0.1,
+                             0.3,           123456.7890125, 9.0e15,     -9.0e15,    9.5e15,   1e22,   -1e22,
+                             1e300,         DBL_MAX,        -DBL_MAX,   DBL_MIN,    -DBL_MIN, 5e-324, std::nan(""),
+                             -std::nan(""), HUGE_VAL,       -HUGE_VAL};
     for (int m = 1; m <= 30; ++m)
         for (int k = 1; k < 400; k += 3) {
             const double x = std::ldexp(static_cast<double>(k), -m);
@@ -82,7 +56,7 @@ struct Conversion {
 // The columns the writers use: the shape files' vectors, the VTK values,
 // the transform dumps and the near-field tables.
 const Conversion conversions[] = {
-    {"%10.6f", 10, 6, true}, {"%9.4f", 9, 4, true},     {"%9.6f", 9, 6, true},     {"%f", 0, 6, true},
+    {"%10.6f", 10, 6, true}, {"%9.4f", 9, 4, true},      {"%9.6f", 9, 6, true},    {"%f", 0, 6, true},
     {"%.0f", 0, 0, true},    {"%25.16e", 25, 16, false}, {"%13.5e", 13, 5, false}, {"%12.5e", 12, 5, false},
 };
 

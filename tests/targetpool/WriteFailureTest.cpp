@@ -88,8 +88,8 @@ TEST(WriteFailures, PreviousFilesStayAndTheProgramsSayWhy)
             args = {work.File("cube.obj"), output};
         } else {
             const bool pool = row.output != "in.txt";
-            ASSERT_TRUE(testutil::WriteFile(dir + "/TestList.txt",
-                                            pool ? "Ellipsoid(z,20,20,20,0); big.out\n" : "@\n"));
+            ASSERT_TRUE(
+                testutil::WriteFile(dir + "/TestList.txt", pool ? "Ellipsoid(z,20,20,20,0); big.out\n" : "@\n"));
             ASSERT_EQ(::symlink(DDA_DATA_DIR "/FftTestdata.txt", (dir + "/FftTestdata.txt").c_str()), 0);
             args = {dir};
         }
@@ -110,8 +110,7 @@ TEST(WriteFailures, PreviousFilesStayAndTheProgramsSayWhy)
         }
         if (row.place == Place::Tiny) {
             // Nothing half-written is left beside it.
-            for (const std::string& name : fs->Names())
-                EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+            for (const std::string& name : fs->Names()) EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
         }
     }
     if (!skipped.empty()) GTEST_SKIP() << "no right to mount a tmpfs for:" << skipped;
