@@ -198,49 +198,62 @@ LatticeBounds ConstructTarget::Bounds() const
     return b;
 }
 
-void ConstructTarget::AddClones(std::vector<DipoleIndexed>& found)
+bool ConstructTarget::CloneGroup(size_t i, Vect3<int>& v, int& last, bool& forward) const
 {
     const Constructor& c = *currentConstructor;
-    std::vector<DipoleIndexed> next;
-    for (size_t i = 0; i < c.GetClonings(); ++i) {
-        const unsigned int amount = c.GetCloneAmount(i);
-        if (amount == 0) continue;
-        const Vect3<short int> sv = c.GetCloneVector(i);
-        const Vect3<int> v(sv.data[0], sv.data[1], sv.data[2]);
-        if (v == Vect3<int>(0, 0, 0)) continue; // adds no point
-        // Copies of a dipole leave the limits for good after this many steps.
-        double steps = static_cast<double>(amount);
-        for (size_t k = 0; k < 3; ++k)
-            if (v.data[k] != 0)
-                steps =
-                    std::min(steps, std::floor((maxxLimits.data[k] - minnLimits.data[k]) / std::abs(v.data[k])) + 1);
-        const int last = static_cast<int>(steps);
+    const unsigned int amount = c.GetCloneAmount(i);
+    if (amount == 0) return false;
+    const Vect3<short int> sv = c.GetCloneVector(i);
+    v.Set(sv.data[0], sv.data[1], sv.data[2]);
+    if (v == Vect3<int>(0, 0, 0)) return false; // adds no point
+    // Copies of a dipole leave the limits for good after this many steps.
+    double steps = static_cast<double>(amount);
+    for (size_t k = 0; k < 3; ++k)
+        if (v.data[k] != 0)
+            steps = std::min(steps, std::floor((maxxLimits.data[k] - minnLimits.data[k]) / std::abs(v.data[k])) + 1);
+    last = static_cast<int>(steps);
+    forward = !IsPositive(v);
+    return true;
+}
 
+void ConstructTarget::MergeCopies(const std::vector<DipoleIndexed>& source, const Vect3<int>& shift,
+                                  std::vector<DipoleIndexed>& found, std::vector<DipoleIndexed>& next,
+                                  Vect3<short int>& lo, Vect3<short int>& hi)
+{
+    next.clear();
+    next.reserve(found.size() + source.size());
+    size_t a = 0;
+    for (const DipoleIndexed& d : source) {
+        const Vect3<int> q(d.data[0] + shift.data[0], d.data[1] + shift.data[1], d.data[2] + shift.data[2]);
+        if (!IsPointInsideLimits(Vect3<double>(q.data[0], q.data[1], q.data[2]))) continue;
+        const Vect3<short int> qs(static_cast<short int>(q.data[0]), static_cast<short int>(q.data[1]),
+                                  static_cast<short int>(q.data[2]));
+        lo.Min(qs);
+        hi.Max(qs);
+        while (a < found.size() && found[a].GetPoint() < qs) next.push_back(found[a++]);
+        if (a < found.size() && found[a].GetPoint() == qs) continue;
+        next.emplace_back(qs, static_cast<short int>(-1), d.GetMaterial());
+    }
+    while (a < found.size()) next.push_back(found[a++]);
+    found.swap(next);
+}
+
+void ConstructTarget::AddClones(std::vector<DipoleIndexed>& found)
+{
+    std::vector<DipoleIndexed> next;
+    for (size_t i = 0; i < currentConstructor->GetClonings(); ++i) {
+        Vect3<int> v;
+        int last = 0;
+        bool forward = true;
+        if (!CloneGroup(i, v, last, forward)) continue;
         // The copies of the set before this cloning; where copies meet, the
         // one made from the dipole earlier in order wins, and dipoles already
         // present win over all copies. Each step's copies are merged in turn,
         // the winning steps first.
         const std::vector<DipoleIndexed> source(found);
-        const bool forward = !IsPositive(v);
         for (int s = 0; s < last; ++s) {
             const int j = forward ? s + 1 : last - s;
-            const Vect3<int> shift(v.data[0] * j, v.data[1] * j, v.data[2] * j);
-            next.clear();
-            next.reserve(found.size() + source.size());
-            size_t a = 0;
-            for (const DipoleIndexed& d : source) {
-                const Vect3<int> q(d.data[0] + shift.data[0], d.data[1] + shift.data[1], d.data[2] + shift.data[2]);
-                if (!IsPointInsideLimits(Vect3<double>(q.data[0], q.data[1], q.data[2]))) continue;
-                const Vect3<short int> qs(static_cast<short int>(q.data[0]), static_cast<short int>(q.data[1]),
-                                          static_cast<short int>(q.data[2]));
-                minnJ.Min(qs);
-                maxxJ.Max(qs);
-                while (a < found.size() && found[a].GetPoint() < qs) next.push_back(found[a++]);
-                if (a < found.size() && found[a].GetPoint() == qs) continue;
-                next.emplace_back(qs, static_cast<short int>(-1), d.GetMaterial());
-            }
-            while (a < found.size()) next.push_back(found[a++]);
-            found.swap(next);
+            MergeCopies(source, Vect3<int>(v.data[0] * j, v.data[1] * j, v.data[2] * j), found, next, minnJ, maxxJ);
         }
     }
 }

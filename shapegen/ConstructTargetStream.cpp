@@ -1,0 +1,125 @@
+// The shape file of a target written slab by slab, without the whole target
+// in memory.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "General/Messages.h"
+#include "General/OutputFile.h"
+#include "General/Threads.h"
+#include "shapegen/ConstructTarget.h"
+#include "shapegen/SlabScan.h"
+
+namespace {
+
+// Lattice points of one slab when the caller names none: some tens of
+// megabytes of dipoles at the most.
+const size_t defaultSlabPoints = size_t(1) << 22;
+
+} // namespace
+
+bool ConstructTarget::SlabOf(size_t groups, int x0, int x1, std::vector<DipoleIndexed>& out)
+{
+    out.clear();
+    if (x0 >= x1) return true;
+    if (groups == 0) {
+        // The scan itself, its x planes shared among the threads.
+        const int threads = GetThreadCount();
+        Vect3<short int> lo(0, 0, 0), hi(0, 0, 0);
+        if (threads <= 1 || x1 - x0 < 2) {
+            ScanSlab(x0, x1, out, lo, hi);
+            return true;
+        }
+        std::vector<std::vector<DipoleIndexed>> scratch(static_cast<size_t>(threads));
+        const bool whole = ScanSlabs(
+            static_cast<size_t>(x1 - x0), 0, threads,
+            [&](size_t slab, int worker, DipoleStream& stream) {
+                std::vector<DipoleIndexed>& found = scratch[static_cast<size_t>(worker)];
+                found.clear();
+                Vect3<short int> a(0, 0, 0), b(0, 0, 0);
+                ScanSlab(x0 + static_cast<int>(slab), x0 + static_cast<int>(slab) + 1, found, a, b);
+                for (const DipoleIndexed& d : found) stream.Append(d.GetPoint(), d.GetIndex(), d.GetMaterial());
+            },
+            out, lo, hi);
+        return whole;
+    }
+    // The slab before this clone group, then the copies that land in it:
+    // those of the slab shifted back by each step (the slab itself when the
+    // group does not move along x), merged in the order whole targets merge
+    // them.
+    const size_t group = groups - 1;
+    if (!SlabOf(group, x0, x1, out)) return false;
+    Vect3<int> v;
+    int last = 0;
+    bool forward = true;
+    if (!CloneGroup(group, v, last, forward)) return true;
+    std::vector<DipoleIndexed> source, next;
+    if (v.data[0] == 0) source = out;
+    Vect3<short int> lo(0, 0, 0), hi(0, 0, 0);
+    for (int s = 0; s < last; ++s) {
+        const int j = forward ? s + 1 : last - s;
+        if (v.data[0] != 0 && !SlabOf(group, x0 - v.data[0] * j, x1 - v.data[0] * j, source)) return false;
+        MergeCopies(source, Vect3<int>(v.data[0] * j, v.data[1] * j, v.data[2] * j), out, next, lo, hi);
+    }
+    return true;
+}
+
+bool ConstructTarget::SaveStreamed(const char* fileName, size_t slabDipoles)
+{
+    const char* name = fileName != nullptr ? fileName : "";
+    if (currentConstructor == nullptr || currentConstructor->GetString() == nullptr || status != ConstructorNoError) {
+        status = ConstructorIsInvalid;
+        Message("ConstructTarget::SaveStreamed. Invalid constructor or status.\n");
+        return false;
+    }
+    OutputFile out;
+    if (!out.Open(name)) {
+        Message("ConstructTarget::SaveStreamed. Cannot open file %s: %s.\n", name, out.Reason().c_str());
+        return false;
+    }
+    // Every dipole, clone copies included, lies on a lattice point of the
+    // limits; slabs of whole x planes of them.
+    int lo[3], hi[3];
+    for (size_t k = 0; k < 3; ++k) {
+        lo[k] = static_cast<int>(std::trunc(minnLimits[k]));
+        hi[k] = static_cast<int>(std::floor(maxxLimits[k]));
+    }
+    const double plane = std::max(1.0, (hi[1] - lo[1] + 1.0) * (hi[2] - lo[2] + 1.0));
+    const double points = static_cast<double>(slabDipoles > 0 ? slabDipoles : defaultSlabPoints);
+    const int width = static_cast<int>(std::max(1.0, std::min(std::floor(points / plane), 65536.0)));
+    const size_t groups = currentConstructor->GetClonings();
+
+    std::vector<DipoleIndexed> slab;
+    size_t count = 0;
+    bool scanned = true;
+    if (!ScanBox().IsEmpty())
+        for (int x = lo[0]; scanned && x <= hi[0]; x += width) {
+            scanned = SlabOf(groups, x, std::min(x + width, hi[0] + 1), slab);
+            count += slab.size();
+        }
+    WriteShapeHeader(out, count);
+    size_t written = 0;
+    bool whole = true;
+    if (count > 0)
+        for (int x = lo[0]; scanned && whole && x <= hi[0]; x += width) {
+            scanned = SlabOf(groups, x, std::min(x + width, hi[0] + 1), slab);
+            whole = WriteShapeLines(out, written, slab.data(), slab.size());
+            written += slab.size();
+        }
+    std::vector<DipoleIndexed>().swap(slab);
+    if (!scanned) {
+        Message("ConstructTarget::SaveStreamed. Out of memory for a slab of %d x planes.\n", width);
+        out.Abandon();
+        return false;
+    }
+    if (whole && written != count) {
+        Message("ConstructTarget::SaveStreamed. The second pass found %zu dipoles, the first %zu.\n", written, count);
+        out.Abandon();
+        return false;
+    }
+    if (!whole || !out.Close()) {
+        Message("ConstructTarget::SaveStreamed. Cannot write file %s: %s.\n", name, out.Reason().c_str());
+        return false;
+    }
+    return true;
+}
