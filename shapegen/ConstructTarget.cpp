@@ -81,6 +81,11 @@ bool ConstructTarget::FromString(const char* s)
     return status == ConstructorNoError;
 }
 
+bool ConstructTarget::BoxFitsTarget(const Vect3<double>& minn, const Vect3<double>& maxx)
+{
+    return LimitsFitTarget(minn, maxx);
+}
+
 bool ConstructTarget::FromFile(const char* fileName)
 {
     TextFile file;
@@ -175,9 +180,22 @@ void ScanPoints(const Program& program, const LatticeBounds& region, Program::Sc
             if (!program.RowSpan(x, y, z0, z1, scratch)) continue;
             p.data[1] = static_cast<short int>(y);
             sink.StartRow();
-            for (int z = z0; z <= z1; ++z) {
-                p.data[2] = static_cast<short int>(z);
-                if (program.Evaluate(p, v, scratch)) sink.Add(p, v);
+            if (!program.ByRuns()) {
+                for (int z = z0; z <= z1; ++z) {
+                    p.data[2] = static_cast<short int>(z);
+                    if (program.Evaluate(p, v, scratch)) sink.Add(p, v);
+                }
+            } else {
+                program.RowRuns(x, y, z0, z1, scratch);
+                for (const Program::Span& r : scratch.runs) {
+                    // A run holds the composition of its first point throughout.
+                    p.data[2] = static_cast<short int>(r.z0);
+                    const bool whole = program.Evaluate(p, v, scratch);
+                    for (int z = r.z0; z <= r.z1; ++z) {
+                        p.data[2] = static_cast<short int>(z);
+                        if (whole || program.Evaluate(p, v, scratch)) sink.Add(p, v);
+                    }
+                }
             }
             sink.EndRow();
         }
@@ -201,7 +219,7 @@ void ConstructTarget::ScanSlab(int x0, int x1, std::vector<DipoleIndexed>& found
     LatticeBounds region = ScanBox();
     if (program.Empty() || region.IsEmpty()) return;
     region.lo[0] = std::max(x0, region.lo[0]);
-    region.hi[0] = std::min(x1 - 1, region.hi[0]);
+    region.hi[0] = static_cast<int>(std::min<long long>(x1 - 1LL, region.hi[0]));
     Program::Scratch scratch;
     program.MakeScratch(scratch);
     VectorSink sink{found, lo, hi};

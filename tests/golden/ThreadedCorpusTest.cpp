@@ -76,8 +76,8 @@ TEST_P(ThreadedCorpus, SameTargetAtEveryThreadCount)
         SCOPED_TRACE(threads);
         const Built many = BuildAt(GetParam(), threads);
         EXPECT_EQ(many.ok, one.ok);
-        EXPECT_EQ(FirstDifference(many.dipoles, one.dipoles), -1) << many.dipoles.size() << " against "
-                                                                  << one.dipoles.size() << " dipoles";
+        EXPECT_EQ(FirstDifference(many.dipoles, one.dipoles), -1)
+            << many.dipoles.size() << " against " << one.dipoles.size() << " dipoles";
         EXPECT_EQ(many.minnJ, one.minnJ);
         EXPECT_EQ(many.maxxJ, one.maxxJ);
         EXPECT_EQ(many.messages, one.messages);
