@@ -238,8 +238,12 @@ bool ConstructTarget::ScanRegion(const LatticeBounds& region)
     const double points = PointCount(region);
     const int threads = GetThreadCount();
     const int workers = ParallelWorkers(planes, threads);
-    std::vector<Program::Scratch> scratch(static_cast<size_t>(workers));
-    std::vector<bool> made(static_cast<size_t>(workers), false);
+    // Each worker's scratch on cache lines of its own.
+    struct alignas(64) WorkerScratch {
+        Program::Scratch s;
+        bool made = false;
+    };
+    std::vector<WorkerScratch> scratch(static_cast<size_t>(workers));
     auto plane = [&](size_t i) {
         LatticeBounds slab = region;
         slab.lo[0] = slab.hi[0] = region.lo[0] + static_cast<int>(i);
@@ -251,23 +255,23 @@ bool ConstructTarget::ScanRegion(const LatticeBounds& region)
         // stay unused cost no memory) up to a limit, and what is left over
         // is released.
         target.reserve(target.size() + static_cast<size_t>(std::min(points, 16777216.0)));
-        program.MakeScratch(scratch[0]);
+        program.MakeScratch(scratch[0].s);
         VectorSink sink{target, minnJ, maxxJ};
         ParallelFor(
-            planes, 1, [&](size_t i, int) { ScanPoints(program, plane(i), scratch[0], sink); }, buildProgress);
+            planes, 1, [&](size_t i, int) { ScanPoints(program, plane(i), scratch[0].s, sink); }, buildProgress);
         if (target.capacity() / 2 > target.size()) target.shrink_to_fit();
         return true;
     }
     return ScanSlabs(
         planes, static_cast<size_t>(std::min(points, 1e12)), threads,
         [&](size_t i, int worker, DipoleStream& out) {
-            const size_t w = static_cast<size_t>(worker);
-            if (!made[w]) { // each worker makes its own scratch, on its own thread
-                program.MakeScratch(scratch[w]);
-                made[w] = true;
+            WorkerScratch& mine = scratch[static_cast<size_t>(worker)];
+            if (!mine.made) { // each worker makes its own scratch, on its own thread
+                program.MakeScratch(mine.s);
+                mine.made = true;
             }
             StreamSink sink{out};
-            ScanPoints(program, plane(i), scratch[w], sink);
+            ScanPoints(program, plane(i), mine.s, sink);
         },
         target, minnJ, maxxJ, buildProgress);
 }
