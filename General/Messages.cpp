@@ -27,6 +27,12 @@ void SetMessageSink(MessageSink sink, void* context) {
     currentContext = sink ? context : nullptr;
 }
 
+MessageSink GetMessageSink(void** context) {
+    std::lock_guard<std::mutex> hold(sinkLock);
+    if (context) *context = currentContext;
+    return currentSink;
+}
+
 void Message(const char* format, ...) {
     char small[512];
     va_list args;

@@ -1,0 +1,62 @@
+#ifndef SHAPEGEN_CONSTRUCTCHECK_H
+#define SHAPEGEN_CONSTRUCTCHECK_H
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// Reads a construction string as the construction language does, without
+// building anything, and reports what it holds and what in it is probably
+// not what its writer meant. The front door's check, the Python module and
+// the playground call it; they format the report themselves.
+//
+// Positions are offsets into the trimmed string (0 for its first
+// character).
+
+// Why a string does not parse, and where.
+struct ParseFailure {
+    bool failed = false;
+    size_t position = 0;  // where the reading stopped
+    std::string expected; // what was expected there, a sentence without a line end
+};
+
+// A placement operator of a figure (&ShiftA(...), &Rotate(...), ...).
+struct CheckedOperator {
+    std::string keyword;
+    std::string axis; // the axis symbol of Rotate as written
+    std::vector<double> numbers;
+    size_t position = 0;
+};
+
+// One step of the program as written: a figure, a set operator (AND, OR,
+// NOT, a parenthesis, the closing ';') or a global statement (Clone,
+// Periodic).
+struct CheckedItem {
+    enum Kind { Figure, SetOperator, Statement };
+    Kind kind = Figure;
+    std::string name;
+    size_t position = 0;
+    std::string orientation;            // a figure's orientation field as written; empty when it has none
+    std::vector<double> numbers;        // a figure's numeric parameters, a statement's numbers
+    std::vector<std::string> words;     // a figure's parameters that are not numbers (file names, formulas)
+    std::vector<CheckedOperator> operators;
+    unsigned int material[3] = {1, 1, 1}; // a figure's composition triple
+};
+
+struct CheckReport {
+    std::string text; // the trimmed string
+    std::vector<CheckedItem> items;
+    ParseFailure failure;
+    std::vector<std::string> warnings; // sentences without line ends, each starting with "column N: " when it has a place
+};
+
+// Reads text (a construction string as given to ConstructTarget::FromString).
+// Messages the figures print while their texts are read are kept from the
+// message sink.
+CheckReport CheckConstruction(const std::string& text);
+
+// The registered figure name nearest to name (edit distance, a difference of
+// letter case only counting least); empty when none is near.
+std::string NearestFigureName(const std::string& name);
+
+#endif
