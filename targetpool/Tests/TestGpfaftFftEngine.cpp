@@ -1,5 +1,6 @@
 #include "targetpool/Tests/TestGpfaftFftEngine.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -76,7 +77,10 @@ bool TestGpfaftFftEngine(const char* prefix)
     Array3F<Complex> a;
     if (a.Dimension(2 * nx, 2 * ny, 2 * nz) == nullptr) return false;
     FILE* f = std::fopen((dir + "FftTestdata.txt").c_str(), "r");
-    if (f == nullptr) return false;
+    if (f == nullptr) {
+        std::fprintf(stderr, "TestGpfaftFftEngine - Cannot open %sFftTestdata.txt: %s.\n", prefix, std::strerror(errno));
+        return false;
+    }
     const bool read = ReadData(f, a);
     std::fclose(f);
     if (!read) return false;

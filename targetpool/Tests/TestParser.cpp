@@ -1,5 +1,6 @@
 #include "targetpool/Tests/TestParser.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -13,6 +14,8 @@
 namespace {
 
 const char* OkBad(bool ok) { return ok ? "Ok" : "Bad"; }
+
+size_t failures = 0;
 
 } // namespace
 
@@ -54,11 +57,17 @@ std::vector<PoolEntry> ReadPoolList(FILE* f)
     return pool;
 }
 
+size_t PoolFailures() { return failures; }
+
 bool TestParser(const char* prefix)
 {
     const std::string dir(prefix);
+    failures = 0;
     FILE* f = std::fopen((dir + "TestList.txt").c_str(), "r");
-    if (f == nullptr) return false;
+    if (f == nullptr) {
+        std::fprintf(stderr, "TestParser. Cannot open pool list %sTestList.txt: %s.\n", prefix, std::strerror(errno));
+        return false;
+    }
     const std::vector<PoolEntry> pool = ReadPoolList(f);
     std::fclose(f);
     std::fprintf(stderr, "There are %zu tests in a pool.\n", pool.size());
@@ -72,14 +81,18 @@ bool TestParser(const char* prefix)
         std::fprintf(stderr, "Target = %s started.\n", construction.c_str());
         bool ok = target.FromString(construction);
         std::fprintf(stderr, "Create = %s\n", OkBad(ok));
-        if (!ok) continue;
-        ok = target.Build();
-        std::fprintf(stderr, "Target built %s\n", OkBad(ok));
-        if (ok) ++passed;
-        ok = target.Save((dir + output).c_str());
-        std::fprintf(stderr, "Target saved %s\n", OkBad(ok));
-        ok = target.SaveVtr(dir + output.substr(0, output.find('.')));
-        std::fprintf(stderr, "Target saved as Vtr %s\n", OkBad(ok));
+        if (!ok) {
+            ++failures;
+            continue;
+        }
+        const bool built = target.Build();
+        std::fprintf(stderr, "Target built %s\n", OkBad(built));
+        if (built) ++passed;
+        const bool saved = target.Save((dir + output).c_str());
+        std::fprintf(stderr, "Target saved %s\n", OkBad(saved));
+        const bool exported = target.SaveVtr(dir + output.substr(0, output.find('.')));
+        std::fprintf(stderr, "Target saved as Vtr %s\n", OkBad(exported));
+        if (!built || !saved || !exported) ++failures;
     }
     std::fprintf(stderr, "There were %zu tests in pool. %zu passed Ok.\n", pool.size(), passed);
     return true;

@@ -20,6 +20,10 @@
 // it; the VTK series takes the part of it before its first dot).
 bool TestParser(const char* prefix);
 
+// The entries of the last TestParser run that did not parse, did not build
+// or whose shape file or VTK series could not be written (0 before any run).
+size_t PoolFailures();
+
 // One entry of the pool list: the construction string (up to and with its
 // semicolon) and the output file name.
 typedef std::pair<std::string, std::string> PoolEntry;
