@@ -226,25 +226,28 @@ int RunBuild(const CommonOptions& common, const BuildOptions& options)
     if (!MakeTarget(common, target, report, !common.limits.empty(), status)) return status;
     target.Headings() = report.text;
 
+    if (options.format == "adda" && target.Ianiso() == TargetIsAnisotropic) {
+        Error("the target is anisotropic (its composition differs by direction), and the ADDA format holds one "
+              "composition per dipole: write it as a shape file.");
+        return ExitFailed;
+    }
     const bool toStdout = options.output.empty() || options.output == "-";
     const std::string output = toStdout ? standardOutput : options.output;
     std::fflush(stdout);
     errno = 0;
-    const bool written = options.format == "adda" ? SaveAdda(target, output.c_str(), report.text)
-                                                  : target.Save(output.c_str());
+    const bool written =
+        options.format == "adda" ? SaveAdda(target, output.c_str(), report.text) : target.Save(output.c_str());
     const int saveErrno = errno;
     if (!written) {
-        ShowLibraryLines();
-        if (!(options.format == "adda" && target.Ianiso() == TargetIsAnisotropic))
-            Error("cannot write " + (toStdout ? std::string("standard output") : options.output) + ": " +
-                  std::strerror(saveErrno != 0 ? saveErrno : EIO) + ".");
+        // The writer's own line says less than ours.
+        Error("cannot write " + (toStdout ? std::string("standard output") : options.output) + ": " +
+              std::strerror(saveErrno != 0 ? saveErrno : EIO) + ".");
         return ExitFailed;
     }
     if (!options.vtk.empty()) {
         errno = 0;
         if (!target.SaveVtr(options.vtk)) {
             const int vtkErrno = errno;
-            ShowLibraryLines();
             Error("cannot write the VTK series " + options.vtk + ": " + std::strerror(vtkErrno != 0 ? vtkErrno : EIO) +
                   ".");
             return ExitFailed;

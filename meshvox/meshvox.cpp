@@ -68,8 +68,8 @@ int main(int argc, char** argv)
         if (!written) {
             status = 1;
         } else if (model->GetIxyzSize() == 0) {
-            std::fprintf(stderr, "meshvox. The model %s gives no dipole at scale %g; %s holds none.\n",
-                         input.c_str(), scale, output.c_str());
+            std::fprintf(stderr, "meshvox. The model %s gives no dipole at scale %g; %s holds none.\n", input.c_str(),
+                         scale, output.c_str());
             status = 1;
         }
     }

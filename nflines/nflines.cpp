@@ -18,8 +18,8 @@ int main(int argc, char** argv)
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         std::printf("Usage: nflines [PARAMETER_FILE]   (default nflines.par)\n"
                     "The parameter file holds, one per line: the near-field data file name, the\n"
-                "announced number of tracks, then one track per line (x1 y1 z1 x2 y2 z2 nab).\n"
-                "Accepted tracks are written to nflines_001.out, nflines_002.out, ...\n"
+                    "announced number of tracks, then one track per line (x1 y1 z1 x2 y2 z2 nab).\n"
+                    "Accepted tracks are written to nflines_001.out, nflines_002.out, ...\n"
                     "Exit status 0 on success, 255 (-1) on every failure.\n");
         return 0;
     }

@@ -15,7 +15,7 @@ int main(int argc, char** argv)
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         std::printf("Usage: nfvolume [PARAMETER_FILE]   (default nfvolume.par)\n"
                     "The parameter file holds, one per line: the near-field data file name,\n"
-                "the VTK output name, and ivtr (1: |E|^2, 2: the E vector, 3: the Poynting vector).\n"
+                    "the VTK output name, and ivtr (1: |E|^2, 2: the E vector, 3: the Poynting vector).\n"
                     "Exit status 0 on success, 255 (-1) on every failure.\n");
         return 0;
     }

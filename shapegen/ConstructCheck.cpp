@@ -27,9 +27,8 @@ bool IsSeparator(char c) { return c != '\0' && std::strchr(separators, c) != nul
 // a parameter beyond the needed ones is read, not ignored.
 bool HasOpenParameterList(const std::string& name)
 {
-    static const char* const open[] = {"Line",     "Bezier",   "Circle",   "Arc",       "PolygonPrism",
-                                       "PolygonPyramid", "Formula", "FromFile", "Graphics", "Aggregate",
-                                       "Envelope", "Polyhedron"};
+    static const char* const open[] = {"Line",    "Bezier",   "Circle",   "Arc",       "PolygonPrism", "PolygonPyramid",
+                                       "Formula", "FromFile", "Graphics", "Aggregate", "Envelope",     "Polyhedron"};
     for (const char* n : open)
         if (name == n) return true;
     return false;
@@ -127,7 +126,8 @@ void ReadOperators(const std::string& s, size_t from, size_t to, CheckedItem& it
         if (op.keyword == StringCompose && op.numbers.size() >= 1)
             for (size_t c = 0; c < 3; ++c) {
                 const double v = c < op.numbers.size() ? op.numbers[c] : 0.0;
-                item.material[c] = std::fabs(v) < 9.0e18 ? static_cast<unsigned int>(static_cast<long long>(v) & 0xFF) : 0;
+                item.material[c] =
+                    std::fabs(v) < 9.0e18 ? static_cast<unsigned int>(static_cast<long long>(v) & 0xFF) : 0;
             }
         item.operators.push_back(op);
     }
@@ -269,14 +269,16 @@ CheckReport CheckConstruction(const std::string& input)
             item.name = name;
             item.position = pos;
             const std::string text = args < end ? s.substr(args, end - args) : std::string();
-            for (const auto& piece : Pieces(text, ",)")) item.numbers.push_back(std::atof(Unquoted(piece.first).c_str()));
+            for (const auto& piece : Pieces(text, ",)"))
+                item.numbers.push_back(std::atof(Unquoted(piece.first).c_str()));
             const size_t given = item.numbers.size();
             if (name == StringClone) {
                 if (given % 4 != 0 || given == 0)
-                    warnings.push_back(Column(pos) + "Clone takes groups of 4 numbers (amount, then the vector x, "
-                                                     "y, z), " +
-                                       std::to_string(given) + " given; the last " + std::to_string(given % 4) +
-                                       " " + Plural(given % 4, "is", "are") + " ignored.");
+                    warnings.push_back(Column(pos) +
+                                       "Clone takes groups of 4 numbers (amount, then the vector x, "
+                                       "y, z), " +
+                                       std::to_string(given) + " given; the last " + std::to_string(given % 4) + " " +
+                                       Plural(given % 4, "is", "are") + " ignored.");
                 for (size_t g = 0; g + 3 < given; g += 4)
                     if (item.numbers[g] < 0 || item.numbers[g] != std::trunc(item.numbers[g]))
                         warnings.push_back(Column(pos) + "Clone amount " + std::to_string(item.numbers[g]) +

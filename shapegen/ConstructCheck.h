@@ -36,9 +36,9 @@ struct CheckedItem {
     Kind kind = Figure;
     std::string name;
     size_t position = 0;
-    std::string orientation;            // a figure's orientation field as written; empty when it has none
-    std::vector<double> numbers;        // a figure's numeric parameters, a statement's numbers
-    std::vector<std::string> words;     // a figure's parameters that are not numbers (file names, formulas)
+    std::string orientation;        // a figure's orientation field as written; empty when it has none
+    std::vector<double> numbers;    // a figure's numeric parameters, a statement's numbers
+    std::vector<std::string> words; // a figure's parameters that are not numbers (file names, formulas)
     std::vector<CheckedOperator> operators;
     unsigned int material[3] = {1, 1, 1}; // a figure's composition triple
 };
@@ -47,7 +47,8 @@ struct CheckReport {
     std::string text; // the trimmed string
     std::vector<CheckedItem> items;
     ParseFailure failure;
-    std::vector<std::string> warnings; // sentences without line ends, each starting with "column N: " when it has a place
+    std::vector<std::string>
+        warnings; // sentences without line ends, each starting with "column N: " when it has a place
 };
 
 // Reads text (a construction string as given to ConstructTarget::FromString).

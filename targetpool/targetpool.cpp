@@ -20,13 +20,12 @@ const TestFunction tests[] = {TestParser, TestGpfaftFftEngine};
 
 } // namespace
 
-const char* const usage =
-    "Usage: targetpool [DATA_DIRECTORY]   (default ../Misc/)\n"
-    "Builds every target listed in DATA_DIRECTORY/TestList.txt (lines STRING; NAME) and\n"
-    "writes its shape file and VTK series beside the list, then transforms\n"
-    "DATA_DIRECTORY/FftTestdata.txt and writes in.txt and ou.txt there.\n"
-    "Standard output gets one line per check (Test # 0: the pool, Test # 1: the\n"
-    "transform); the exit status is 1 when a check is Bad or an entry failed.\n";
+const char* const usage = "Usage: targetpool [DATA_DIRECTORY]   (default ../Misc/)\n"
+                          "Builds every target listed in DATA_DIRECTORY/TestList.txt (lines STRING; NAME) and\n"
+                          "writes its shape file and VTK series beside the list, then transforms\n"
+                          "DATA_DIRECTORY/FftTestdata.txt and writes in.txt and ou.txt there.\n"
+                          "Standard output gets one line per check (Test # 0: the pool, Test # 1: the\n"
+                          "transform); the exit status is 1 when a check is Bad or an entry failed.\n";
 
 int main(int argc, char** argv)
 {

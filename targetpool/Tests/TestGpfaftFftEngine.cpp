@@ -78,7 +78,8 @@ bool TestGpfaftFftEngine(const char* prefix)
     if (a.Dimension(2 * nx, 2 * ny, 2 * nz) == nullptr) return false;
     FILE* f = std::fopen((dir + "FftTestdata.txt").c_str(), "r");
     if (f == nullptr) {
-        std::fprintf(stderr, "TestGpfaftFftEngine - Cannot open %sFftTestdata.txt: %s.\n", prefix, std::strerror(errno));
+        std::fprintf(stderr, "TestGpfaftFftEngine - Cannot open %sFftTestdata.txt: %s.\n", prefix,
+                     std::strerror(errno));
         return false;
     }
     const bool read = ReadData(f, a);
