@@ -146,7 +146,9 @@ void ShowParseFailure(const CheckReport& report)
     std::fprintf(stderr, "ddatarget: the construction string does not parse (column %zu):\n",
                  report.failure.position + 1);
     std::fprintf(stderr, "  %s\n  %s^\n", report.text.c_str(), std::string(report.failure.position, ' ').c_str());
-    std::fprintf(stderr, "  %s\n", report.failure.expected.c_str());
+    std::string why = report.failure.expected.empty() ? "" : "Expected " + report.failure.expected + " here.";
+    if (!report.failure.detail.empty()) why += (why.empty() ? "" : " ") + report.failure.detail;
+    std::fprintf(stderr, "  %s\n", why.c_str());
 }
 
 void ShowWarnings(const CheckReport& report)
@@ -155,7 +157,7 @@ void ShowWarnings(const CheckReport& report)
 }
 
 // The limits of the target: explicit, or its bounds widened by one.
-bool ChooseLimits(const CommonOptions& common, TargetLimits& limits, int& status)
+bool ChooseLimits(const CommonOptions& common, const CheckReport& report, TargetLimits& limits, int& status)
 {
     if (!common.limits.empty()) {
         std::string error;
@@ -166,15 +168,16 @@ bool ChooseLimits(const CommonOptions& common, TargetLimits& limits, int& status
         }
         return true;
     }
-    const BoundsKind kind = AutomaticLimits(common.text, limits);
-    if (kind == BoundsUnbounded) {
+    if (report.bounds == BoundsBounded) WidenedLimits(report.lo, report.hi, limits);
+    if (report.bounds == BoundsUnbounded) {
         Error("the target is not bounded (a NOT or a plane reaches everywhere): give its limits with --limits.");
         status = ExitFailed;
         return false;
     }
-    if (kind != BoundsBounded) {
-        status = ExitFailed;
-        return false;
+    if (report.bounds != BoundsBounded) {
+        // It does not parse: MakeTarget says why.
+        limits.minn.Set(-1, -1, -1);
+        limits.maxx.Set(1, 1, 1);
     }
     return true;
 }
@@ -219,9 +222,10 @@ const char* const standardOutput = "/dev/stdout";
 int RunBuild(const CommonOptions& common, const BuildOptions& options)
 {
     int status = ExitDone;
-    TargetLimits limits;
-    if (!ChooseLimits(common, limits, status)) return status;
     const CheckReport report = CheckConstruction(common.text);
+    libraryLines.text.clear();
+    TargetLimits limits;
+    if (!ChooseLimits(common, report, limits, status)) return status;
     ConstructTarget target(nullptr, limits.minn, limits.maxx);
     if (!MakeTarget(common, target, report, !common.limits.empty(), status)) return status;
     target.Headings() = report.text;
@@ -311,9 +315,9 @@ int RunCheck(const CommonOptions& common, bool strict)
         }
         std::printf("  composition %u,%u,%u\n", item.material[0], item.material[1], item.material[2]);
     }
-    Vect3<int> lo, hi;
-    const BoundsKind kind = ConstructionBounds(common.text, lo, hi);
-    if (kind == BoundsBounded)
+    const Vect3<int>& lo = report.lo;
+    const Vect3<int>& hi = report.hi;
+    if (report.bounds == BoundsBounded)
         std::printf("bounds   %d:%d,%d:%d,%d:%d\n", lo[0], hi[0], lo[1], hi[1], lo[2], hi[2]);
     else
         std::printf("bounds   unbounded (give --limits)\n");
@@ -406,9 +410,10 @@ int RunInfo(const CommonOptions& common, const InfoOptions& options)
     }
 
     int status = ExitDone;
-    TargetLimits limits;
-    if (!ChooseLimits(common, limits, status)) return status;
     const CheckReport report = CheckConstruction(common.text);
+    libraryLines.text.clear();
+    TargetLimits limits;
+    if (!ChooseLimits(common, report, limits, status)) return status;
     ConstructTarget target(nullptr, limits.minn, limits.maxx);
     if (!MakeTarget(common, target, report, !common.limits.empty(), status)) return status;
     const TargetInfo info = DescribeTarget(target);

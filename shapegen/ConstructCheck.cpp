@@ -12,6 +12,7 @@
 
 #include "General/Definitions.h"
 #include "General/Messages.h"
+#include "shapegen/ConstructTarget.h"
 #include "shapegen/Figures/Figure.h"
 #include "shapegen/Figures/FigureFormulable.h"
 #include "shapegen/Figures/FigureOriented.h"
@@ -218,24 +219,22 @@ std::string NearestFigureName(const std::string& name)
     return bestScore <= allowed ? best : std::string();
 }
 
-CheckReport CheckConstruction(const std::string& input)
+namespace {
+
+// The walk of the check over the trimmed string: items, warnings and, for a
+// string it cannot read, where and why (in failure.detail).
+void Walk(const std::string& s, CheckReport& report)
 {
-    CheckReport report;
-    std::vector<char> buffer(input.begin(), input.end());
-    buffer.push_back('\0');
-    trim(buffer.data());
-    const std::string s(buffer.data());
-    report.text = s;
     std::vector<std::string>& warnings = report.warnings;
     ParseFailure& failure = report.failure;
-    auto fail = [&failure](size_t position, const std::string& expected) {
+    auto fail = [&failure](size_t position, const std::string& detail) {
         failure.failed = true;
         failure.position = position;
-        failure.expected = expected;
+        failure.detail = detail;
     };
     if (s.empty()) {
-        fail(0, "The construction string is empty: expected a figure.");
-        return report;
+        fail(0, "The construction string is empty.");
+        return;
     }
 
     std::vector<size_t> openParens;
@@ -258,8 +257,8 @@ CheckReport CheckConstruction(const std::string& input)
         if (global) {
             global = false;
             if (name != StringClone && name != StringPeriodic) {
-                fail(pos, "Unknown statement " + name + ": expected Clone or Periodic after '^'.");
-                return report;
+                fail(pos, name + " is no statement.");
+                return;
             }
             const size_t args = pos + name.size() + 1;
             const size_t close = s.find(')', args);
@@ -295,8 +294,8 @@ CheckReport CheckConstruction(const std::string& input)
         std::unique_ptr<Figure> figure(n > 0 ? Figure::Create(name.c_str()) : nullptr);
         if (figure) {
             if (!wantOperand) {
-                fail(pos, "Expected AND or OR before the figure " + name + ".");
-                return report;
+                fail(pos, "Two figures need AND or OR between them.");
+                return;
             }
             wantOperand = false;
             CheckedItem item;
@@ -305,8 +304,8 @@ CheckReport CheckConstruction(const std::string& input)
             item.position = pos;
             const size_t textStart = pos + n + 1;
             if (pos + n >= s.size() || s[pos + n] != '(') {
-                fail(pos + n, "Expected '(' directly after the figure name " + name + ".");
-                return report;
+                fail(pos + n, "The opening parenthesis must follow the figure name " + name + " directly.");
+                return;
             }
             FigureLines lines;
             const char* r = figure->FromString(s.c_str() + textStart);
@@ -315,7 +314,7 @@ CheckReport CheckConstruction(const std::string& input)
                 const std::string reason = Reason(said);
                 fail(textStart + figure->GetParserCurPos(),
                      reason.empty() ? "The parameters of " + name + " do not read." : reason);
-                return report;
+                return;
             }
             const size_t textEnd = static_cast<size_t>(r - s.c_str());
             size_t listStart = textStart;
@@ -358,11 +357,11 @@ CheckReport CheckConstruction(const std::string& input)
 
         std::unique_ptr<Opcode> op(Opcode::Create(name.c_str()));
         if (!op) {
-            std::string expected = "Unknown name " + name + ": expected a figure, AND, OR, NOT or a parenthesis.";
+            std::string detail = name + " is no figure name.";
             const std::string near = n > 0 ? NearestFigureName(name) : std::string();
-            if (!near.empty()) expected += " Did you mean " + near + "? (Names are case-sensitive.)";
-            fail(pos, expected);
-            return report;
+            if (!near.empty()) detail += " Did you mean " + near + "? (Names are case-sensitive.)";
+            fail(pos, detail);
+            return;
         }
         CheckedItem item;
         item.kind = CheckedItem::SetOperator;
@@ -372,16 +371,16 @@ CheckReport CheckConstruction(const std::string& input)
         if (code == '(') openParens.push_back(pos);
         if (code == ')') {
             if (openParens.empty()) {
-                fail(pos, "Unmatched ')' at column " + std::to_string(pos + 1) + ".");
-                return report;
+                fail(pos, "Unmatched ')' at column " + std::to_string(pos + 1) +
+                              ": no opening parenthesis comes before it.");
+                return;
             }
             openParens.pop_back();
         }
         const bool operand = code == '~' || code == '(';
         if (code != '^' && operand != wantOperand) {
-            fail(pos, operand ? "Expected AND or OR before " + name + "."
-                              : "Expected a figure, NOT or '(' before " + name + ".");
-            return report;
+            fail(pos, operand ? name + " needs AND or OR before it." : name + " needs a figure before it.");
+            return;
         }
         if (code == '&' || code == '|') wantOperand = true;
         if (code == '^') global = true;
@@ -390,12 +389,13 @@ CheckReport CheckConstruction(const std::string& input)
         if (code == ';') break;
     }
     if (!openParens.empty()) {
-        fail(openParens.back(), "Unmatched '(' at column " + std::to_string(openParens.back() + 1) + ".");
-        return report;
+        fail(openParens.back(),
+             "Unmatched '(' at column " + std::to_string(openParens.back() + 1) + ": it is never closed.");
+        return;
     }
     if (wantOperand) {
-        fail(s.size(), "Expected a figure at the end of the string.");
-        return report;
+        fail(s.size(), "The string ends where a figure is wanted.");
+        return;
     }
 
     // Compositions: counted from 1, without gaps.
@@ -416,5 +416,46 @@ CheckReport CheckConstruction(const std::string& input)
                            " " + (missing.find(',') == std::string::npos ? "is" : "are") +
                            " not used; the indices must run from 1 to the number of compositions.");
     }
+}
+
+} // namespace
+
+CheckReport CheckConstruction(const std::string& input)
+{
+    CheckReport report;
+    std::vector<char> buffer(input.begin(), input.end());
+    buffer.push_back('\0');
+    trim(buffer.data());
+    report.text = buffer.data();
+    Walk(report.text, report);
+
+    ConstructTarget probe(nullptr, Vect3<double>(-ProbeLimit, -ProbeLimit, -ProbeLimit),
+                          Vect3<double>(ProbeLimit, ProbeLimit, ProbeLimit));
+    const bool parsed = probe.FromString(input.c_str());
+    const ConstructorError& record = probe.GetParseError();
+    ParseFailure& failure = report.failure;
+    if (parsed) {
+        // The parser is the judge: what the walk could not read is only a
+        // warning then.
+        if (failure.failed)
+            report.warnings.push_back(Column(failure.position) + "the check cannot read the string from here (" +
+                                      failure.detail + ").");
+        failure = ParseFailure();
+        report.bounds = ConstructionBounds(probe, report.lo, report.hi);
+        return report;
+    }
+    report.bounds = BoundsFailed;
+    const bool walkFailed = failure.failed;
+    const bool parenthesis = walkFailed && failure.detail.rfind("Unmatched", 0) == 0;
+    failure.failed = true;
+    // An unmatched parenthesis says all itself.
+    failure.expected = parenthesis ? std::string() : record.expected;
+    // The walk names the unmatched parenthesis itself; elsewhere its finding
+    // belongs to the parser's position only when it is the same.
+    if (!parenthesis) {
+        if (!walkFailed || failure.position != record.position) failure.detail.clear();
+        failure.position = record.position;
+    }
+    if (failure.position > report.text.size()) failure.position = report.text.size();
     return report;
 }

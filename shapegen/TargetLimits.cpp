@@ -69,24 +69,53 @@ bool ParseLimits(const std::string& text, TargetLimits& limits, std::string& err
     return true;
 }
 
-BoundsKind ConstructionBounds(const std::string&, Vect3<int>& lo, Vect3<int>& hi)
+// The widest cube a target can be parsed in: 1201 points per axis round up
+// to 1215 for the transforms, and 1215^3 cells stay below 2^31.
+const double ProbeLimit = 600.0;
+
+BoundsKind ConstructionBounds(const ConstructTarget& parsed, Vect3<int>& lo, Vect3<int>& hi)
 {
-    // Until figures report their own bounds, every string is taken to lie
-    // within the box the batch program has always scanned.
-    lo.Set(-63, -63, -63);
-    hi.Set(63, 63, 63);
+    if (parsed.GetStatus() != ConstructorNoError || parsed.GetConstructor() == nullptr) return BoundsFailed;
+    const LatticeBounds b = parsed.Bounds();
+    if (!b.bounded) return BoundsUnbounded;
+    if (b.IsEmpty()) {
+        // Nothing can be accepted: the box of the origin alone.
+        lo.Set(0, 0, 0);
+        hi.Set(0, 0, 0);
+    } else {
+        lo = b.lo;
+        hi = b.hi;
+    }
+    // Figures drawn within the limits (a plane, a grating) are bounded by
+    // them alone: bounds that reach the limits are no bounds of the string.
+    for (size_t k = 0; k < 3; ++k)
+        if (lo.data[k] <= std::trunc(parsed.GetMinnLimits().data[k]) + 1 ||
+            hi.data[k] >= std::floor(parsed.GetMaxxLimits().data[k]) - 1)
+            return BoundsUnbounded;
     return BoundsBounded;
+}
+
+BoundsKind ConstructionBounds(const std::string& text, Vect3<int>& lo, Vect3<int>& hi)
+{
+    ConstructTarget probe(nullptr, Vect3<double>(-ProbeLimit, -ProbeLimit, -ProbeLimit),
+                          Vect3<double>(ProbeLimit, ProbeLimit, ProbeLimit));
+    if (!probe.FromString(text.c_str())) return BoundsFailed;
+    return ConstructionBounds(probe, lo, hi);
+}
+
+void WidenedLimits(const Vect3<int>& lo, const Vect3<int>& hi, TargetLimits& limits)
+{
+    for (size_t k = 0; k < 3; ++k) {
+        limits.minn.data[k] = lo.data[k] - 1.0;
+        limits.maxx.data[k] = hi.data[k] + 1.0;
+    }
 }
 
 BoundsKind AutomaticLimits(const std::string& text, TargetLimits& limits)
 {
     Vect3<int> lo, hi;
     const BoundsKind kind = ConstructionBounds(text, lo, hi);
-    if (kind != BoundsBounded) return kind;
-    for (size_t k = 0; k < 3; ++k) {
-        limits.minn.data[k] = lo.data[k] - 1.0;
-        limits.maxx.data[k] = hi.data[k] + 1.0;
-    }
+    if (kind == BoundsBounded) WidenedLimits(lo, hi, limits);
     return kind;
 }
 

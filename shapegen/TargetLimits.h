@@ -27,9 +27,19 @@ enum BoundsKind {
     BoundsEnd = 3
 };
 
+// The limits a string is parsed within to learn its bounds: figures drawn
+// within the limits (curves, figures read from files) are bounded by them.
+extern const double ProbeLimit;
+
 // The lattice box (both corners included) that holds every point the string
-// can accept, clone copies included.
+// can accept, clone copies included, parsed within +-ProbeLimit.
 BoundsKind ConstructionBounds(const std::string& text, Vect3<int>& lo, Vect3<int>& hi);
+// The same for a target whose string has been parsed; bounds that reach
+// within one point of its limits are taken as unbounded (figures drawn
+// within the limits reach them).
+BoundsKind ConstructionBounds(const ConstructTarget& parsed, Vect3<int>& lo, Vect3<int>& hi);
+// Its bounds widened by one on every side.
+void WidenedLimits(const Vect3<int>& lo, const Vect3<int>& hi, TargetLimits& limits);
 
 // The automatic limits of a string: its bounds widened by one on every side.
 // Anything but BoundsBounded leaves limits untouched.

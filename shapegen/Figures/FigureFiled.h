@@ -25,6 +25,16 @@ public:
     // name that is too long.
     bool ProcessAlphaParam(const char* token) override;
 
+    // The lattice vectors the file gave (or the defaults).
+    bool LatticeVectors(Vect3<double>& va1, Vect3<double>& va2, Vect3<double>& vdx, Vect3<double>& vx0) const override
+    {
+        va1 = a1;
+        va2 = a2;
+        vdx = dx;
+        vx0 = x0;
+        return true;
+    }
+
     const std::string& GetFileName() const { return fileName; }
     Vect3<double>& A1() { return a1; }
     Vect3<double>& A2() { return a2; }

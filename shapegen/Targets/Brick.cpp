@@ -1,5 +1,7 @@
 #include "shapegen/Targets/Brick.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 REGISTER_FIGURE(Brick)
@@ -22,10 +24,19 @@ bool Brick::Outer(const Vect3<short int>& p, const Halves& h)
     return IsPointInside2(p, h.e + h.d, h.f + h.d, h.g + h.d, AxisEnd);
 }
 
-bool Brick::IsPointInside(const Vect3<short int>& p)
+bool Brick::IsPointInside(const Vect3<short int>& p) const
 {
     const Halves h = GetHalves();
     const bool outer = Outer(p, h);
     if (h.d < 0.001) return outer;
     return outer && !IsPointInside2(p, h.e - h.d, h.f - h.d, h.g - h.d, AxisEnd);
+}
+
+bool Brick::OwnExtent(Vect3<double>& lo, Vect3<double>& hi) const
+{
+    // Box and OpenBox keep a part of the outer brick.
+    const Halves h = GetHalves();
+    hi.Set(std::fabs(h.e + h.d), std::fabs(h.f + h.d), std::fabs(h.g + h.d));
+    lo = -hi;
+    return true;
 }

@@ -13,7 +13,8 @@ class Brick : public FigureOriented {
 public:
     enum { XLength, YLength, ZLength, Thickness, ParamNumber };
 
-    bool IsPointInside(const Vect3<short int>& p) override;
+    bool IsPointInside(const Vect3<short int>& p) const override;
+    bool OwnExtent(Vect3<double>& lo, Vect3<double>& hi) const override;
     // |x| <= a, |y| <= b, |z| <= c, leaving out the condition on axis skip
     // (AxisEnd tests all three).
     static bool IsPointInside2(const Vect3<short int>& p, double a, double b, double c, Axis skip);

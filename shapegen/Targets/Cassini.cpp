@@ -6,12 +6,15 @@
 
 REGISTER_FIGURE(Cassini)
 
-bool Cassini::IsPointInside(const Vect3<short int>& p)
+void Cassini::PostInit(const Vect3<double>& minn, const Vect3<double>& maxx)
 {
-    if (a2 == 0.0) {
-        a2 = param[Radius] * param[Radius];
-        e4 = param[Eccentricity] * param[Eccentricity] * param[Eccentricity] * param[Eccentricity];
-    }
+    FigureOriented::PostInit(minn, maxx);
+    a2 = param[Radius] * param[Radius];
+    e4 = param[Eccentricity] * param[Eccentricity] * param[Eccentricity] * param[Eccentricity];
+}
+
+bool Cassini::IsPointInside(const Vect3<short int>& p) const
+{
     const double rho = p.Projection(2);
     const double d = std::cos(2.0 * std::atan2(static_cast<double>(p[2]), rho));
     const double D = 4.0 * a2 * a2 * (d * d + e4 - 1.0);

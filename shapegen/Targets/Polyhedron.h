@@ -36,7 +36,7 @@ public:
     Polyhedron();
     ~Polyhedron() override;
 
-    bool IsPointInside(const Vect3<short int>& p) override;
+    bool IsPointInside(const Vect3<short int>& p) const override;
     // The trimmed text names the file, read by PostInit. False, with a
     // message, for a name longer than 255 characters.
     bool ProcessAlphaParam(const char* token) override;

@@ -30,8 +30,11 @@ public:
         ParamNumber
     };
 
-    bool IsPointInside(const Vect3<short int>& p) override;
-    double GetHeight() override { return param[Height]; }
+    bool IsPointInside(const Vect3<short int>& p) const override;
+    // The outline's box (with the origin, toward which a pyramid tapers)
+    // from z = 0 to the height.
+    bool OwnExtent(Vect3<double>& lo, Vect3<double>& hi) const override;
+    double GetHeight() const override { return param[Height]; }
     void Vertices() override;
 };
 

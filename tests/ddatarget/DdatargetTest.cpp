@@ -83,8 +83,8 @@ TEST(DdatargetProgram, BuildWritesTheCompletedShapeFile)
               "     JA  IX  IY  IZ ICOMP(x,y,z)\n");
     EXPECT_EQ(Line(r.out, 7), "     0     1     3     3   1   1   1   -1");
 
-    const testutil::ProcessResult o = Ddatarget({"build", "Ellipsoid(z,2,2,2,0);", "-o", "ell.out", "--vtk", "ell"},
-                                          dir.Path());
+    const testutil::ProcessResult o =
+        Ddatarget({"build", "Ellipsoid(z,2,2,2,0);", "-o", "ell.out", "--vtk", "ell"}, dir.Path());
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.out, "");
     EXPECT_EQ(o.err, "ddatarget: 33 dipoles written to ell.out.\n");
@@ -115,7 +115,8 @@ TEST(DdatargetProgram, BuildMatchesTheBatchProgramShifted)
     // The pool reads the string up to the semicolon and adds it again.
     for (size_t at = list.find(";"); at != std::string::npos; at = list.find(";", at + 1)) list.insert(at + 1, "");
     ASSERT_TRUE(testutil::WriteFile(dir.File("TestList.txt"), list));
-    const testutil::ProcessResult pool = testutil::RunProcess(std::string(DDA_BIN_DIR) + "/targetpool", {dir.Path()}, ".");
+    const testutil::ProcessResult pool =
+        testutil::RunProcess(std::string(DDA_BIN_DIR) + "/targetpool", {dir.Path()}, ".");
     ASSERT_EQ(pool.out.substr(0, 21), "Test # 0 finished Ok\n") << pool.err;
     for (size_t i = 0; i < strings.size(); ++i) {
         SCOPED_TRACE(strings[i].second);
@@ -194,8 +195,8 @@ TEST(DdatargetProgram, InfoOfAKnownSphere)
                      "composition  1: 33 dipoles\n"
                      "isotropy     isotropic\n"
                      "radius       1.9898 (volume-equivalent, lattice units)\n");
-    const testutil::ProcessResult sized = Ddatarget({"info", "Ellipsoid(z,2,2,2,0);", "--dipole-size", "0.1",
-                                               "--wavelength", "0.5", "--m", "1.5,0.1", "--json"});
+    const testutil::ProcessResult sized = Ddatarget(
+        {"info", "Ellipsoid(z,2,2,2,0);", "--dipole-size", "0.1", "--wavelength", "0.5", "--m", "1.5,0.1", "--json"});
     EXPECT_EQ(sized.status, 0) << sized.err;
     const double radius = std::cbrt(3.0 * 33 / (4.0 * M_PI));
     const double m = std::hypot(1.5, 0.1);
@@ -237,7 +238,8 @@ TEST(DdatargetProgram, InfoOfAKnownSphere)
 
 TEST(DdatargetProgram, CheckPrintsTheProgramAndItsWarnings)
 {
-    const testutil::ProcessResult clean = Ddatarget({"check", "Ellipsoid(z,2,2,2,0)&Rotate(x,30) AND NOT Brick(z,1,1,1,0);"});
+    const testutil::ProcessResult clean =
+        Ddatarget({"check", "Ellipsoid(z,2,2,2,0)&Rotate(x,30) AND NOT Brick(z,1,1,1,0);"});
     EXPECT_EQ(clean.status, 0);
     EXPECT_EQ(clean.err, "");
     EXPECT_EQ(clean.out.substr(0, clean.out.find("bounds")),
@@ -294,51 +296,52 @@ TEST(DdatargetProgram, Errors)
          "ddatarget: the construction string does not parse (column 1):\n"
          "  Elipsoid(z,1,1,1,0);\n"
          "  ^\n"
-         "  Unknown name Elipsoid: expected a figure, AND, OR, NOT or a parenthesis. Did you mean Ellipsoid? (Names "
-         "are case-sensitive.)\n"},
+         "  Expected a figure or an operator keyword here. Elipsoid is no figure name. Did you mean Ellipsoid? "
+         "(Names are case-sensitive.)\n"},
         {{"check", "brick(z,1,1,1,0);"},
          1,
          "ddatarget: the construction string does not parse (column 1):\n"
          "  brick(z,1,1,1,0);\n"
          "  ^\n"
-         "  Unknown name brick: expected a figure, AND, OR, NOT or a parenthesis. Did you mean Brick? (Names are "
+         "  Expected a figure or an operator keyword here. brick is no figure name. Did you mean Brick? (Names are "
          "case-sensitive.)\n"},
         {{"build", "Brick(z,1,1,1,0) AND (Ellipsoid(z,1,1,1,0);"},
          1,
          "ddatarget: the construction string does not parse (column 22):\n"
          "  Brick(z,1,1,1,0) AND (Ellipsoid(z,1,1,1,0);\n"
          "                       ^\n"
-         "  Unmatched '(' at column 22.\n"},
+         "  Unmatched '(' at column 22: it is never closed.\n"},
         {{"build", "Ellipsoid(z,1,1,1,0));"},
          1,
          "ddatarget: the construction string does not parse (column 21):\n"
          "  Ellipsoid(z,1,1,1,0));\n"
          "                      ^\n"
-         "  Unmatched ')' at column 21.\n"},
+         "  Unmatched ')' at column 21: no opening parenthesis comes before it.\n"},
         {{"info", "Ellipsoid(z,1,1,0);"},
          1,
          "ddatarget: the construction string does not parse (column 18):\n"
          "  Ellipsoid(z,1,1,0);\n"
          "                   ^\n"
-         "  Figure Ellipsoid needs 4 numeric parameters, 3 given.\n"},
+         "  Expected a valid figure text here. Figure Ellipsoid needs 4 numeric parameters, 3 given.\n"},
         {{"build", "Brick(z,1,1,1,0) Brick(z,2,2,2,0);"},
          1,
          "ddatarget: the construction string does not parse (column 18):\n"
          "  Brick(z,1,1,1,0) Brick(z,2,2,2,0);\n"
          "                   ^\n"
-         "  Expected AND or OR before the figure Brick.\n"},
+         "  Expected AND, OR, a closing parenthesis or the end marker ';' here. Two figures need AND or OR between "
+         "them.\n"},
         {{"build", "Brick(z,1,1,1,0)^Clon(2,3,0,0);"},
          1,
          "ddatarget: the construction string does not parse (column 18):\n"
          "  Brick(z,1,1,1,0)^Clon(2,3,0,0);\n"
          "                   ^\n"
-         "  Unknown statement Clon: expected Clone or Periodic after '^'.\n"},
+         "  Expected Clone or Periodic here. Clon is no statement.\n"},
         {{"build", ""},
          1,
          "ddatarget: the construction string does not parse (column 1):\n"
          "  \n"
          "  ^\n"
-         "  The construction string is empty: expected a figure.\n"},
+         "  Expected a figure, NOT or an opening parenthesis here. The construction string is empty.\n"},
         {{"build", "Brick(z,1,1,1,0);", "-o", "/nonexistent/b.out"},
          1,
          "ddatarget: cannot write /nonexistent/b.out: No such file or directory.\n"},

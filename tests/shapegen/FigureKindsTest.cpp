@@ -37,8 +37,8 @@ std::unique_ptr<FigureOriented> Oriented(const std::string& args)
 class Slanted : public FigureOrientedInclinable {
 public:
     Slanted() { SetName("Slanted"); }
-    bool IsPointInside(const Vect3<short int>&) override { return false; }
-    double GetHeight() override { return param[0]; }
+    bool IsPointInside(const Vect3<short int>&) const override { return false; }
+    double GetHeight() const override { return param[0]; }
     void Vertices() override { ++verticesCalls; }
     size_t NeededParams() const override { return 1; }
     int verticesCalls = 0;
@@ -70,7 +70,7 @@ public:
 class Formulated : public FigureFormulable {
 public:
     Formulated() { SetName("Formulated"); }
-    bool IsPointInside(const Vect3<short int>&) override { return false; }
+    bool IsPointInside(const Vect3<short int>&) const override { return false; }
     FormulaProcessor& Processor() { return prc; }
 };
 
@@ -389,13 +389,16 @@ TEST(FigureAbsolutes, LimitedBallsReplaceMaterialAndIndex)
     ASSERT_NE(at(-1, 0, 0), d.end());
     EXPECT_EQ(at(-1, 0, 0)->GetIndex(), -1);
 
-    EXPECT_TRUE(f->IsPointInside(Vect3<short int>(1, 0, 0)));
-    EXPECT_EQ(f->GetLastDipoleAngleIndex(), 5);
-    EXPECT_TRUE(f->IsPointInside(Vect3<short int>(-1, 0, 0)));
-    EXPECT_EQ(f->GetLastDipoleAngleIndex(), -1);
-    f->IsPointInside(Vect3<short int>(1, 0, 0));
-    EXPECT_FALSE(f->IsPointInside(Vect3<short int>(5, 5, 5)));
-    EXPECT_EQ(f->GetLastDipoleAngleIndex(), -1);
+    // A point found gives its dipole's composition; the angle index is an
+    // aggregate's only. Any other point gives the figure's material.
+    SampleValue v;
+    SampleScratch scratch;
+    EXPECT_TRUE(f->Sample(Vect3<short int>(1, 0, 0), v, scratch));
+    EXPECT_EQ(v.material, Vect3<unsigned char>(2, 3, 4));
+    EXPECT_EQ(v.angleIndex, -1);
+    EXPECT_FALSE(f->Sample(Vect3<short int>(5, 5, 5), v, scratch));
+    EXPECT_EQ(v.material, Vect3<unsigned char>(1, 1, 1));
+    EXPECT_EQ(v.angleIndex, -1);
 }
 
 TEST(FigureAbsolutes, LimitsAreStrict)
