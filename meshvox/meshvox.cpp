@@ -61,8 +61,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "meshvox. The model %s has no face; nothing written.\n", input.c_str());
         status = 1;
     } else {
-        if (scale != 1.0)
-            for (Reference<VisualFile::Item<double>>& v : model->cor3) v->value *= scale;
+        if (scale != 1.0) model->Scale(scale);
         const bool written = model->VoxlatWrite(output);
         std::fprintf(stderr, "Output file written %s.\n", written ? "Ok" : "Bad");
         if (!written) {

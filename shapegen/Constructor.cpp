@@ -208,7 +208,7 @@ ConstructorStatus Constructor::Parse()
     return curStatus;
 }
 
-void Constructor::Print(std::ostream& os) { program.Print(os); }
+void Constructor::Print(std::ostream& os) const { program.Print(os); }
 
 const char* Constructor::ProcessCloneStatement(const char* text)
 {

@@ -66,7 +66,7 @@ public:
     // the position. The end of the text ends the expression as ';' does.
     ConstructorStatus Parse();
     // The name of every token of the postfix sequence, one per line.
-    void Print(std::ostream& os);
+    void Print(std::ostream& os) const;
 
     // Statement readers: text starts after the statement's opening
     // parenthesis; the result is the position just after its closing one
