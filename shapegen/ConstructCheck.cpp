@@ -294,7 +294,7 @@ void Walk(const std::string& s, CheckReport& report)
         std::unique_ptr<Figure> figure(n > 0 ? Figure::Create(name.c_str()) : nullptr);
         if (figure) {
             if (!wantOperand) {
-                fail(pos, "Two figures need AND or OR between them.");
+                fail(pos, "Two figures need a set operator (AND, OR, OVER) between them.");
                 return;
             }
             wantOperand = false;
@@ -377,12 +377,16 @@ void Walk(const std::string& s, CheckReport& report)
             }
             openParens.pop_back();
         }
-        const bool operand = code == '~' || code == '(';
+        // From the operator table: a binary set operator stands between two
+        // operands, a unary one (NOT) and '(' where an operand is wanted.
+        const int operands = OpcodeInfo(OpcodeFind(name.c_str())).operands;
+        const bool operand = operands == 1 || code == '(';
         if (code != '^' && operand != wantOperand) {
-            fail(pos, operand ? name + " needs AND or OR before it." : name + " needs a figure before it.");
+            fail(pos, operand ? name + " needs a set operator (AND, OR, OVER) before it."
+                              : name + " needs a figure before it.");
             return;
         }
-        if (code == '&' || code == '|') wantOperand = true;
+        if (operands == 2) wantOperand = true;
         if (code == '^') global = true;
         report.items.push_back(item);
         pos = static_cast<size_t>(op->FromString(s.c_str() + pos) - s.c_str());

@@ -328,8 +328,8 @@ TEST(DdatargetProgram, Errors)
          "ddatarget: the construction string does not parse (column 18):\n"
          "  Brick(z,1,1,1,0) Brick(z,2,2,2,0);\n"
          "                   ^\n"
-         "  Expected AND, OR, a closing parenthesis or the end marker ';' here. Two figures need AND or OR between "
-         "them.\n"},
+         "  Expected AND, OR, OVER, a closing parenthesis or the end marker ';' here. Two figures need a set "
+         "operator (AND, OR, OVER) between them.\n"},
         {{"build", "Brick(z,1,1,1,0)^Clon(2,3,0,0);"},
          1,
          "ddatarget: the construction string does not parse (column 18):\n"
