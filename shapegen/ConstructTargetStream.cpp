@@ -6,9 +6,7 @@
 
 #include "General/Messages.h"
 #include "General/OutputFile.h"
-#include "General/Threads.h"
 #include "shapegen/ConstructTarget.h"
-#include "shapegen/SlabScan.h"
 
 namespace {
 
@@ -23,24 +21,22 @@ bool ConstructTarget::SlabOf(size_t groups, int x0, int x1, std::vector<DipoleIn
     out.clear();
     if (x0 >= x1) return true;
     if (groups == 0) {
-        // The scan itself, its x planes shared among the threads.
-        const int threads = GetThreadCount();
-        Vect3<short int> lo(0, 0, 0), hi(0, 0, 0);
-        if (threads <= 1 || x1 - x0 < 2) {
-            ScanSlab(x0, x1, out, lo, hi);
-            return true;
-        }
-        std::vector<std::vector<DipoleIndexed>> scratch(static_cast<size_t>(threads));
-        const bool whole = ScanSlabs(
-            static_cast<size_t>(x1 - x0), 0, threads,
-            [&](size_t slab, int worker, DipoleStream& stream) {
-                std::vector<DipoleIndexed>& found = scratch[static_cast<size_t>(worker)];
-                found.clear();
-                Vect3<short int> a(0, 0, 0), b(0, 0, 0);
-                ScanSlab(x0 + static_cast<int>(slab), x0 + static_cast<int>(slab) + 1, found, a, b);
-                for (const DipoleIndexed& d : found) stream.Append(d.GetPoint(), d.GetIndex(), d.GetMaterial());
-            },
-            out, lo, hi);
+        // The scan itself, on the threads as Build scans, into out; the
+        // target, its box and the progress report stay as they are.
+        LatticeBounds region = ScanBox();
+        if (region.IsEmpty()) return true;
+        region.lo[0] = std::max(region.lo[0], x0);
+        region.hi[0] = std::min(region.hi[0], x1 - 1);
+        if (region.lo[0] > region.hi[0]) return true;
+        const Vect3<short int> keptMinn = minnJ, keptMaxx = maxxJ;
+        ProgressCallback keptProgress;
+        std::swap(keptProgress, buildProgress);
+        std::swap(target, out);
+        const bool whole = ScanRegion(region);
+        std::swap(target, out);
+        std::swap(keptProgress, buildProgress);
+        minnJ = keptMinn;
+        maxxJ = keptMaxx;
         return whole;
     }
     // The slab before this clone group, then the copies that land in it:
