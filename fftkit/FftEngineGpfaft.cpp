@@ -97,6 +97,12 @@ void gpfa::LoadFactors(double* cs, unsigned num, const Complex* trigs, unsigned 
     }
 }
 
+ThreadPool& FftEngineGpfaft::Pool()
+{
+    if (!pool) pool.reset(new ThreadPool());
+    return *pool;
+}
+
 Complex* FftEngineGpfaft::Scratch(int threads, size_t each)
 {
     const size_t need = static_cast<size_t>(threads) * each;
@@ -128,7 +134,7 @@ bool FftEngineGpfaft::Gpfa(Complex* ab, Complex* trigs, int inc, int jump, unsig
     }
     const gpfa::Blocking b = gpfa::ChooseBlocking(f.n, inc, jump);
     const int threads = lot > 0 ? ThreadsFor(static_cast<size_t>(n) * lot) : 1;
-    gpfa::TransformLot(f, ab, inc, jump, lot, isign, b, threads, Scratch(threads, b.Elements(f.n)));
+    gpfa::TransformLot(f, ab, inc, jump, lot, isign, b, threads, Pool(), Scratch(threads, b.Elements(f.n)));
     return true;
 }
 
@@ -197,5 +203,5 @@ void FftEngineGpfaft::DoFFT(Complex* ccc, unsigned mx, unsigned my, unsigned mz,
         for (int item; zLines.Take(item);)
             gpfa::TransformLines(fz, ccc, imx * imy, 1, zChunks.First(item), zChunks.Last(item), isign, bz, mine);
     };
-    ThreadTeam::Run(threads, body);
+    Pool().Run(threads, body);
 }

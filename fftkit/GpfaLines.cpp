@@ -115,7 +115,7 @@ void TransformLines(const Factoring& f, Complex* ab, int inc, int jump, int firs
 LotChunks ChunksOf(int lot, const Blocking& b) { return LotChunks{lot, b.lines > 0 ? b.lines : maxBlockLines}; }
 
 void TransformLot(const Factoring& f, Complex* ab, int inc, int jump, int lot, FftDirection isign, const Blocking& b,
-                  int threads, Complex* scratch)
+                  int threads, ThreadPool& pool, Complex* scratch)
 {
     const LotChunks chunks = ChunksOf(lot, b);
     if (threads > chunks.Items()) threads = chunks.Items();
@@ -130,7 +130,7 @@ void TransformLot(const Factoring& f, Complex* ab, int inc, int jump, int lot, F
         for (int item; queue.Take(item);)
             TransformLines(f, ab, inc, jump, chunks.First(item), chunks.Last(item), isign, b, mine);
     };
-    ThreadTeam::Run(threads, body);
+    pool.Run(threads, body);
 }
 
 } // namespace gpfa

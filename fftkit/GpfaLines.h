@@ -12,6 +12,8 @@
 #include "General/Complex.h"
 #include "fftkit/AbstractFftEngine.h"
 
+class ThreadPool;
+
 namespace gpfa {
 
 // The factor kernels, each for the instruction set the processor runs
@@ -83,11 +85,11 @@ struct LotChunks {
 LotChunks ChunksOf(int lot, const Blocking& b);
 
 // The whole lot, as Factoring::Transform would do it, shared among
-// `threads` workers (started here, joined before the return; 1: on the
-// calling thread alone) through blocking b. scratch holds
-// threads * b.Elements(f.n) values, a block for each worker.
+// `threads` workers of the pool (1: on the calling thread alone) through
+// blocking b. scratch holds threads * b.Elements(f.n) values, a block for
+// each worker.
 void TransformLot(const Factoring& f, Complex* ab, int inc, int jump, int lot, FftDirection isign, const Blocking& b,
-                  int threads, Complex* scratch);
+                  int threads, ThreadPool& pool, Complex* scratch);
 
 } // namespace gpfa
 
