@@ -174,9 +174,9 @@ void FftEngineGpfaft::DoFFT(Complex* ccc, unsigned mx, unsigned my, unsigned mz,
     // then along y while it is in the cache; else the axes follow each
     // other, the lines of each shared among the threads.
     const bool byPlanes = imz >= 4 * threads;
-    const gpfa::LotChunks xChunks = gpfa::ChunksOf(imy * imz, bx);
-    const gpfa::LotChunks yChunks = gpfa::ChunksOf(imx, by);
-    const gpfa::LotChunks zChunks = gpfa::ChunksOf(imx * imy, bz);
+    const gpfa::LotChunks xChunks = gpfa::ChunksOf(imy * imz, bx, threads);
+    const gpfa::LotChunks yChunks = gpfa::ChunksOf(imx, by, threads);
+    const gpfa::LotChunks zChunks = gpfa::ChunksOf(imx * imy, bz, threads);
     WorkQueue planes(byPlanes ? imz : 0);
     WorkQueue xLines(!byPlanes && xOk ? xChunks.Items() : 0);
     WorkQueue yLines(!byPlanes && yOk ? imz * yChunks.Items() : 0);
