@@ -104,6 +104,10 @@ public:
     const Vect3<double>& GetMinnLimits() const { return minnLimits; }
     const Vect3<double>& GetMaxxLimits() const { return maxxLimits; }
 
+    // Whether a target within the box minn to maxx (lattice units) fits the
+    // target's fields: the rule FromString applies to the limits.
+    static bool BoxFitsTarget(const Vect3<double>& minn, const Vect3<double>& maxx);
+
 protected:
     void Init()
     {

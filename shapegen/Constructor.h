@@ -34,7 +34,7 @@ struct ConstructorError {
 };
 
 // Reads one construction string (figures with their parameters and
-// operators, combined by AND, OR, NOT and parentheses, ended by ';', with
+// operators, combined by AND, OR, OVER, NOT and parentheses, ended by ';', with
 // '^' statements for cloning and periodicity) into a Program (a flat postfix
 // sequence over the figures it owns), and answers for any lattice point whether it belongs to the
 // target, with which composition triple and angle index.
@@ -66,7 +66,7 @@ public:
     // the position. The end of the text ends the expression as ';' does.
     ConstructorStatus Parse();
     // The name of every token of the postfix sequence, one per line.
-    void Print(std::ostream& os);
+    void Print(std::ostream& os) const;
 
     // Statement readers: text starts after the statement's opening
     // parenthesis; the result is the position just after its closing one

@@ -171,7 +171,7 @@ bool Figure::Sample(const Vect3<short int>& p, SampleValue& value, SampleScratch
 {
     value.material = material;
     value.angleIndex = -1;
-    if (!IsPointInsideWith(p, scratch)) return false;
+    if (!IsPointInsideWith(Vect3<int>(p), scratch)) return false;
     return cutSign == SignDoesntMatter || !ToBeCut(Vect3<double>(p.data[0], p.data[1], p.data[2]));
 }
 

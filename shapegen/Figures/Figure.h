@@ -67,10 +67,10 @@ public:
     // Whether lattice point p (in the figure's own frame) is inside: the
     // figure's shape test. Called once per lattice point: implementations
     // allocate nothing and do no text work.
-    virtual bool IsPointInside(const Vect3<short int>& p) const = 0;
+    virtual bool IsPointInside(const Vect3<int>& p) const = 0;
     // The shape test with the caller's working room; figures that need room
     // (a formula) override it, the others answer IsPointInside.
-    virtual bool IsPointInsideWith(const Vect3<short int>& p, SampleScratch&) const { return IsPointInside(p); }
+    virtual bool IsPointInsideWith(const Vect3<int>& p, SampleScratch&) const { return IsPointInside(p); }
     // Reads the parameter list, which ends at the first closing parenthesis
     // of text. Returns the position of that parenthesis (or, for an
     // inclinable figure, of the opening brace of its inclinator); null after
@@ -105,6 +105,12 @@ public:
     // can accept; false when it can accept none of them. A figure that cannot
     // bound a row cheaply leaves the range as it is (the default).
     virtual bool RowSpan(int x, int y, int& z0, int& z1) const;
+    // Whether, along every lattice row (x and y fixed, z running), the points
+    // Sample accepts form one unbroken run, all with the same composition
+    // and angle index: the scan then finds a row's run from its two ends. A
+    // figure claims it only where its arithmetic proves it (the default:
+    // no).
+    virtual bool ConvexAlongRows() const { return false; }
     // Adds the composition indices the figure gives its points to used
     // (its material; an absolute figure those of its points).
     virtual void CollectMaterials(std::set<unsigned int>& used) const;
@@ -190,14 +196,26 @@ inline short int SaturatedLattice(double v)
     return static_cast<short int>(v);
 }
 
+// Truncation toward zero to a lattice coordinate of a figure's own frame:
+// 32 bits, so that a point far out in the frame of a large shifted figure is
+// not moved onto its edge; values beyond +-2147483647 saturate there, a value
+// that is not a number gives 0.
+inline int TruncatedLattice(double v)
+{
+    if (!(v == v)) return 0;
+    if (v <= -2147483647.0) return -2147483647;
+    if (v >= 2147483647.0) return 2147483647;
+    return static_cast<int>(v);
+}
+
 // Truncates a point of a figure's frame toward zero to lattice coordinates
-// (SaturatedLattice); false (the point is outside every figure) when a
+// (TruncatedLattice); false (the point is outside every figure) when a
 // coordinate is not a number.
-inline bool ToLattice(const Vect3<double>& q, Vect3<short int>& r)
+inline bool ToLattice(const Vect3<double>& q, Vect3<int>& r)
 {
     for (size_t k = 0; k < 3; ++k) {
         if (!(q.data[k] == q.data[k])) return false;
-        r.data[k] = SaturatedLattice(q.data[k]);
+        r.data[k] = TruncatedLattice(q.data[k]);
     }
     return true;
 }

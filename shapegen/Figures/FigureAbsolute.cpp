@@ -89,9 +89,13 @@ void FigureAbsolute::FlushCanvas()
     inks.clear();
 }
 
-bool FigureAbsolute::IsPointInside(const Vect3<short int>& point) const
+bool FigureAbsolute::IsPointInside(const Vect3<int>& point) const
 {
-    return myDipoles.find(DipoleIndexed(point)) != myDipoles.end();
+    for (size_t k = 0; k < 3; ++k)
+        if (point.data[k] < -32768 || point.data[k] > 32767) return false;
+    const Vect3<short int> p(static_cast<short int>(point.data[0]), static_cast<short int>(point.data[1]),
+                             static_cast<short int>(point.data[2]));
+    return myDipoles.find(DipoleIndexed(p)) != myDipoles.end();
 }
 
 bool FigureAbsolute::Sample(const Vect3<short int>& p, SampleValue& value, SampleScratch&) const

@@ -16,6 +16,10 @@ public:
 
     // Reads fileName; false after a message of its own when it cannot.
     virtual bool Load() = 0;
+    // Takes name as the file name (at most 255 characters, trimmed) and
+    // reads it: the result of Load, or false with a message for a name that
+    // is too long.
+    bool LoadFile(const char* name);
 
     // FigureAbsolute::Init; a1 = (1, 0, 0), a2 = (0, 1, 0), dx = (1, 1, 1),
     // x0 = (0, 0, 0).

@@ -39,7 +39,7 @@ bool FigureMovable::Sample(const Vect3<short int>& p, SampleValue& value, Sample
     value.material = material;
     value.angleIndex = -1;
     const Vect3<double> q = TransformBackward(Vect3<double>(p.data[0], p.data[1], p.data[2]));
-    Vect3<short int> r;
+    Vect3<int> r;
     if (!ToLattice(q, r) || !IsPointInsideWith(r, scratch)) return false;
     // Without a cutting plane nothing is cut.
     return cutSign == SignDoesntMatter || !ToBeCut(q);
@@ -70,6 +70,14 @@ LatticeBounds FigureMovable::Bounds() const
         gh[k] += 1e-6 * (1.0 + std::fabs(gh[k]));
     }
     return LatticeBounds::Around(gl, gh);
+}
+
+bool FigureMovable::WithoutRotation() const
+{
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            if (rotInv.data[i][j] != (i == j ? 1.0 : 0.0)) return false;
+    return true;
 }
 
 void FigureMovable::RowLine(int x, int y, int z0, Vect3<double>& origin, Vect3<double>& step) const

@@ -5,13 +5,13 @@
 
 REGISTER_FIGURE(Ellipsoid)
 
-bool Ellipsoid::IsPointInside2(const Vect3<short int>& p, double a, double b, double c)
+bool Ellipsoid::IsPointInside2(const Vect3<int>& p, double a, double b, double c)
 {
     const double x = p[0] / a, y = p[1] / b, z = p[2] / c;
     return x * x + y * y + z * z <= 1.0;
 }
 
-bool Ellipsoid::IsPointInside(const Vect3<short int>& p) const
+bool Ellipsoid::IsPointInside(const Vect3<int>& p) const
 {
     const double A = param[XSemiaxis], B = param[YSemiaxis], C = param[ZSemiaxis], T = param[Thickness];
     const bool outer = IsPointInside2(p, A + T, B + T, C + T);
@@ -51,4 +51,10 @@ bool Ellipsoid::RowSpan(int x, int y, int& z0, int& z1) const
     if (disc < 0) return false;
     const double r = std::sqrt(disc);
     return NarrowRow((-qb - r) / (2 * qa), (-qb + r) / (2 * qa), z0, z1);
+}
+
+bool Ellipsoid::ConvexAlongRows() const
+{
+    // A cap (derived) keeps a range of its own z in addition: still one run.
+    return param[Thickness] < 0.0001 && cutSign == SignDoesntMatter && WithoutRotation();
 }

@@ -14,7 +14,7 @@ class Paraboloid : public FigureOriented {
 public:
     enum { Height, BasementMajorSemiaxis, BasementMinorSemiaxis, Thickness, ParamNumber };
 
-    bool IsPointInside(const Vect3<short int>& p) const override;
+    bool IsPointInside(const Vect3<int>& p) const override;
     virtual double GetHeight() const { return param[Height]; }
     // Nothing: the paraboloid has no outline to prepare.
     virtual void Vertices() {}

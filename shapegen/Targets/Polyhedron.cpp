@@ -22,7 +22,7 @@ bool Polyhedron::ProcessAlphaParam(const char* token)
 
 void Polyhedron::PostInit(const Vect3<double>&, const Vect3<double>&) { VerticesAndNormals(); }
 
-bool Polyhedron::IsPointInside(const Vect3<short int>& p) const
+bool Polyhedron::IsPointInside(const Vect3<int>& p) const
 {
     // A polyhedron without faces holds no point.
     if (faces.empty()) return false;
@@ -45,7 +45,7 @@ void Polyhedron::NormalsFromFaces(const FaceEntry* table, size_t count)
     }
 }
 
-bool Polyhedron::BehindFacePlanes(const Vect3<short int>& p) const
+bool Polyhedron::BehindFacePlanes(const Vect3<int>& p) const
 {
     const Vect3<double> q(p[0], p[1], p[2]);
     for (size_t k = 0; k < norm3d.size(); ++k)
