@@ -19,7 +19,8 @@
 // Scratch (made by MakeScratch), so several threads may evaluate one program
 // at once. AND and OR give the composition triple of their left operand and
 // the angle index of their right one (so the last figure of the sequence
-// decides the angle index); NOT keeps its operand's.
+// decides the angle index); NOT keeps its operand's; OVER gives those of
+// the first operand that holds the point.
 class Program {
 public:
     struct Instruction {
@@ -37,12 +38,16 @@ public:
     struct Scratch {
         std::vector<Operand> operands;
         std::vector<Span> spans;
+        std::vector<Span> figureRuns;
+        std::vector<int> breaks;
+        std::vector<int> bits;
+        std::vector<Span> runs;
         SampleScratch sample;
     };
 
     // Appends the figure and an instruction that pushes it.
     void PushFigure(std::unique_ptr<Figure> f);
-    // Appends a set operator (AND, OR, NOT).
+    // Appends a set operator (AND, OR, OVER, NOT).
     void PushOperator(OpcodeKind op);
     void Clear();
     // Whether the sequence reduces to exactly one value.
@@ -61,13 +66,22 @@ public:
     // composition triple and angle index it gives there. The program must be
     // valid and prepared, s made for it.
     bool Evaluate(const Vect3<short int>& p, SampleValue& value, Scratch& s) const;
-    // Box of every point the expression can accept: AND intersects, OR
-    // joins, NOT is unbounded.
+    // Box of every point the expression can accept: AND intersects, OR and
+    // OVER join, NOT is unbounded.
     LatticeBounds Bounds() const;
     // Narrows [z0, z1] to the points of the row (x, y) the expression can
     // accept, from the figures' bounds and row spans; false when it accepts
     // none of them.
     bool RowSpan(int x, int y, int& z0, int& z1, Scratch& s) const;
+    // Whether every figure's points form one run along each row
+    // (Figure::ConvexAlongRows): then RowRuns finds a row's points without
+    // asking each one.
+    bool ByRuns() const { return byRuns; }
+    // The runs of points of the row (x, y, z0..z1) the expression holds, in
+    // ascending order, into s.runs; each figure's run is found from its
+    // ends, and within a run the composition and angle index are those of
+    // its first point. Only when ByRuns().
+    void RowRuns(int x, int y, int z0, int z1, Scratch& s) const;
     // The name of every entry of the sequence (a figure's name, an
     // operator's keyword), one per line.
     void Print(std::ostream& os) const;
@@ -76,6 +90,7 @@ private:
     std::vector<std::unique_ptr<Figure>> figures;
     std::vector<Instruction> code;
     std::vector<LatticeBounds> figureBounds;
+    bool byRuns = false;
 };
 
 #endif
