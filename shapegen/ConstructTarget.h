@@ -184,14 +184,22 @@ private:
     // Clone group i: its vector, its step count and whether its steps are
     // merged from the first (true) or the last; false when it adds nothing.
     bool CloneGroup(size_t i, Vect3<int>& v, int& last, bool& forward) const;
-    // Merges the copies of source shifted by shift that lie within the
-    // limits into found (points already there win), widening lo and hi.
-    void MergeCopies(const std::vector<DipoleIndexed>& source, const Vect3<int>& shift,
+    // Merges the copies of the dipoles begin..end (in dipole order) shifted
+    // by shift that lie within the limits into found (points already there
+    // win), widening lo and hi.
+    void MergeCopies(const DipoleIndexed* begin, const DipoleIndexed* end, const Vect3<int>& shift,
                      std::vector<DipoleIndexed>& found, std::vector<DipoleIndexed>& next, Vect3<short int>& lo,
                      Vect3<short int>& hi);
     // The dipoles with x0 <= x < x1 of the target after the first `groups`
     // clone groups, in dipole order, into out; false when memory ran out.
     bool SlabOf(size_t groups, int x0, int x1, std::vector<DipoleIndexed>& out);
+    // One cloning of found along v, `last` steps: by merging the copies of
+    // every step, or, when found and the limits fit a dense box (lo..hi),
+    // walking the box's lines along v once.
+    void CloneByMerging(std::vector<DipoleIndexed>& found, const Vect3<int>& v, int last,
+                        std::vector<DipoleIndexed>& next);
+    void CloneOnCanvas(std::vector<DipoleIndexed>& found, const Vect3<int>& v, int last, const int* lo, const int* hi,
+                       std::vector<int>& canvas);
 
     ProgressCallback buildProgress;
 };

@@ -39,23 +39,39 @@ bool ConstructTarget::SlabOf(size_t groups, int x0, int x1, std::vector<DipoleIn
         maxxJ = keptMaxx;
         return whole;
     }
-    // The slab before this clone group, then the copies that land in it:
-    // those of the slab shifted back by each step (the slab itself when the
-    // group does not move along x), merged in the order whole targets merge
-    // them.
+    // This clone group copies the target before it, whose planes from
+    // where its copies reach the slab are built once; the slab then holds
+    // that target's own dipoles there and the copies that land in it,
+    // merged in the order whole targets merge them.
     const size_t group = groups - 1;
-    if (!SlabOf(group, x0, x1, out)) return false;
     Vect3<int> v;
     int last = 0;
     bool forward = true;
-    if (!CloneGroup(group, v, last, forward)) return true;
-    std::vector<DipoleIndexed> source, next;
-    if (v.data[0] == 0) source = out;
+    if (!CloneGroup(group, v, last, forward)) return SlabOf(group, x0, x1, out);
+    const long long reach = static_cast<long long>(v.data[0]) * last;
+    const int first = static_cast<int>(std::trunc(minnLimits[0])),
+              end = static_cast<int>(std::floor(maxxLimits[0])) + 1;
+    const int from = static_cast<int>(std::max<long long>(first, x0 - std::max(0LL, reach)));
+    const int to = static_cast<int>(std::min<long long>(end, x1 - std::min(0LL, reach)));
+    std::vector<DipoleIndexed> before, next;
+    if (!SlabOf(group, std::min(from, x0), std::max(to, x1), before)) return false;
+    // The dipoles of before whose x lies in [a, b), a run of it.
+    auto run = [&](long long a, long long b, const DipoleIndexed*& begin, const DipoleIndexed*& stop) {
+        const auto below = [](const DipoleIndexed& d, long long x) { return d.data[0] < x; };
+        const DipoleIndexed* const all = before.data();
+        const DipoleIndexed* const allEnd = all + before.size();
+        begin = std::lower_bound(all, allEnd, a, below);
+        stop = std::lower_bound(begin, allEnd, b, below);
+    };
+    const DipoleIndexed *begin = nullptr, *stop = nullptr;
+    run(x0, x1, begin, stop);
+    out.assign(begin, stop);
     Vect3<short int> lo(0, 0, 0), hi(0, 0, 0);
     for (int s = 0; s < last; ++s) {
         const int j = forward ? s + 1 : last - s;
-        if (v.data[0] != 0 && !SlabOf(group, x0 - v.data[0] * j, x1 - v.data[0] * j, source)) return false;
-        MergeCopies(source, Vect3<int>(v.data[0] * j, v.data[1] * j, v.data[2] * j), out, next, lo, hi);
+        const long long dx = static_cast<long long>(v.data[0]) * j;
+        run(x0 - dx, x1 - dx, begin, stop);
+        MergeCopies(begin, stop, Vect3<int>(v.data[0] * j, v.data[1] * j, v.data[2] * j), out, next, lo, hi);
     }
     return true;
 }
