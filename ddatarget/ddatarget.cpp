@@ -465,6 +465,8 @@ int RunInfo(const CommonOptions& common, const InfoOptions& options)
         s += "},\n";
         s += std::string("  \"isotropy\": ") + JsonString(IsotropyName(info.isotropy)) + ",\n";
         s += "  \"radius\": " + Json(info.radius);
+        if (info.periodY != 0.0 || info.periodZ != 0.0)
+            s += ",\n  \"periods\": [" + Json(info.periodY) + ", " + Json(info.periodZ) + "]";
         if (sized) {
             s += ",\n  \"dipole_size\": " + Json(sizing.dipoleSize);
             s += ",\n  \"physical_extent\": [" + Json(sizing.extent[0]) + ", " + Json(sizing.extent[1]) + ", " +
@@ -492,6 +494,8 @@ int RunInfo(const CommonOptions& common, const InfoOptions& options)
     for (const auto& c : info.compositions) std::printf("composition  %u: %zu dipoles\n", c.first, c.second);
     std::printf("isotropy     %s\n", IsotropyName(info.isotropy));
     std::printf("radius       %.6g (volume-equivalent, lattice units)\n", info.radius);
+    if (info.periodY != 0.0 || info.periodZ != 0.0)
+        std::printf("periods      y %g, z %g (not in the shape file)\n", info.periodY, info.periodZ);
     if (sized) {
         std::printf("dipole size  %g\n", sizing.dipoleSize);
         std::printf("size         %g x %g x %g\n", sizing.extent[0], sizing.extent[1], sizing.extent[2]);

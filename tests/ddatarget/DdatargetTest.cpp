@@ -234,6 +234,10 @@ TEST(DdatargetProgram, InfoOfAKnownSphere)
               std::string::npos)
         << fine.out;
     EXPECT_EQ(fine.out.find("advice"), std::string::npos);
+    // The periods, which the shape file cannot hold.
+    const testutil::ProcessResult periodic = Ddatarget({"info", "Brick(z,4,4,1,0)^Periodic(5,0);"});
+    EXPECT_NE(periodic.out.find("\nperiods      y 5, z 0 (not in the shape file)\n"), std::string::npos)
+        << periodic.out;
 }
 
 TEST(DdatargetProgram, CheckPrintsTheProgramAndItsWarnings)

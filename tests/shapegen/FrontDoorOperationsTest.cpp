@@ -106,9 +106,9 @@ TEST(CheckConstruction, WarnsOnlyWhereSomethingIsIgnored)
     ASSERT_TRUE(testutil::WriteFile(dir.File("list.txt"), "1 2 3\n4\n"));
     for (const std::string& text : std::vector<std::string>{
              "Line(4,-40,-30,-20,30,30,10,40,-30,20);", "Bezier(3,-40,-20,0,-10,50,10,10,-50,-10,40,20,0);",
-          "Ellipsoid(-z,5,5,5,0)&Compose(2,2,2) OR Brick(x,1,1,1,0);",
-          "Brick(z,1,1,1,0)&Cut(1,0,0,0,0,0)&Rotate(y,10)^Periodic(10,0)^Clone(1,5,0,0,2,0,5,0);",
-          "Ellipsoid(z," + dir.File("list.txt") + ");", "Formula(z,0,20+5*cos[3*L]*cos[F].);"}) {
+             "Ellipsoid(-z,5,5,5,0)&Compose(2,2,2) OR Brick(x,1,1,1,0);",
+             "Brick(z,1,1,1,0)&Cut(1,0,0,0,0,0)&Rotate(y,10)^Periodic(10,0)^Clone(1,5,0,0,2,0,5,0);",
+             "Ellipsoid(z," + dir.File("list.txt") + ");", "Formula(z,0,20+5*cos[3*L]*cos[F].);"}) {
         testutil::CaptureStream quiet(2);
         const CheckReport r = CheckConstruction(text);
         quiet.Text();
@@ -120,6 +120,11 @@ TEST(CheckConstruction, WarnsOnlyWhereSomethingIsIgnored)
     ASSERT_EQ(gap.warnings.size(), 1u);
     EXPECT_EQ(gap.warnings[0], "The composition indices go up to 3 but 2 is not used; the indices must run from 1 to "
                                "the number of compositions.");
+    const CheckReport empty = CheckConstruction("Ellipsoid(z,2,,3,4,0);");
+    ASSERT_EQ(empty.warnings.size(), 1u);
+    EXPECT_EQ(empty.warnings[0],
+              "column 15: an empty field is no value: it is skipped, and the values after it move up one place.");
+    EXPECT_EQ(empty.items[0].numbers, std::vector<double>({2, 3, 4, 0}));
     const CheckReport file = CheckConstruction("Graphics(" + dir.File("none.obj") + ");");
     ASSERT_EQ(file.warnings.size(), 1u);
     EXPECT_EQ(file.warnings[0],
