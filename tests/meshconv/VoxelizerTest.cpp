@@ -191,7 +191,8 @@ TEST(Voxelizer, AWindowKeepsThePointsOfTheWholeLatticeThere)
     } models[] = {{"closed sphere", IcoSphere(9, 2, Vect3<double>(0.3, -0.2, 0.1))},
                   {"torus", Torus(8, 3, 24, 12)},
                   {"open sphere", open}};
-    const int windows[][6] = {{-3, -2, -100, 4, 5, 100}, {0, 0, 0, 0, 0, 0}, {-100, -100, 2, 100, 100, 1}, {5, -9, -9, 40, 9, 9}};
+    const int windows[][6] = {
+        {-3, -2, -100, 4, 5, 100}, {0, 0, 0, 0, 0, 0}, {-100, -100, 2, 100, 100, 1}, {5, -9, -9, 40, 9, 9}};
     for (const auto& m : models) {
         VisualFileObj whole;
         m.mesh.Into(whole);
