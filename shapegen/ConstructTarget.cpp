@@ -165,6 +165,39 @@ struct StreamSink {
     void EndRow() {}
 };
 
+// Counts what the scan finds.
+struct CountSink {
+    size_t n = 0;
+
+    void StartRow() {}
+    void Add(const Vect3<short int>&, const SampleValue&) { ++n; }
+    void EndRow() {}
+};
+
+// Fills the dipoles [out, end) that a count made room for, widening a box
+// by each row's first and last dipole.
+struct PlaceSink {
+    DipoleIndexed* out;
+    DipoleIndexed* end;
+    Vect3<short int>& lo;
+    Vect3<short int>& hi;
+    DipoleIndexed* rowStart = nullptr;
+
+    void StartRow() { rowStart = out; }
+    void Add(const Vect3<short int>& p, const SampleValue& v)
+    {
+        if (out != end) *out++ = DipoleIndexed(p, v.angleIndex, v.material);
+    }
+    void EndRow()
+    {
+        if (out == rowStart) return;
+        lo.Min(rowStart->GetPoint());
+        hi.Max(rowStart->GetPoint());
+        lo.Min(out[-1].GetPoint());
+        hi.Max(out[-1].GetPoint());
+    }
+};
+
 // The one scan loop: every lattice point of the region in dipole order
 // (x, then y, then z), only within each row's span.
 template <class Sink>
@@ -262,16 +295,35 @@ bool ConstructTarget::ScanRegion(const LatticeBounds& region)
         if (target.capacity() / 2 > target.size()) target.shrink_to_fit();
         return true;
     }
+    auto scratchOf = [&](int worker) -> Program::Scratch& {
+        WorkerScratch& mine = scratch[static_cast<size_t>(worker)];
+        if (!mine.made) { // each worker makes its own scratch, on its own thread
+            program.MakeScratch(mine.s);
+            mine.made = true;
+        }
+        return mine.s;
+    };
+    if (program.ByRuns()) {
+        // Rows found by runs cost little next to writing their dipoles: the
+        // slabs are counted first, then written straight into the target.
+        return ScanSlabsCounted(
+            planes, threads,
+            [&](size_t i, int worker) {
+                CountSink sink;
+                ScanPoints(program, plane(i), scratchOf(worker), sink);
+                return sink.n;
+            },
+            [&](size_t i, int worker, DipoleIndexed* out, size_t n, Vect3<short int>& lo, Vect3<short int>& hi) {
+                PlaceSink sink{out, out + n, lo, hi};
+                ScanPoints(program, plane(i), scratchOf(worker), sink);
+            },
+            target, minnJ, maxxJ, buildProgress);
+    }
     return ScanSlabs(
         planes, static_cast<size_t>(std::min(points, 1e12)), threads,
         [&](size_t i, int worker, DipoleStream& out) {
-            WorkerScratch& mine = scratch[static_cast<size_t>(worker)];
-            if (!mine.made) { // each worker makes its own scratch, on its own thread
-                program.MakeScratch(mine.s);
-                mine.made = true;
-            }
             StreamSink sink{out};
-            ScanPoints(program, plane(i), mine.s, sink);
+            ScanPoints(program, plane(i), scratchOf(worker), sink);
         },
         target, minnJ, maxxJ, buildProgress);
 }
