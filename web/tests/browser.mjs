@@ -1,0 +1,177 @@
+// What the page tests share: a static file server for the built page, a
+// headless Chromium driven through puppeteer-core, the native pool program
+// as the reference, and a PNG reader for the screenshots.
+import { createServer } from 'node:http';
+import { createRequire } from 'node:module';
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { extname, join, normalize, resolve, sep } from 'node:path';
+import { inflateSync } from 'node:zlib';
+
+export const Skip = 77;
+const Chromium = '/usr/bin/chromium';
+
+// The folders the tests need, from --site, --bin and --data; null with the
+// reason when something is missing (the test is then skipped).
+export function locate(argv) {
+  const arg = (name, fallback) => {
+    const i = argv.indexOf(name);
+    return i >= 0 && i + 1 < argv.length ? resolve(argv[i + 1]) : fallback;
+  };
+  const site = arg('--site', resolve('build-web'));
+  const paths = {
+    site,
+    npm: join(site, 'npm'),
+    bin: arg('--bin', resolve('build/bin')),
+    data: arg('--data', resolve('build/Misc')),
+  };
+  if (!existsSync(Chromium)) return { missing: `no browser at ${Chromium}` };
+  if (!existsSync(join(site, 'ddaweb.wasm')) || !existsSync(join(site, 'main.js')))
+    return { missing: `the page is not built in ${site} (make web)` };
+  if (!existsSync(join(paths.npm, 'node_modules', 'puppeteer-core'))) return { missing: 'puppeteer-core is not installed (make deps-web)' };
+  if (!existsSync(join(paths.bin, 'targetpool'))) return { missing: `no targetpool in ${paths.bin}` };
+  return paths;
+}
+
+const Types = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.css': 'text/css; charset=utf-8',
+  '.json': 'application/json',
+  '.wasm': 'application/wasm',
+  '.map': 'application/json',
+  '.png': 'image/png',
+};
+
+// Serves root on a free port of the loopback address; resolves to the server.
+export function serve(root) {
+  const base = normalize(root + sep);
+  const server = createServer((req, res) => {
+    const path = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);
+    const file = normalize(join(base, path === '/' ? 'index.html' : path));
+    if (!file.startsWith(base) || !existsSync(file)) {
+      res.writeHead(404).end();
+      return;
+    }
+    res.writeHead(200, { 'Content-Type': Types[extname(file)] || 'application/octet-stream' });
+    res.end(readFileSync(file));
+  });
+  return new Promise((ok) => server.listen(0, '127.0.0.1', () => ok(server)));
+}
+
+// A headless Chromium with a fresh profile; the sandbox is left out only for root.
+export async function launch(npm) {
+  const require = createRequire(join(npm, 'package.json'));
+  const puppeteer = require('puppeteer-core');
+  const profile = mkdtempSync(join(tmpdir(), 'playground-profile-'));
+  const args = [
+    '--headless',
+    '--disable-gpu',
+    '--disable-quic',
+    '--no-first-run',
+    '--disable-background-networking',
+    '--disable-component-update',
+    '--disable-sync',
+    '--enable-unsafe-swiftshader',
+    `--user-data-dir=${profile}`,
+  ];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({ executablePath: Chromium, headless: true, args, ignoreDefaultArgs: ['--enable-automation'] });
+  return {
+    browser,
+    async close() {
+      await browser.close();
+      rmSync(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+// Builds each string with targetpool (limits +-64, run from the data
+// folder's sibling so that ../Misc/ names the shipped files); returns the
+// shape file text of each, in order.
+export function nativeShapeFiles(paths, strings) {
+  const pool = mkdtempSync(join(tmpdir(), 'playground-pool-'));
+  try {
+    const list = strings.map((s, i) => `${s.endsWith(';') ? s : s + ';'} entry${i}.out`).join('\n') + '\n';
+    writeFileSync(join(pool, 'TestList.txt'), list);
+    const run = join(paths.data, '..', 'run');
+    mkdirSync(run, { recursive: true });
+    try {
+      execFileSync(join(paths.bin, 'targetpool'), [pool + sep], { cwd: run, stdio: 'pipe' });
+    } catch {
+      // Exit status 1: the transform check has no data file here; the pool is built.
+    }
+    return strings.map((_, i) => {
+      const file = join(pool, `entry${i}.out`);
+      return existsSync(file) ? readFileSync(file, 'latin1') : null;
+    });
+  } finally {
+    rmSync(pool, { recursive: true, force: true });
+  }
+}
+
+// The NAT line of a shape file.
+export function natOf(shape) {
+  const m = /^(\d+) = NAT$/m.exec(shape || '');
+  return m ? Number(m[1]) : -1;
+}
+
+// RGB(A) pixels of an 8-bit, non-interlaced PNG: { width, height, channels, pixels }.
+export function readPng(buffer) {
+  let at = 8;
+  let width = 0;
+  let height = 0;
+  let channels = 0;
+  const idat = [];
+  while (at < buffer.length) {
+    const length = buffer.readUInt32BE(at);
+    const type = buffer.toString('latin1', at + 4, at + 8);
+    const data = buffer.subarray(at + 8, at + 8 + length);
+    if (type === 'IHDR') {
+      width = data.readUInt32BE(0);
+      height = data.readUInt32BE(4);
+      if (data[8] !== 8 || data[12] !== 0) throw new Error('only 8-bit non-interlaced PNG');
+      channels = { 2: 3, 6: 4 }[data[9]];
+      if (!channels) throw new Error('only RGB and RGBA PNG');
+    } else if (type === 'IDAT') {
+      idat.push(data);
+    }
+    at += 12 + length;
+  }
+  const raw = inflateSync(Buffer.concat(idat));
+  const stride = width * channels;
+  const pixels = Buffer.alloc(stride * height);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let x = 0; x < stride; ++x) {
+      const a = x >= channels ? pixels[y * stride + x - channels] : 0;
+      const b = y > 0 ? pixels[(y - 1) * stride + x] : 0;
+      const c = x >= channels && y > 0 ? pixels[(y - 1) * stride + x - channels] : 0;
+      let v = line[x];
+      if (filter === 1) v += a;
+      else if (filter === 2) v += b;
+      else if (filter === 3) v += (a + b) >> 1;
+      else if (filter === 4) {
+        const p = a + b - c;
+        const pa = Math.abs(p - a);
+        const pb = Math.abs(p - b);
+        const pc = Math.abs(p - c);
+        v += pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      pixels[y * stride + x] = v & 255;
+    }
+  }
+  return { width, height, channels, pixels };
+}
+
+// Files that appear in dir, waiting up to `millis` for one named `name`.
+export async function waitForFile(dir, name, millis = 10000) {
+  const until = Date.now() + millis;
+  while (Date.now() < until) {
+    if (readdirSync(dir).includes(name)) return readFileSync(join(dir, name), 'latin1');
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  throw new Error(`no download ${name} in ${dir}`);
+}
