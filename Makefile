@@ -5,8 +5,9 @@ JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE    ?= cmake
 GENERATOR_FLAGS ?=
 
-# Debian packages: to build and test, to run the benchmarks, to fuzz, to render pictures.
-PKGS_BUILD   := g++ make cmake libgtest-dev python3-vtk9
+# Debian packages: to build and test (MPI for the example of slab builds), to run the benchmarks, to fuzz, to render pictures.
+PKGS_BUILD   := g++ make cmake libgtest-dev python3-vtk9 pybind11-dev python3-dev python3-numpy python3-pytest
+PKGS_MPI     := libopenmpi-dev openmpi-bin
 PKGS_BENCH   := libbenchmark-dev libfftw3-dev
 PKGS_FUZZ    := clang libclang-rt-14-dev
 PKGS_GALLERY := python3-vtk9 xvfb xauth
@@ -33,9 +34,9 @@ define install_missing
 endef
 
 deps:
-	$(call install_missing,$(PKGS_BUILD))
+	$(call install_missing,$(PKGS_BUILD) $(PKGS_MPI))
 deps-bench:
-	$(call install_missing,$(PKGS_BUILD) $(PKGS_BENCH))
+	$(call install_missing,$(PKGS_BUILD) $(PKGS_MPI) $(PKGS_BENCH))
 deps-fuzz:
 	$(call install_missing,$(PKGS_BUILD) $(PKGS_FUZZ))
 deps-gallery:
@@ -95,4 +96,4 @@ gallery: deps-gallery build
 	@if [ -f docs/gallery.sh ]; then bash docs/gallery.sh $(BUILD); else echo "no gallery script yet"; fi
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-asan $(BUILD)-fuzz $(WEB_BUILD)
+	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-asan $(BUILD)-tsan $(BUILD)-fuzz $(WEB_BUILD)

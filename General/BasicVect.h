@@ -17,6 +17,10 @@ public:
     static const size_t mySize = N;
 
     BasicVect() { Clear(); }
+    // Leaves the components unset, for records that are filled right after
+    // they are made (see DipoleIndexed).
+    struct Unset {};
+    explicit BasicVect(Unset) {}
 
     void Clear() { std::memset(static_cast<void*>(data), 0, sizeof(data)); }
 

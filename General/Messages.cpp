@@ -11,7 +11,8 @@ std::mutex sinkLock;
 MessageSink currentSink = nullptr;
 void* currentContext = nullptr;
 
-void Deliver(const char* text) {
+void Deliver(const char* text)
+{
     std::lock_guard<std::mutex> hold(sinkLock);
     if (currentSink)
         currentSink(currentContext, text);
@@ -21,13 +22,15 @@ void Deliver(const char* text) {
 
 } // namespace
 
-void SetMessageSink(MessageSink sink, void* context) {
+void SetMessageSink(MessageSink sink, void* context)
+{
     std::lock_guard<std::mutex> hold(sinkLock);
     currentSink = sink;
     currentContext = sink ? context : nullptr;
 }
 
-void Message(const char* format, ...) {
+void Message(const char* format, ...)
+{
     char small[512];
     va_list args;
     va_start(args, format);

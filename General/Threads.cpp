@@ -13,7 +13,8 @@ namespace {
 std::atomic<int> chosenCount{0}; // 0: the default
 }
 
-int AvailableCpuCount() {
+int AvailableCpuCount()
+{
 #if DDA_THREADING
 #if defined(__linux__)
     cpu_set_t set;
@@ -30,7 +31,8 @@ int AvailableCpuCount() {
 #endif
 }
 
-int GetThreadCount() {
+int GetThreadCount()
+{
 #if DDA_THREADING
     int n = chosenCount.load(std::memory_order_relaxed);
     return n > 0 ? n : AvailableCpuCount();

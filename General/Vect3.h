@@ -12,6 +12,7 @@ public:
     using BasicVect<3, T>::data;
 
     Vect3() {}
+    explicit Vect3(typename BasicVect<3, T>::Unset u) : BasicVect<3, T>(u) {}
     Vect3(const T& a, const T& b, const T& c) { Set(a, b, c); }
     template <class U> explicit Vect3(const Vect3<U>& v)
     {

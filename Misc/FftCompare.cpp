@@ -14,77 +14,12 @@
 #include <cstring>
 #include <vector>
 
+#include "Misc/FftDump.h"
+
 namespace {
 
-struct Dump {
-    int n[3] = {0, 0, 0};
-    std::vector<long double> re, im; // x fastest
-};
-
-// Reads a dump: the label line, then "x y z re im" lines up to the empty
-// line or the end. The extents are the largest indices plus one; every
-// element must be given.
-bool ReadDump(const char* path, Dump& d)
-{
-    FILE* f = std::fopen(path, "r");
-    if (f == nullptr) {
-        std::fprintf(stderr, "fftcompare: Cannot open file %s.\n", path);
-        return false;
-    }
-    struct Line {
-        int x, y, z;
-        double re, im;
-    };
-    std::vector<Line> lines;
-    char buffer[256];
-    bool ok = std::fgets(buffer, sizeof(buffer), f) != nullptr; // the label
-    int number = 1;
-    while (ok && std::fgets(buffer, sizeof(buffer), f) != nullptr) {
-        ++number;
-        if (buffer[0] == '\n' || buffer[0] == '\0') break;
-        Line l;
-        char re[26] = {0}, im[26] = {0};
-        if (std::sscanf(buffer, "%4d%4d%4d", &l.x, &l.y, &l.z) != 3 || std::strlen(buffer) < 62 || l.x < 0 || l.y < 0 ||
-            l.z < 0 || l.x >= 4096 || l.y >= 4096 || l.z >= 4096) {
-            std::fprintf(stderr, "fftcompare: Cannot read line %d of %s.\n", number, path);
-            ok = false;
-            break;
-        }
-        std::memcpy(re, buffer + 12, 25);
-        std::memcpy(im, buffer + 37, 25);
-        l.re = std::strtod(re, nullptr);
-        l.im = std::strtod(im, nullptr);
-        for (int a = 0; a < 3; ++a) {
-            const int v = a == 0 ? l.x : a == 1 ? l.y : l.z;
-            if (v + 1 > d.n[a]) d.n[a] = v + 1;
-        }
-        lines.push_back(l);
-    }
-    std::fclose(f);
-    if (!ok) return false;
-    const size_t total = static_cast<size_t>(d.n[0]) * d.n[1] * d.n[2];
-    if (lines.empty() || lines.size() != total) {
-        std::fprintf(stderr, "fftcompare: %s does not hold a whole array.\n", path);
-        return false;
-    }
-    d.re.assign(total, 0);
-    d.im.assign(total, 0);
-    std::vector<bool> seen(total, false);
-    for (const Line& l : lines) {
-        const size_t i = l.x + static_cast<size_t>(d.n[0]) * (l.y + static_cast<size_t>(d.n[1]) * l.z);
-        if (seen[i]) {
-            std::fprintf(stderr, "fftcompare: %s gives element %d %d %d twice.\n", path, l.x, l.y, l.z);
-            return false;
-        }
-        seen[i] = true;
-        d.re[i] = l.re;
-        d.im[i] = l.im;
-    }
-    return true;
-}
-
 // Direct sums along one axis of extent n whose elements are stride apart.
-void TransformAxis(Dump& d, int axis)
+void TransformAxis(FftDump& d, int axis)
 {
     const int n = d.n[axis];
     const size_t stride = axis == 0 ? 1 : axis == 1 ? d.n[0] : static_cast<size_t>(d.n[0]) * d.n[1];
@@ -128,17 +63,33 @@ int main(int argc, char** argv)
     const char* inPath = argc > 1 ? argv[1] : "../Misc/in.txt";
     const char* ouPath = argc > 2 ? argv[2] : "../Misc/ou.txt";
     const double tolerance = argc > 3 ? std::strtod(argv[3], nullptr) : 1e-12;
-    Dump in, ou;
-    if (!ReadDump(inPath, in) || !ReadDump(ouPath, ou)) return 2;
+    FftDump in, ou;
+    if (!ReadFftDump(inPath, in) || !ReadFftDump(ouPath, ou)) return 2;
     if (in.n[0] != ou.n[0] || in.n[1] != ou.n[1] || in.n[2] != ou.n[2]) {
         std::fprintf(stderr, "fftcompare: the dumps have different extents.\n");
         return 2;
     }
+    // fmax would drop a NaN: values that are not finite are counted apart
+    // and make the check Bad whatever the deviation of the others.
+    size_t notFinite = 0;
+    for (const FftDump* d : {&in, &ou})
+        for (size_t i = 0; i < d->re.size(); ++i)
+            if (!std::isfinite(d->re[i]) || !std::isfinite(d->im[i])) ++notFinite;
     for (int axis = 0; axis < 3; ++axis) TransformAxis(in, axis);
     long double worst = 0, scale = 0;
     for (size_t i = 0; i < in.re.size(); ++i) {
-        scale = std::fmax(scale, std::hypot(in.re[i], in.im[i]));
-        worst = std::fmax(worst, std::hypot(ou.re[i] - in.re[i], ou.im[i] - in.im[i]));
+        const long double m = std::hypot(in.re[i], in.im[i]);
+        const long double e = std::hypot(ou.re[i] - in.re[i], ou.im[i] - in.im[i]);
+        if (!std::isfinite(m) || !std::isfinite(e)) {
+            if (notFinite == 0) ++notFinite;
+            continue;
+        }
+        scale = std::fmax(scale, m);
+        worst = std::fmax(worst, e);
+    }
+    if (notFinite > 0) {
+        std::printf("%d x %d x %d: %zu values are not finite: Bad\n", in.n[0], in.n[1], in.n[2], notFinite);
+        return 1;
     }
     const double relative = static_cast<double>(scale > 0 ? worst / scale : worst);
     const bool ok = relative <= tolerance;

@@ -19,7 +19,6 @@ namespace {
 
 const Vect3<double> minn(-64, -64, -64);
 const Vect3<double> maxx(64, 64, 64);
-const double points = 129.0 * 129.0 * 129.0;
 
 // Resident memory now and at its peak, in bytes.
 size_t ResidentBytes()
@@ -39,9 +38,9 @@ size_t PeakResidentBytes()
     return static_cast<size_t>(u.ru_maxrss) * 1024;
 }
 
-void Scan(benchmark::State& state, const char* text)
+void Scan(benchmark::State& state, const char* text, double limit = 64.0)
 {
-    ConstructTarget t(nullptr, minn, maxx);
+    ConstructTarget t(nullptr, Vect3<double>(-limit, -limit, -limit), Vect3<double>(limit, limit, limit));
     if (!t.FromString(std::string(text))) {
         state.SkipWithError("the construction string does not parse");
         return;
@@ -52,7 +51,8 @@ void Scan(benchmark::State& state, const char* text)
         dipoles = t.Dipoles().size();
         benchmark::DoNotOptimize(dipoles);
     }
-    state.counters["points/s"] = benchmark::Counter(points, benchmark::Counter::kIsIterationInvariantRate);
+    const double side = 2.0 * limit + 1.0;
+    state.counters["points/s"] = benchmark::Counter(side * side * side, benchmark::Counter::kIsIterationInvariantRate);
     state.counters["dipoles"] = static_cast<double>(dipoles);
 }
 
@@ -89,6 +89,14 @@ BENCHMARK(BM_ScanEllipsoidWithoutRotatedBrick)->Unit(benchmark::kMillisecond);
 
 void BM_ScanClonedBrick(benchmark::State& state) { Scan(state, "Brick(z,20,20,20,0)^Clone(3,30,0,0);"); }
 BENCHMARK(BM_ScanClonedBrick)->Unit(benchmark::kMillisecond);
+
+// A small body costs what its bounds cost, whatever the limits: the same
+// sphere in the batch limits and in limits four times as wide.
+void BM_ScanSmallSphere(benchmark::State& state) { Scan(state, "Ellipsoid(z,16,16,16,0);"); }
+BENCHMARK(BM_ScanSmallSphere)->Unit(benchmark::kMillisecond);
+
+void BM_ScanSmallSphereWideLimits(benchmark::State& state) { Scan(state, "Ellipsoid(z,16,16,16,0);", 256.0); }
+BENCHMARK(BM_ScanSmallSphereWideLimits)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,9 +1,15 @@
 // The GPFA engine's 3-D transform beside FFTW3 on the same task: the same
-// array layout (x fastest), the same exponent sign (+), in place, one
-// thread; FFTW plans made with FFTW_ESTIMATE and with FFTW_MEASURE, their
-// planning not timed. The counters show what the GPFA engine allocates:
-// table_bytes when it meets new dimensions (its tables), transform_bytes
-// in a transform with known dimensions (nothing: no scratch array).
+// array layout (x fastest), the same exponent sign (+), in place, on one
+// and on four threads (the last argument); FFTW plans made with
+// FFTW_ESTIMATE (one thread) and with FFTW_MEASURE, their planning not
+// timed. The counters show what the GPFA engine allocates: table_bytes
+// when it meets new dimensions (its tables), transform_bytes in a
+// transform with known dimensions (its scratch blocks, at most 256 KiB a
+// thread).
+//
+// FFTW_MEASURE plans are slow to make; with BENCH_FFTW_WISDOM naming a
+// file, the wisdom is read from it at the start and written back at the
+// end, so that repeated runs (bench_fft_ratios.py) plan once.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -12,6 +18,7 @@
 #include <vector>
 
 #include "General/Complex.h"
+#include "General/Threads.h"
 #include "fftkit/AbstractFftEngine.h"
 #include "fftkit/FftEngineGpfaft.h"
 
@@ -58,7 +65,16 @@ const int sizes[][3] = {{32, 64, 64}, {64, 64, 64}, {128, 128, 128}, {60, 90, 15
 
 void SizeArgs(benchmark::internal::Benchmark* b)
 {
-    for (const auto& s : sizes) b->Args({s[0], s[1], s[2]});
+    for (const auto& s : sizes) b->Args({s[0], s[1], s[2], 1});
+    b->ArgNames({"mx", "my", "mz", "threads"});
+    b->Unit(benchmark::kMillisecond);
+}
+
+void SizeThreadArgs(benchmark::internal::Benchmark* b)
+{
+    for (const auto& s : sizes)
+        for (int threads : {1, 4}) b->Args({s[0], s[1], s[2], threads});
+    b->ArgNames({"mx", "my", "mz", "threads"});
     b->Unit(benchmark::kMillisecond);
 }
 
@@ -93,6 +109,7 @@ void BM_Gpfa(benchmark::State& state)
 {
     const unsigned mx = state.range(0), my = state.range(1), mz = state.range(2);
     std::vector<Complex> work(static_cast<size_t>(mx) * my * mz);
+    SetThreadCount(static_cast<int>(state.range(3)));
     FftEngineGpfaft engine;
     const size_t tables = AllocatedBy([&] { engine.DoFFT(work.data(), mx, my, mz, FftForward); });
     const size_t scratch = AllocatedBy([&] { engine.DoFFT(work.data(), mx, my, mz, FftForward); });
@@ -100,8 +117,9 @@ void BM_Gpfa(benchmark::State& state)
     state.counters["transform_bytes"] = static_cast<double>(scratch);
     Run(
         state, [&] { engine.DoFFT(work.data(), mx, my, mz, FftForward); }, work);
+    SetThreadCount(0);
 }
-BENCHMARK(BM_Gpfa)->Apply(SizeArgs);
+BENCHMARK(BM_Gpfa)->Apply(SizeThreadArgs);
 
 #ifdef DDA_HAVE_FFTW
 void RunFftw(benchmark::State& state, unsigned flags)
@@ -109,6 +127,7 @@ void RunFftw(benchmark::State& state, unsigned flags)
     const int mx = state.range(0), my = state.range(1), mz = state.range(2);
     std::vector<Complex> work(static_cast<size_t>(mx) * my * mz);
     fftw_complex* p = reinterpret_cast<fftw_complex*>(work.data());
+    fftw_plan_with_nthreads(static_cast<int>(state.range(3)));
     // FFTW's last dimension runs fastest, and its backward sign is +.
     fftw_plan plan = fftw_plan_dft_3d(mz, my, mx, p, p, FFTW_BACKWARD, flags);
     Run(
@@ -118,9 +137,24 @@ void RunFftw(benchmark::State& state, unsigned flags)
 void BM_FftwEstimate(benchmark::State& state) { RunFftw(state, FFTW_ESTIMATE); }
 void BM_FftwMeasure(benchmark::State& state) { RunFftw(state, FFTW_MEASURE); }
 BENCHMARK(BM_FftwEstimate)->Apply(SizeArgs);
-BENCHMARK(BM_FftwMeasure)->Apply(SizeArgs);
+BENCHMARK(BM_FftwMeasure)->Apply(SizeThreadArgs);
 #endif
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+#ifdef DDA_HAVE_FFTW
+    fftw_init_threads();
+    const char* wisdom = std::getenv("BENCH_FFTW_WISDOM");
+    if (wisdom != nullptr && *wisdom != '\0') fftw_import_wisdom_from_filename(wisdom);
+#endif
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+#ifdef DDA_HAVE_FFTW
+    if (wisdom != nullptr && *wisdom != '\0') fftw_export_wisdom_to_filename(wisdom);
+#endif
+    return 0;
+}

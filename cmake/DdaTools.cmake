@@ -87,12 +87,16 @@ function(dda_add_program name)
   install(TARGETS ${name} EXPORT DdaToolsTargets RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endfunction()
 
-# dda_add_test(<name> [LINK lib...] [SOURCES file...])
+# dda_add_test(<name> [LINK lib...] [SOURCES file...] [TSAN_FILTER pattern])
 # One GoogleTest executable from every .cpp of the folder (plus SOURCES),
 # registered with CTest. Tests run with the build tree's data folder known
 # as DDA_DATA_DIR and the test fixtures as DDA_TEST_DATA.
+# In a ThreadSanitizer build (SANITIZE holds "thread") only the tests that
+# match TSAN_FILTER (a gtest filter: the tests that run work on several
+# threads) are registered, labelled `tsan`, and the executable joins the
+# target `tsan_tests`; suites without a filter register no test there.
 function(dda_add_test name)
-  cmake_parse_arguments(ARG "" "" "LINK;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "" "TSAN_FILTER" "LINK;SOURCES" ${ARGN})
   dda_collect_sources(sources)
   if(NOT sources AND NOT ARG_SOURCES)
     return() # the suite's tests have not arrived yet
@@ -105,7 +109,16 @@ function(dda_add_test name)
                                              DDA_BIN_DIR="${PROJECT_BINARY_DIR}/bin"
                                              DDA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   dda_target_options(${name})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES SKIP_RETURN_CODE 77)
+  if(SANITIZE MATCHES "thread")
+    if(NOT ARG_TSAN_FILTER)
+      return()
+    endif()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER ${ARG_TSAN_FILTER}
+                         PROPERTIES SKIP_RETURN_CODE 77 LABELS tsan)
+    set_property(GLOBAL APPEND PROPERTY DDA_TSAN_TESTS ${name})
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES SKIP_RETURN_CODE 77)
+  endif()
 endfunction()
 
 # Installs the CMake package config so that a solver's project can

@@ -6,7 +6,10 @@
 #include <cstring>
 
 #include "General/Definitions.h"
+#include "General/Threads.h"
+#include "fftkit/GpfaLines.h"
 #include "fftkit/GpfaPasses.h"
+#include "fftkit/ThreadTeam.h"
 
 FftEngineGpfaft::FftEngineGpfaft() : trigX(nullptr), trigY(nullptr), trigZ(nullptr), mxold(0), myold(0), mzold(0)
 {
@@ -94,34 +97,105 @@ void gpfa::LoadFactors(double* cs, unsigned num, const Complex* trigs, unsigned 
     }
 }
 
+Complex* FftEngineGpfaft::Scratch(int threads, size_t each)
+{
+    const size_t need = static_cast<size_t>(threads) * each;
+    if (scratch.size() < need) scratch.resize(need);
+    return scratch.data();
+}
+
+namespace {
+
+// Points of work that pay for one more thread.
+const size_t pointsPerThread = 32768;
+
+int ThreadsFor(size_t points)
+{
+    const size_t byWork = points / pointsPerThread;
+    const int wanted = GetThreadCount();
+    if (byWork < 2) return 1;
+    return byWork < static_cast<size_t>(wanted) ? static_cast<int>(byWork) : wanted;
+}
+
+} // namespace
+
 bool FftEngineGpfaft::Gpfa(Complex* ab, Complex* trigs, int inc, int jump, unsigned n, int lot, FftDirection isign)
 {
-    unsigned nj[3];
-    if (!PrimeDecompose(n, nj)) {
+    gpfa::Factoring f{trigs, static_cast<int>(n), {0, 0, 0}};
+    if (!PrimeDecompose(n, f.nj)) {
         WarnLength(n);
         return false;
     }
-    unsigned offset = 0;
-    if (nj[0] > 0) {
-        Gpfa2f(ab, trigs, inc, jump, n, nj[0], lot, isign);
-        offset += powint(2, nj[0]);
-    }
-    if (nj[1] > 0) {
-        Gpfa3f(ab, trigs + offset, inc, jump, n, nj[1], lot, isign);
-        offset += powint(3, nj[1]);
-    }
-    if (nj[2] > 0) Gpfa5f(ab, trigs + offset, inc, jump, n, nj[2], lot, isign);
+    const gpfa::Blocking b = gpfa::ChooseBlocking(f.n, inc, jump);
+    const int threads = lot > 0 ? ThreadsFor(static_cast<size_t>(n) * lot) : 1;
+    gpfa::TransformLot(f, ab, inc, jump, lot, isign, b, threads, Scratch(threads, b.Elements(f.n)));
     return true;
+}
+
+bool FftEngineGpfaft::Prepare(gpfa::Factoring& f, Complex* trigs, unsigned n, unsigned calls)
+{
+    f.trigs = trigs;
+    f.n = static_cast<int>(n);
+    if (PrimeDecompose(n, f.nj)) return true;
+    for (unsigned c = 0; c < calls; ++c) WarnLength(n);
+    return false;
 }
 
 void FftEngineGpfaft::DoFFT(Complex* ccc, unsigned mx, unsigned my, unsigned mz, FftDirection isign)
 {
     Init(mx, my, mz);
+    gpfa::Factoring fx, fy, fz;
+    const bool xOk = Prepare(fx, trigX, mx, 1);
+    const bool yOk = mz > 0 && Prepare(fy, trigY, my, mz);
+    const bool zOk = Prepare(fz, trigZ, mz, 1);
+    if (mx == 0 || my == 0 || mz == 0) return;
+
     const int imx = static_cast<int>(mx);
     const int imy = static_cast<int>(my);
     const int imz = static_cast<int>(mz);
-    Gpfa(ccc, trigX, 1, imx, mx, imy * imz, isign);
     const size_t plane = static_cast<size_t>(mx) * my;
-    for (unsigned k = 0; k < mz; ++k) Gpfa(ccc + k * plane, trigY, imx, 1, my, imx, isign);
-    Gpfa(ccc, trigZ, imx * imy, 1, mz, imx * imy, isign);
+    const gpfa::Blocking none{0, 0};
+    const gpfa::Blocking bx = xOk ? gpfa::ChooseBlocking(imx, 1, imx) : none;
+    const gpfa::Blocking by = yOk ? gpfa::ChooseBlocking(imy, imx, 1) : none;
+    const gpfa::Blocking bz = zOk ? gpfa::ChooseBlocking(imz, imx * imy, 1) : none;
+    size_t each = bx.Elements(imx);
+    if (by.Elements(imy) > each) each = by.Elements(imy);
+    if (bz.Elements(imz) > each) each = bz.Elements(imz);
+    const int threads = ThreadsFor(plane * mz);
+    Complex* blocks = Scratch(threads, each);
+
+    // With enough planes for the threads, each plane is done along x and
+    // then along y while it is in the cache; else the axes follow each
+    // other, the lines of each shared among the threads.
+    const bool byPlanes = imz >= 4 * threads;
+    const gpfa::LotChunks xChunks = gpfa::ChunksOf(imy * imz, bx);
+    const gpfa::LotChunks yChunks = gpfa::ChunksOf(imx, by);
+    const gpfa::LotChunks zChunks = gpfa::ChunksOf(imx * imy, bz);
+    WorkQueue planes(byPlanes ? imz : 0);
+    WorkQueue xLines(!byPlanes && xOk ? xChunks.Items() : 0);
+    WorkQueue yLines(!byPlanes && yOk ? imz * yChunks.Items() : 0);
+    WorkQueue zLines(zOk ? zChunks.Items() : 0);
+    auto body = [&](ThreadTeam& team, int worker) {
+        Complex* mine = blocks + worker * each;
+        if (byPlanes) {
+            for (int k; planes.Take(k);) {
+                Complex* p = ccc + k * plane;
+                if (xOk) gpfa::TransformLines(fx, p, 1, imx, 0, imy, isign, bx, mine);
+                if (yOk) gpfa::TransformLines(fy, p, imx, 1, 0, imx, isign, by, mine);
+            }
+        } else {
+            for (int item; xLines.Take(item);)
+                gpfa::TransformLines(fx, ccc, 1, imx, xChunks.First(item), xChunks.Last(item), isign, bx, mine);
+            team.Sync();
+            for (int item; yLines.Take(item);) {
+                const int k = item / yChunks.Items(), part = item % yChunks.Items();
+                gpfa::TransformLines(fy, ccc + k * plane, imx, 1, yChunks.First(part), yChunks.Last(part), isign, by,
+                                     mine);
+            }
+        }
+        team.Sync();
+        for (int item; zLines.Take(item);)
+            gpfa::TransformLines(fz, ccc, imx * imy, 1, zChunks.First(item), zChunks.Last(item), isign, bz, mine);
+    };
+    ThreadTeam::Run(threads, body);
 }

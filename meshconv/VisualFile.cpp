@@ -14,3 +14,8 @@ void VisualFile::ValueLimits(Vect3<double>& mins, Vect3<double>& aves, Vect3<dou
     }
     aves /= static_cast<double>(cor3.size());
 }
+
+void VisualFile::Scale(double factor)
+{
+    for (Reference<Item<double>>& v : cor3) v->value *= factor;
+}

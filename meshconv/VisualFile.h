@@ -103,6 +103,10 @@ public:
     // Component-wise minimum, mean and maximum of the vertex coordinates.
     // Without vertices: 1e30, 0 and -1e30.
     void ValueLimits(Vect3<double>& mins, Vect3<double>& aves, Vect3<double>& maxs) const;
+    // Multiplies every vertex coordinate by factor (the samples, 1.1 model
+    // units apart, then lie 1.1 / factor original units apart). Call before
+    // the lattice is prepared.
+    void Scale(double factor);
 
     // The lattice points found inside the model, in the order found.
     size_t GetIxyzSize() const { return ixyz.size(); }

@@ -2,10 +2,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <string>
 
 #include "General/Definitions.h"
 #include "General/Messages.h"
+#include "General/TextInput.h"
 #include "General/Tokenizer.h"
 #include "meshconv/ObjWords.h"
 #include "meshconv/TextHelpers.h"
@@ -26,7 +29,8 @@ void ReadCoordinates(char* text, Vect3<double>& v)
         const char* t = tok.Next();
         if (t == nullptr) break;
         double value = 0.0;
-        if (std::sscanf(t, "%lf", &value) != 1) value = 0.0;
+        NumberList number(t);
+        if (!number.Real(value)) value = 0.0;
         v.data[i] = value;
     }
 }
@@ -43,9 +47,9 @@ bool VisualFileObj::Write(const std::string&) { return false; }
 
 bool VisualFileObj::Read(const std::string& FileName)
 {
-    FILE* f = std::fopen(FileName.c_str(), "rb");
-    if (f == nullptr) {
-        Message("cannot open input file %s.\n", FileName.c_str());
+    TextFile f;
+    if (!f.Open(FileName.c_str(), "OBJ_READ")) {
+        if (f.Kind() == PathMissing) Message("cannot open input file %s.\n", FileName.c_str());
         return false;
     }
     const size_t base = cor3.size();
@@ -60,8 +64,15 @@ bool VisualFileObj::Read(const std::string& FileName)
     char empty[1] = {'\0'};
     Vect3<int> cornerIndices[maxFaceCorners];
 
-    while (mgets(buffer, sizeof(buffer), f) != nullptr) {
+    std::string text;
+    LineReader::Status st;
+    while ((st = f.Next(text, sizeof(buffer) - 1)) != LineReader::LineEnd && st != LineReader::LineCapped) {
         ++lineNumber;
+        if (st == LineReader::LineTooLong) {
+            Message("\nOBJ_READ: Line %d is longer than %zu characters, skipped\n", lineNumber, sizeof(buffer) - 1);
+            continue;
+        }
+        std::memcpy(buffer, text.c_str(), text.size() + 1);
         S_control_blank(buffer);
         Tokenizer words(buffer, " ");
         char* word = words.Next();
@@ -135,9 +146,12 @@ bool VisualFileObj::Read(const std::string& FileName)
         }
         case ObjWordL: {
             Tokenizer tokens(rest, " ");
-            while (const char* t = tokens.Next())
-                line.push_back(Reference<ItemLine>(
-                    new ItemLine(static_cast<int>(std::strtol(t, nullptr, 10)), materialNumber, 0)));
+            while (const char* t = tokens.Next()) {
+                long index = 0;
+                NumberList number(t);
+                if (!number.Integer(index)) index = 0;
+                line.push_back(Reference<ItemLine>(new ItemLine(static_cast<int>(index), materialNumber, 0)));
+            }
             line.push_back(Reference<ItemLine>(new ItemLine(0, 0, 0)));
             break;
         }
@@ -155,8 +169,7 @@ bool VisualFileObj::Read(const std::string& FileName)
             break;
         }
     }
-    std::fclose(f);
     (void)groups;
     (void)objects;
-    return true;
+    return st != LineReader::LineCapped;
 }

@@ -42,8 +42,7 @@ int main(int argc, char** argv)
     VisualFileObj* model = new VisualFileObj;
     int status = 0;
     if (model->Read(input)) {
-        if (scale != 1.0)
-            for (Reference<VisualFile::Item<double>>& v : model->cor3) v->value *= scale;
+        if (scale != 1.0) model->Scale(scale);
         const bool written = model->VoxlatWrite(output);
         std::fprintf(stderr, "Output file written %s.\n", written ? "Ok" : "Bad");
         if (!written) status = 1;

@@ -41,6 +41,12 @@ int main(int argc, char** argv)
         }
         Linia track;
         track.Scanf(buf);
+        if (track.GetNab() > Linia::MaxPoints) {
+            std::fprintf(stderr, "Error: track line %d asks for %d points; at most %d are written\n", par.LineNumber(),
+                         track.GetNab(), Linia::MaxPoints);
+            std::fprintf(stderr, "This line is skipped.\n");
+            continue;
+        }
         if (helper->IsLiniaOk(track)) {
             ++accepted;
             char outName[32];

@@ -1,6 +1,5 @@
 #include "nfprocess/Linia.h"
 
-#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -8,30 +7,11 @@
 #include <cstring>
 
 #include "General/Messages.h"
-#include "General/Tokenizer.h"
+#include "General/TextInput.h"
 
 namespace {
 
 const char* const separators = " \t,\r\n";
-
-bool ReadDouble(const char* tok, double& v)
-{
-    if (tok == nullptr) return false;
-    char* end = nullptr;
-    v = std::strtod(tok, &end);
-    return end != tok && *end == '\0' && std::isfinite(v);
-}
-
-bool ReadCount(const char* tok, int& v)
-{
-    if (tok == nullptr) return false;
-    char* end = nullptr;
-    errno = 0;
-    const long n = std::strtol(tok, &end, 10);
-    if (end == tok || *end != '\0' || errno == ERANGE || n < INT_MIN || n > INT_MAX) return false;
-    v = static_cast<int>(n);
-    return true;
-}
 
 } // namespace
 
@@ -47,17 +27,10 @@ void Linia::Scanf(char* line)
     for (double& d : data) d = 0;
     nab = 0;
     if (line == nullptr) return;
-    // The line is cut on a copy, so that the caller's text stays whole for
-    // the report.
-    char copy[256];
-    std::strncpy(copy, line, sizeof copy - 1);
-    copy[sizeof copy - 1] = '\0';
-    Tokenizer t(copy, separators);
+    NumberList numbers(line, NumberList::Tokens, separators);
     double v[6];
-    int n = 0;
-    bool ok = true;
-    for (double& d : v) ok = ok && ReadDouble(t.Next(), d);
-    ok = ok && ReadCount(t.Next(), n);
+    long n = 0;
+    const bool ok = numbers.Finites(v, 6) == 6 && numbers.Integer(n, INT_MIN, INT_MAX);
     if (!ok) {
         char shown[256];
         std::strncpy(shown, line, sizeof shown - 1);
@@ -67,7 +40,7 @@ void Linia::Scanf(char* line)
         return;
     }
     for (int i = 0; i < 6; ++i) data[i] = v[i];
-    nab = n;
+    nab = static_cast<int>(n);
 }
 
 void Linia::ParametricPoint(double t, double* out) const

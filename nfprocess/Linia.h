@@ -12,6 +12,10 @@ public:
     double data[6]; // x1, y1, z1, x2, y2, z2
     int nab;        // number of points, at least 1 for a usable track
 
+    // The most points a track may ask for: one line of the table is about
+    // 170 bytes, so a track writes at most about 170 MB.
+    static const int MaxPoints = 1000000;
+
     Linia();
     Linia(double x1, double y1, double z1, double x2, double y2, double z2, int n);
     virtual ~Linia() {}

@@ -1,5 +1,6 @@
 #include "nfprocess/NearField.h"
 #include "General/Messages.h"
+#include "General/TextInput.h"
 
 #include <cmath>
 #include <cstdio>
@@ -140,9 +141,13 @@ bool NearField::Read(const char* name)
 {
     *this = NearField();
     const char* shown = name != nullptr ? name : "";
-    FileCloser file{name != nullptr ? std::fopen(name, "rb") : nullptr};
+    PathKind kind = PathMissing;
+    FileCloser file{OpenRegularFile(name, kind)};
     if (file.f == nullptr) {
-        Message("NearField::Read. Cannot open file %s.\n", shown);
+        if (kind != PathMissing)
+            ReportNotRegular("NearField::Read", shown, kind);
+        else
+            Message("NearField::Read. Cannot open file %s.\n", shown);
         return false;
     }
     const auto truncated = [&]() {
@@ -207,6 +212,15 @@ bool NearField::Read(const char* name)
     if (r.e0[0].modSquared() + r.e0[1].modSquared() + r.e0[2].modSquared() == 0 ||
         r.k[0] * r.k[0] + r.k[1] * r.k[1] + r.k[2] * r.k[2] == 0)
         return inconsistent("no incident wave");
+    {
+        // A plane wave is transverse: k . E0 vanishes (up to rounding). A
+        // longitudinal one carries no energy and every Poynting value would
+        // be divided by zero.
+        const Complex kDotE = r.e0[0] * r.k[0] + r.e0[1] * r.k[1] + r.e0[2] * r.k[2];
+        const double kk = r.k[0] * r.k[0] + r.k[1] * r.k[1] + r.k[2] * r.k[2];
+        const double ee = r.e0[0].modSquared() + r.e0[1].modSquared() + r.e0[2].modSquared();
+        if (!(kDotE.modSquared() <= 1e-12 * kk * ee)) return inconsistent("the incident wave is not transverse");
+    }
 
     // The cells are read in pieces, so that a box announced by a damaged
     // header costs no more memory than the file really holds.

@@ -8,7 +8,8 @@
 #include "General/Definitions.h"
 
 ParameterFile::ParameterFile(const char* programName)
-    : program(programName), defaultName(std::string(programName) + ".par"), file(nullptr), line(0)
+    : program(programName), defaultName(std::string(programName) + ".par"), file(nullptr), reader(nullptr),
+      kind(PathMissing), line(0)
 {
 }
 
@@ -21,7 +22,8 @@ bool ParameterFile::Open(const char* name)
 {
     if (file != nullptr) std::fclose(file);
     line = 0;
-    file = name != nullptr ? std::fopen(name, "r") : nullptr;
+    file = OpenRegularFile(name, kind);
+    reader = LineReader(file);
     return file != nullptr;
 }
 
@@ -36,7 +38,10 @@ bool ParameterFile::Start(int argc, char** argv, char* dataName)
     }
     std::printf(">%s using parameter file = %s\n", program, parName);
     if (!Open(parName)) {
-        std::printf("Error opening %s parameter file.\n", program);
+        if (kind != PathMissing)
+            std::printf("Error: %s parameter file %s is %s.\n", program, parName, PathKindText(kind));
+        else
+            std::printf("Error opening %s parameter file.\n", program);
         return false;
     }
     if (!ReadName(dataName)) return false;
@@ -47,18 +52,12 @@ bool ParameterFile::Start(int argc, char** argv, char* dataName)
 ParameterFile::LineStatus ParameterFile::ReadLine(char* buf)
 {
     buf[0] = '\0';
-    if (file == nullptr || mgets(buf, maxLine + 1, file) == nullptr) return LineMissing;
+    std::string text;
+    const LineReader::Status st = reader.Next(text, static_cast<size_t>(maxLine));
+    if (st == LineReader::LineEnd || st == LineReader::LineCapped) return LineMissing;
     ++line;
-    const size_t len = std::strlen(buf);
-    if (len == static_cast<size_t>(maxLine) && buf[len - 1] != '\n') {
-        // Either the line ends right here or it goes on: consume the rest.
-        int c = std::fgetc(file);
-        if (c == '\r') c = std::fgetc(file);
-        if (c == '\n' || c == EOF) return LineRead;
-        while (c != '\n' && c != EOF) c = std::fgetc(file);
-        buf[0] = '\0';
-        return LineTooLong;
-    }
+    if (st == LineReader::LineTooLong) return LineTooLong;
+    std::memcpy(buf, text.c_str(), text.size() + 1);
     return LineRead;
 }
 

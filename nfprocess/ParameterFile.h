@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <string>
 
+#include "General/TextInput.h"
+
 // Line-by-line reader of the near-field programs' parameter files. Lines hold
 // at most maxLine characters; names at most maxName. Every refusal is
 // reported on standard output as "Error in <program> parameter file: ...",
@@ -20,8 +22,10 @@ public:
     ParameterFile(const ParameterFile&) = delete;
     ParameterFile& operator=(const ParameterFile&) = delete;
 
-    // Opens the file for reading; false when it cannot be opened.
+    // Opens the file for reading; false when it cannot be opened or is not a
+    // regular file (then Kind() says what it is).
     bool Open(const char* name);
+    PathKind Kind() const { return kind; }
     // The start every near-field program shares: standard output is line
     // buffered (progress and error lines keep their order in a combined
     // log), the parameter file named by the only argument (default
@@ -30,8 +34,8 @@ public:
     // standard output. False after the program's message on failure.
     bool Start(int argc, char** argv, char* dataName);
 
-    // The next line into buf (at least maxLine + 2 bytes), line end included
-    // as read. A longer line is consumed whole and gives LineTooLong; at the
+    // The next line into buf (at least maxLine + 2 bytes), without its line
+    // end (LF, CR LF or CR; a NUL byte ends the text). A longer line is consumed whole and gives LineTooLong; at the
     // end of the file LineMissing. Reports nothing.
     LineStatus ReadLine(char* buf);
 
@@ -54,6 +58,8 @@ private:
     const char* program;
     std::string defaultName;
     FILE* file;
+    LineReader reader;
+    PathKind kind;
     int line; // number of the last line read
 };
 

@@ -36,6 +36,22 @@ bool ProcessHelper::LoadFor(const char* program, const char* name)
     }
     std::printf(">%s numeric Version of input file %d\n", program, static_cast<int>(VersionNum()));
     PrepareNormsAndPointing();
+    if (!DerivedFinite()) {
+        // Finite values can still overflow in |E|^2 and the Poynting vector.
+        Message("ProcessHelper::PrepareNormsAndPointing. The near field of %s gives values that are not finite.\n",
+                name != nullptr ? name : "");
+        return false;
+    }
+    return true;
+}
+
+bool ProcessHelper::DerivedFinite() const
+{
+    if (!loaded || !std::isfinite(snorm) || !(snorm > 0)) return false;
+    for (double v : norm2)
+        if (!std::isfinite(v)) return false;
+    for (double v : s)
+        if (!std::isfinite(v)) return false;
     return true;
 }
 
@@ -165,7 +181,7 @@ bool ProcessHelper::PrepareVTKFile(const char* name, int ivtr) const
 
 bool ProcessHelper::IsLiniaOk(const Linia& track) const
 {
-    if (!loaded || track.GetNab() < 1) return false;
+    if (!loaded || track.GetNab() < 1 || track.GetNab() > Linia::MaxPoints) return false;
     const double tol = 1e-9 * field.dphys;
     for (int end = 0; end < 2; ++end)
         for (int a = 0; a < 3; ++a) {

@@ -24,8 +24,13 @@ public:
     bool Load(const char* name);
     // The start of a near-field program: Load, or "Error opening binaryFile
     // in <program>::Load" on standard error and false; then the file's
-    // version on standard output and PrepareNormsAndPointing.
+    // version on standard output and PrepareNormsAndPointing; false, after
+    // "ProcessHelper::PrepareNormsAndPointing. The near field of <name> gives
+    // values that are not finite.", when a derived value overflows.
     bool LoadFor(const char* program, const char* name);
+    // Whether the incident wave's norm is positive and finite and every
+    // derived value is finite (after PrepareNormsAndPointing).
+    bool DerivedFinite() const;
 
     // Derives, for every cell, |E|^2 relative to |E_inc|^2 and the
     // time-averaged Poynting vector relative to the incident wave's, and the

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <deque>
-#include <iostream>
+#include <sstream>
 
 #include "General/ArrayF.h"
 #include "General/Definitions.h"
 #include "General/Messages.h"
+#include "General/TextInput.h"
 #include "vtrwriter/Vtr.h"
 
 namespace {
@@ -63,31 +63,39 @@ bool ConstructTarget::FromString(const char* s)
     currentConstructor = new Constructor(s, minnLimits, maxxLimits);
     if (!currentConstructor->AreLimitsOk() || !LimitsFitTarget(minnLimits, maxxLimits)) {
         status = ConstructorWrongLimits;
+        parseError = ConstructorError();
+        parseError.status = status;
+        parseError.expected = "limits below their counterparts that fit a target";
         Message("ConstructTarget::FromString. Constructor detected wrong limits.\n");
         return false;
     }
     status = currentConstructor->Parse();
+    parseError = currentConstructor->GetError();
     CalculatePeriodicity();
-    currentConstructor->Print(std::cerr);
+    std::ostringstream sequence;
+    currentConstructor->Print(sequence);
+    if (!sequence.str().empty()) MessageText(sequence.str().c_str());
     return status == ConstructorNoError;
+}
+
+bool ConstructTarget::BoxFitsTarget(const Vect3<double>& minn, const Vect3<double>& maxx)
+{
+    return LimitsFitTarget(minn, maxx);
 }
 
 bool ConstructTarget::FromFile(const char* fileName)
 {
-    FILE* f = std::fopen(fileName, "r");
-    if (f == nullptr) {
-        Message("ConstructTarget::FromFile. Cannot open file %s.\n", fileName);
+    TextFile file;
+    if (!file.Open(fileName, "ConstructTarget::FromFile")) {
+        if (file.Kind() == PathMissing) Message("ConstructTarget::FromFile. Cannot open file %s.\n", fileName);
         return false;
     }
-    std::string text;
-    char buffer[256];
-    while (mgets(buffer, 256, f) != nullptr) {
-        // Lines are joined without their line ends.
-        size_t n = std::strlen(buffer);
-        while (n > 0 && (buffer[n - 1] == '\n' || buffer[n - 1] == '\r')) --n;
-        text.append(buffer, n);
-    }
-    std::fclose(f);
+    // Lines are joined without their line ends; a line has no length limit
+    // of its own (the file's size cap bounds them all).
+    std::string text, line;
+    LineReader::Status st;
+    while ((st = file.Next(line, std::string::npos)) == LineReader::LineRead) text += line;
+    if (st == LineReader::LineCapped) return false;
     return FromString(text.c_str());
 }
 
@@ -113,32 +121,68 @@ bool ConstructTarget::IsPointInsideLimits(const Vect3<double>& p)
     return true;
 }
 
-void ConstructTarget::Scan(std::vector<DipoleIndexed>& found)
+LatticeBounds ConstructTarget::ScanBox() const
 {
-    // The scan visits the points in dipole order, so the accepted points come
-    // out sorted and unique. They are gathered in blocks and copied once into
-    // a vector of the exact size.
-    std::deque<DipoleIndexed> accepted;
-    Constructor& c = *currentConstructor;
-    const int x0 = static_cast<int>(std::trunc(minnLimits.data[0]));
-    const int y0 = static_cast<int>(std::trunc(minnLimits.data[1]));
-    const int z0 = static_cast<int>(std::trunc(minnLimits.data[2]));
+    // The limits' lattice points: from trunc(minn) to maxx on every axis.
+    LatticeBounds limits = LatticeBounds::Box(Vect3<int>(0, 0, 0), Vect3<int>(0, 0, 0));
+    for (size_t k = 0; k < 3; ++k) {
+        limits.lo[k] = static_cast<int>(std::trunc(minnLimits[k]));
+        limits.hi[k] = static_cast<int>(std::floor(maxxLimits[k]));
+    }
+    return limits.Intersect(currentConstructor->Bounds());
+}
+
+void ConstructTarget::ScanSlab(int x0, int x1, std::vector<DipoleIndexed>& found, Vect3<short int>& lo,
+                               Vect3<short int>& hi) const
+{
+    const Program& program = currentConstructor->GetProgram();
+    const LatticeBounds box = ScanBox();
+    if (program.Empty() || box.IsEmpty()) return;
+    Program::Scratch scratch;
+    program.MakeScratch(scratch);
+    x0 = std::max(x0, box.lo[0]);
+    x1 = std::min(x1, box.hi[0] + 1);
     Vect3<short int> p;
-    for (int x = x0; x <= maxxLimits.data[0]; ++x) {
+    SampleValue v;
+    for (int x = x0; x < x1; ++x) {
         p.data[0] = static_cast<short int>(x);
-        for (int y = y0; y <= maxxLimits.data[1]; ++y) {
+        for (int y = box.lo[1]; y <= box.hi[1]; ++y) {
+            int z0 = box.lo[2], z1 = box.hi[2];
+            if (!program.RowSpan(x, y, z0, z1, scratch)) continue;
             p.data[1] = static_cast<short int>(y);
-            for (int z = z0; z <= maxxLimits.data[2]; ++z) {
+            const size_t before = found.size();
+            for (int z = z0; z <= z1; ++z) {
                 p.data[2] = static_cast<short int>(z);
-                Vect3<unsigned char> m(0, 0, 0);
-                if (!c.IsPointInside(p, m)) continue;
-                accepted.emplace_back(p, c.GetLastDipoleAngleIndex(), m);
-                minnJ.Min(p);
-                maxxJ.Max(p);
+                if (program.Evaluate(p, v, scratch)) found.emplace_back(p, v.angleIndex, v.material);
             }
+            if (found.size() == before) continue;
+            // The row's first and last points widen the box of the dipoles.
+            lo.Min(found[before].GetPoint());
+            hi.Max(found[before].GetPoint());
+            lo.Min(found.back().GetPoint());
+            hi.Max(found.back().GetPoint());
         }
     }
-    found.assign(accepted.begin(), accepted.end());
+}
+
+LatticeBounds ConstructTarget::Bounds() const
+{
+    if (currentConstructor == nullptr || status != ConstructorNoError) return LatticeBounds::Empty();
+    LatticeBounds b = currentConstructor->Bounds();
+    if (!b.bounded || b.IsEmpty()) return b;
+    // Each cloning copies what is there before it (the scan and the copies
+    // of earlier clonings) n times along its vector.
+    const Constructor& c = *currentConstructor;
+    for (size_t i = 0; i < c.GetClonings(); ++i) {
+        const unsigned int n = c.GetCloneAmount(i);
+        const Vect3<short int> v = c.GetCloneVector(i);
+        for (size_t k = 0; k < 3; ++k) {
+            const double reach = static_cast<double>(n) * v[k];
+            b.lo[k] = LatticeBounds::Clamp(b.lo[k] + std::min(0.0, reach));
+            b.hi[k] = LatticeBounds::Clamp(b.hi[k] + std::max(0.0, reach));
+        }
+    }
+    return b;
 }
 
 void ConstructTarget::AddClones(std::vector<DipoleIndexed>& found)
@@ -202,10 +246,18 @@ bool ConstructTarget::Build()
     minnJ.Set(0, 0, 0);
     maxxJ.Set(0, 0, 0);
 
-    std::vector<DipoleIndexed> found;
-    Scan(found);
-    AddClones(found);
-    target.swap(found);
+    // The dipoles go straight into the target, in dipole order; room for
+    // every point of the scanned box is reserved (pages that stay unused
+    // cost no memory) up to a limit, and what is left over is released.
+    const LatticeBounds box = ScanBox();
+    if (!box.IsEmpty()) {
+        double points = 1;
+        for (size_t k = 0; k < 3; ++k) points *= box.hi[k] - box.lo[k] + 1.0;
+        target.reserve(static_cast<size_t>(std::min(points, 16777216.0)));
+        ScanSlab(box.lo[0], box.hi[0] + 1, target, minnJ, maxxJ);
+    }
+    if (target.capacity() / 2 > target.size()) target.shrink_to_fit();
+    AddClones(target);
     Message("ConstructTarget::Build. Target consist of %d dipoles.\n", static_cast<int>(target.size()));
     return true;
 }

@@ -9,6 +9,7 @@
 #include "shapegen/AbstractTarget.h"
 #include "shapegen/Constructor.h"
 #include "shapegen/Dipole.h"
+#include "shapegen/LatticeBounds.h"
 
 class TargetManager;
 
@@ -77,6 +78,22 @@ public:
     bool SaveVtr(const std::string& name);
 
     ConstructorStatus GetStatus() const { return status; }
+    // What went wrong in the last FromString (status, position in the
+    // trimmed text, what was expected there), for callers that format their
+    // own messages; ConstructorNoError after a string that parsed.
+    const ConstructorError& GetParseError() const { return parseError; }
+    // Box of every lattice point the parsed string can put into the target,
+    // its clone copies included, from the figures' parameters and files
+    // alone (figures drawn within the limits, such as curves and figures
+    // read from files, by their points): so that limits can be chosen to
+    // hold it. Unbounded when only limits bound the string (a negation, a
+    // plane, a formula); empty when nothing parsed.
+    LatticeBounds Bounds() const;
+    // Scans the lattice points with x0 <= x < x1 of the scanned box (the
+    // limits within Bounds), appending the accepted dipoles to found in
+    // dipole order and widening lo and hi by them. Const and without shared
+    // state: slabs can be scanned side by side.
+    void ScanSlab(int x0, int x1, std::vector<DipoleIndexed>& found, Vect3<short int>& lo, Vect3<short int>& hi) const;
     // The parsed construction string; null before the first FromString.
     const Constructor* GetConstructor() const { return currentConstructor; }
     // The dipoles, in ascending point order.
@@ -86,6 +103,10 @@ public:
     const Vect3<short int>& GetMaxxJ() const { return maxxJ; }
     const Vect3<double>& GetMinnLimits() const { return minnLimits; }
     const Vect3<double>& GetMaxxLimits() const { return maxxLimits; }
+
+    // Whether a target within the box minn to maxx (lattice units) fits the
+    // target's fields: the rule FromString applies to the limits.
+    static bool BoxFitsTarget(const Vect3<double>& minn, const Vect3<double>& maxx);
 
 protected:
     void Init()
@@ -100,9 +121,12 @@ protected:
 
     ConstructorStatus status;
     Constructor* currentConstructor;
+    ConstructorError parseError;
 
 private:
-    void Scan(std::vector<DipoleIndexed>& found);
+    // The lattice points of the limits (from trunc(minn) to maxx) within the
+    // parsed expression's bounds.
+    LatticeBounds ScanBox() const;
     void AddClones(std::vector<DipoleIndexed>& found);
 };
 

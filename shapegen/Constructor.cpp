@@ -11,15 +11,15 @@
 #include "General/Messages.h"
 #include "General/Tokenizer.h"
 #include "shapegen/Figures/Figure.h"
-#include "shapegen/Figures/FigureAbsolute.h"
-#include "shapegen/Figures/FigureFiled.h"
-#include "shapegen/Figures/FigureMovable.h"
-#include "shapegen/Opcode.h"
-#include "shapegen/Targets/Aggregate.h"
 
 namespace {
 
 const char* const separators = " &,{}();^";
+
+// What may stand where an operand of the expression is expected, and where
+// an operator is.
+const char* const operandExpected = "a figure, NOT or an opening parenthesis";
+const char* const operatorExpected = "AND, OR, a closing parenthesis or the end marker ';'";
 
 char* CopyText(const char* s)
 {
@@ -38,32 +38,7 @@ const char* StatementEnd(const char* text)
     return close != nullptr ? close + 1 : text + std::strlen(text);
 }
 
-// Truncates a point of a figure's frame toward zero to 16-bit lattice
-// coordinates. Values beyond the range saturate at its ends; a coordinate
-// that is not a number leaves the point outside every figure (false).
-bool ToLattice(const Vect3<double>& q, Vect3<short int>& r)
-{
-    for (size_t k = 0; k < 3; ++k) {
-        const double v = q.data[k];
-        if (!(v == v)) return false;
-        if (v <= -32768.0)
-            r.data[k] = -32768;
-        else if (v >= 32767.0)
-            r.data[k] = 32767;
-        else
-            r.data[k] = static_cast<short int>(v);
-    }
-    return true;
-}
-
-// The expression did not reduce to one value: the point is outside.
-bool ResolutionFailed(size_t entries)
-{
-    Message("Error: resolution stack contains more than one element, %zu.\n", entries);
-    return false;
-}
-
-bool IsSetOperator(char code) { return code == '&' || code == '|' || code == '~'; }
+bool IsSetOperator(OpcodeKind k) { return k != OpcodeKindEnd && OpcodeInfo(k).operands > 0; }
 
 } // namespace
 
@@ -72,66 +47,86 @@ Constructor::Constructor(const char* str, const Vect3<double>& minn, const Vect3
 {
 }
 
-Constructor::~Constructor()
-{
-    ReleaseTokens();
-    delete[] curString;
-}
-
-void Constructor::ReleaseTokens()
-{
-    for (std::pair<Token*, bool>& entry : stack) delete entry.first;
-    stack.clear();
-    program.clear();
-    evalStack.clear();
-}
+Constructor::~Constructor() { delete[] curString; }
 
 void Constructor::Reset(const char* str)
 {
     delete[] curString;
     curString = CopyText(str);
-    ReleaseTokens();
+    program.Clear();
 }
 
-ConstructorStatus Constructor::Fail(ConstructorStatus status, std::vector<PendingOperator>& pending)
+// The text with three marks under position p, as the parse diagnostics show it.
+void Constructor::ShowPosition(size_t p) const
 {
-    for (PendingOperator& op : pending) delete op.first;
-    pending.clear();
-    ReleaseTokens();
-    curStatus = status;
-    return status;
+    Message("%s\n", curString);
+    std::string mark(std::strlen(curString), '-');
+    for (size_t i = p > 0 ? p - 1 : 0; i <= p + 1; ++i)
+        if (i < mark.size()) mark[i] = '>';
+    Message("%s\n\n", mark.c_str());
 }
 
 void Constructor::ReportFigureError(size_t namePos, size_t nameLen, const Figure* f) const
 {
     const size_t p = namePos + nameLen + 1 + f->GetParserCurPos();
     Message("Constructor::Parse. Syntax error near or after position %lul.\n", static_cast<unsigned long>(p));
-    Message("%s\n", curString);
-    std::string mark(std::strlen(curString), '-');
-    for (size_t i = p - 1; i <= p + 1; ++i)
-        if (i < mark.size()) mark[i] = '>';
-    Message("%s\n\n", mark.c_str());
+    ShowPosition(p);
+}
+
+ConstructorStatus Constructor::Fail(ConstructorStatus status, size_t position, const char* expected)
+{
+    program.Clear();
+    curStatus = status;
+    parseError.status = status;
+    parseError.position = position;
+    parseError.expected = expected;
+    return status;
+}
+
+ConstructorStatus Constructor::Refuse(size_t position, const char* expected)
+{
+    Message("Constructor::Parse. Invalid expression near or after position %zu: %s expected.\n", position, expected);
+    ShowPosition(position);
+    return Fail(ConstructorIsInvalid, position, expected);
+}
+
+bool Constructor::FlushOperators(std::vector<OpcodeKind>& pending)
+{
+    for (; !pending.empty(); pending.pop_back()) {
+        if (pending.back() == OpcodeKindOpenPar) return false;
+        program.PushOperator(pending.back());
+    }
+    return true;
 }
 
 ConstructorStatus Constructor::Parse()
 {
-    ReleaseTokens();
-    if (curString == nullptr) {
-        curStatus = ConstructorEmptyString;
-        return curStatus;
-    }
+    program.Clear();
+    parseError = ConstructorError();
+    if (curString == nullptr) return Fail(ConstructorEmptyString, 0, "a construction string");
     trim(curString);
     const char* pos = curString;
     while (*pos == ' ') ++pos;
     curStatus = ConstructorNoError;
     bool global = false;
-    std::vector<PendingOperator> pending;
+    // Where an operand is expected (at the start, after AND, OR, NOT and an
+    // opening parenthesis) and where an operator is (after a figure and a
+    // closing parenthesis).
+    bool operand = true;
+    std::vector<OpcodeKind> pending;
 
     for (;;) {
         const size_t n = std::strcspn(pos, separators);
-        // A word with no separator after it is not read.
-        if (pos[n] == '\0') break;
+        const size_t at = static_cast<size_t>(pos - curString);
         const std::string name = n > 0 ? std::string(pos, n) : std::string(1, *pos);
+        // A word with no separator after it is not read, unless it is a set
+        // operator that the expression then lacks an operand for.
+        const bool last = pos[n] == '\0';
+        if (last && (global || n == 0 || !IsSetOperator(OpcodeFind(name.c_str())))) {
+            // The end of the text ends the expression as ';' does.
+            if (operand) return Refuse(at, operandExpected);
+            break;
+        }
 
         if (global) {
             if (name == StringClone) {
@@ -140,110 +135,80 @@ ConstructorStatus Constructor::Parse()
                 pos = ProcessPeriodicStatement(pos + n + 1);
             } else {
                 Message("Error: Invalid keyword %s at Global position.\n", name.c_str());
-                return Fail(ConstructorInvalidKeyword, pending);
+                return Fail(ConstructorInvalidKeyword, at, "Clone or Periodic");
             }
             global = false;
             continue;
         }
 
         if (n > 0) {
-            if (Figure* f = Figure::Create(name.c_str())) {
+            if (Figure* created = Figure::Create(name.c_str())) {
+                std::unique_ptr<Figure> f(created);
+                if (!operand) return Refuse(at, operatorExpected);
                 const char* end = f->FromString(pos + n + 1);
                 if (end == nullptr) {
-                    ReportFigureError(static_cast<size_t>(pos - curString), n, f);
-                    delete f;
-                    return Fail(ConstructorIsInvalid, pending);
+                    ReportFigureError(at, n, f.get());
+                    return Fail(ConstructorIsInvalid, at + n + 1 + f->GetParserCurPos(), "a valid figure text");
                 }
                 f->PostInit(minnLimits, maxxLimits);
-                stack.emplace_back(f, true);
+                program.PushFigure(std::move(f));
+                operand = false;
                 pos = end;
                 continue;
             }
         }
 
-        Opcode* op = Opcode::Create(name.c_str());
-        if (op == nullptr) {
+        const OpcodeKind kind = OpcodeFind(name.c_str());
+        if (kind == OpcodeKindEnd) {
             Message("Error: Invalid keyword %s\n", name.c_str());
-            return Fail(ConstructorInvalidKeyword, pending);
+            return Fail(ConstructorInvalidKeyword, at, "a figure or an operator keyword");
         }
-        pos = op->FromString(pos);
-        const char code = op->StringRep();
-        switch (code) {
-        case '&':
-        case '|':
-            while (!pending.empty() && IsSetOperator(pending.back().second)) {
-                stack.emplace_back(pending.back().first, false);
-                pending.pop_back();
-            }
-            pending.emplace_back(op, code);
-            break;
-        case '~':
-        case '(':
-            pending.emplace_back(op, code);
-            break;
-        case ')':
-            delete op;
-            while (!pending.empty() && pending.back().second != '(') {
-                stack.emplace_back(pending.back().first, false);
-                pending.pop_back();
-            }
-            if (pending.empty()) return Fail(ConstructorInvalidKeyword, pending);
-            delete pending.back().first;
-            pending.pop_back();
-            break;
-        case ';':
-            delete op;
-            while (!pending.empty()) {
-                if (pending.back().second == '(') return Fail(ConstructorUnbalancedParentesis, pending);
-                stack.emplace_back(pending.back().first, false);
-                pending.pop_back();
-            }
-            if (const char* semicolon = std::strchr(curString, ';')) {
-                if (semicolon[1] != '\0') Message("Warning: Input line continues after EndOfString marker.\n");
-            }
-            Compile();
-            curStatus = ConstructorNoError;
-            return curStatus;
-        case '^':
-            delete op;
+        pos += std::strlen(OpcodeInfo(kind).keyword);
+        while (*pos == ' ') ++pos;
+        const OpcodeRow& row = OpcodeInfo(kind);
+        if (kind == OpcodeKindClone) {
             global = true;
-            break;
-        default:
-            delete op;
+        } else if (row.operands == 2) {
+            if (operand) return Refuse(at, operandExpected);
+            // Operators of the same or a higher precedence are applied first:
+            // binary operators group from the left, a pending NOT applies to
+            // the operand before.
+            while (!pending.empty() && IsSetOperator(pending.back()) &&
+                   OpcodeInfo(pending.back()).precedence >= row.precedence) {
+                program.PushOperator(pending.back());
+                pending.pop_back();
+            }
+            pending.push_back(kind);
+            operand = true;
+        } else if (kind == OpcodeKindNot || kind == OpcodeKindOpenPar) {
+            if (!operand) return Refuse(at, operatorExpected);
+            pending.push_back(kind);
+        } else if (kind == OpcodeKindClosePar) {
+            while (!pending.empty() && pending.back() != OpcodeKindOpenPar) {
+                program.PushOperator(pending.back());
+                pending.pop_back();
+            }
+            if (pending.empty()) return Fail(ConstructorInvalidKeyword, at, "an opening parenthesis before it");
+            if (operand) return Refuse(at, operandExpected);
+            pending.pop_back();
+        } else { // the end marker
+            if (operand) return Refuse(at, operandExpected);
+            if (!FlushOperators(pending)) return Fail(ConstructorUnbalancedParentesis, at, "a closing parenthesis");
+            if (const char* semicolon = std::strchr(curString, ';'))
+                if (semicolon[1] != '\0') Message("Warning: Input line continues after EndOfString marker.\n");
             break;
         }
     }
-    // Without an end marker the pending operators take no effect.
-    for (PendingOperator& op : pending) delete op.first;
-    Compile();
+    if (!FlushOperators(pending))
+        return Fail(ConstructorUnbalancedParentesis, std::strlen(curString), "a closing parenthesis");
+    if (!program.IsValid()) return Refuse(std::strlen(curString), operandExpected);
+    program.Prepare();
+    program.MakeScratch(scratch);
+    curStatus = ConstructorNoError;
     return curStatus;
 }
 
-void Constructor::Compile()
-{
-    program.clear();
-    size_t figures = 0;
-    for (const std::pair<Token*, bool>& entry : stack) {
-        Step s = {nullptr, nullptr, nullptr, nullptr, nullptr, 0};
-        if (entry.second) {
-            s.figure = static_cast<Figure*>(entry.first);
-            if (s.figure->IsMovable()) s.movable = dynamic_cast<FigureMovable*>(s.figure);
-            if (!s.figure->IsMovable()) s.absolute = dynamic_cast<FigureAbsolute*>(s.figure);
-            if (s.figure->IsAggregate()) s.aggregate = s.absolute;
-            ++figures;
-        } else {
-            s.op = static_cast<const Opcode*>(entry.first);
-            s.code = s.op->StringRep();
-        }
-        program.push_back(s);
-    }
-    evalStack.assign(figures, Operand());
-}
-
-void Constructor::Print(std::ostream& os)
-{
-    for (const std::pair<Token*, bool>& entry : stack) os << *entry.first;
-}
+void Constructor::Print(std::ostream& os) const { program.Print(os); }
 
 const char* Constructor::ProcessCloneStatement(const char* text)
 {
@@ -289,74 +254,20 @@ bool Constructor::AreLimitsOk()
     return true;
 }
 
-inline bool Constructor::FigureHolds(const Step& s, const Vect3<short int>& p)
-{
-    Vect3<double> q(p.data[0], p.data[1], p.data[2]);
-    if (s.movable != nullptr) q = s.movable->TransformBackward(q);
-    Vect3<short int> r;
-    const bool inside = ToLattice(q, r) && s.figure->IsPointInside(r);
-    angleIndex = s.aggregate != nullptr ? s.aggregate->GetLastDipoleAngleIndex() : -1;
-    // Without a cutting plane nothing is cut (Figure::ToBeCut).
-    return inside && (s.figure->GetCutSign() == SignDoesntMatter || !s.figure->ToBeCut(q));
-}
-
-inline const Vect3<unsigned char>& Constructor::MaterialOf(const Step& s)
-{
-    return s.absolute != nullptr ? s.absolute->GetLastDipoleMaterial() : s.figure->GetMaterial();
-}
-
 bool Constructor::IsPointInside(const Vect3<short int>& p, Vect3<unsigned char>& material)
 {
-    if (program.size() == 1 && program[0].figure != nullptr) {
-        // A single figure: no evaluation stack is needed.
-        const Step& s = program[0];
-        if (!FigureHolds(s, p)) return false;
-        material = MaterialOf(s);
-        return true;
-    }
-    Operand* values = evalStack.data();
-    size_t top = 0;
-    for (const Step& s : program) {
-        if (s.figure != nullptr) {
-            values[top].value = FigureHolds(s, p) ? 1 : 0;
-            values[top].material = MaterialOf(s);
-            ++top;
-            continue;
-        }
-        int c = 0;
-        if (s.code == '~') {
-            if (top < 1) return ResolutionFailed(top);
-            if (s.op->ApplyMe(values[top - 1].value, 0, c)) values[top - 1].value = c;
-            continue;
-        }
-        if (top < 2) return ResolutionFailed(top); // too few operands
-        const int b = values[--top].value;
-        const int a = values[--top].value;
-        if (s.op->ApplyMe(a, b, c)) {
-            values[top].value = c; // keeps the left operand's composition
-            ++top;
-        }
-    }
-    if (top != 1) return ResolutionFailed(top);
-    material = values[0].material;
-    return values[0].value != 0;
+    if (program.Empty()) return false;
+    SampleValue v;
+    const bool inside = program.Evaluate(p, v, scratch);
+    angleIndex = v.angleIndex;
+    if (inside) material = v.material;
+    return inside;
 }
 
 size_t Constructor::CollectMaterials()
 {
     std::set<unsigned int> used;
-    for (const std::pair<Token*, bool>& entry : stack) {
-        if (!entry.second) continue;
-        const Figure* f = static_cast<const Figure*>(entry.first);
-        const FigureAbsolute* a = f->IsMovable() ? nullptr : dynamic_cast<const FigureAbsolute*>(f);
-        if (a != nullptr && !a->GetDipoles().empty()) {
-            for (const DipoleIndexed& d : a->GetDipoles())
-                for (unsigned int m : {d.mx, d.my, d.mz}) used.insert(m);
-            continue;
-        }
-        const Vect3<unsigned char>& m = f->GetMaterial();
-        for (size_t k = 0; k < 3; ++k) used.insert(m.data[k]);
-    }
+    for (const std::unique_ptr<Figure>& f : program.Figures()) f->CollectMaterials(used);
     const size_t n = used.size();
     size_t missing = 0;
     for (size_t i = 1; i <= n; ++i) {
@@ -374,9 +285,7 @@ size_t Constructor::CollectMaterials()
 
 IsotropicFlag Constructor::CalculateAnisotropy()
 {
-    for (const std::pair<Token*, bool>& entry : stack) {
-        if (!entry.second) continue;
-        const Figure* f = static_cast<const Figure*>(entry.first);
+    for (const std::unique_ptr<Figure>& f : program.Figures()) {
         if (f->IsAggregate()) return TargetIsDisoriented;
         if (!f->IsIsotropic()) return TargetIsAnisotropic;
     }
@@ -386,25 +295,18 @@ IsotropicFlag Constructor::CalculateAnisotropy()
 void Constructor::AnalyzeLoadability(CoreTarget& core)
 {
     int loadable = 0;
-    for (const std::pair<Token*, bool>& entry : stack) {
-        if (!entry.second) continue;
-        Figure* f = static_cast<Figure*>(entry.first);
-        if (!f->IsLoadable()) continue;
-        FigureFiled* filed = dynamic_cast<FigureFiled*>(f);
-        if (filed == nullptr) continue;
-        core.LoadVectors(filed->A1(), filed->A2(), filed->Dx(), filed->X0());
+    for (const std::unique_ptr<Figure>& f : program.Figures()) {
+        Vect3<double> a1, a2, dx, x0;
+        if (!f->IsLoadable() || !f->LatticeVectors(a1, a2, dx, x0)) continue;
+        core.LoadVectors(a1, a2, dx, x0);
         if (++loadable > 1) Message("Constructor::AnalyzeLoadability. Multiply (%d) loadable targets.\n", loadable);
     }
 }
 
 std::vector<Vect3<double>> Constructor::ProceedAggregate()
 {
-    for (const std::pair<Token*, bool>& entry : stack) {
-        if (!entry.second) continue;
-        Figure* f = static_cast<Figure*>(entry.first);
-        if (!f->IsAggregate()) continue;
-        if (Aggregate* a = dynamic_cast<Aggregate*>(f)) return a->Angles();
-    }
+    for (const std::unique_ptr<Figure>& f : program.Figures())
+        if (f->IsAggregate()) return f->OrientationTable();
     return std::vector<Vect3<double>>();
 }
 
@@ -425,16 +327,6 @@ Vect3<short int> Constructor::GetCloneVector(size_t i) const
 {
     Vect3<short int> v(0, 0, 0);
     if (i >= GetClonings()) return v;
-    for (size_t k = 0; k < 3; ++k) {
-        const double c = cloneParams[4 * i + CloneVectorX + k];
-        if (!(c == c))
-            v.data[k] = 0;
-        else if (c <= -32768.0)
-            v.data[k] = -32768;
-        else if (c >= 32767.0)
-            v.data[k] = 32767;
-        else
-            v.data[k] = static_cast<short int>(c);
-    }
+    for (size_t k = 0; k < 3; ++k) v.data[k] = SaturatedLattice(cloneParams[4 * i + CloneVectorX + k]);
     return v;
 }

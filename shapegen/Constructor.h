@@ -3,19 +3,15 @@
 
 #include <cstddef>
 #include <ostream>
-#include <utility>
+#include <string>
 #include <vector>
 
 #include "General/Vect2.h"
 #include "General/Vect3.h"
 #include "shapegen/CoreTarget.h"
 #include "shapegen/IsotropicFlag.h"
-
-class Token;
-class Figure;
-class FigureMovable;
-class FigureAbsolute;
-class Opcode;
+#include "shapegen/Opcode.h"
+#include "shapegen/Program.h"
 
 enum ConstructorStatus {
     ConstructorNoError = 0,
@@ -27,17 +23,27 @@ enum ConstructorStatus {
     ConstructorEnd = 6
 };
 
+// What went wrong in the last Parse, for callers that show their own
+// messages: the status, the offset in the (trimmed) text where it went wrong
+// and what was expected there, in words ("a figure, NOT or an opening
+// parenthesis"). ConstructorNoError, 0 and "" after a successful Parse.
+struct ConstructorError {
+    ConstructorStatus status = ConstructorNoError;
+    size_t position = 0;
+    std::string expected;
+};
+
 // Reads one construction string (figures with their parameters and
 // operators, combined by AND, OR, NOT and parentheses, ended by ';', with
-// '^' statements for cloning and periodicity) into a postfix sequence of
-// tokens, and answers for any lattice point whether it belongs to the
+// '^' statements for cloning and periodicity) into a Program (a flat postfix
+// sequence over the figures it owns), and answers for any lattice point whether it belongs to the
 // target, with which composition triple and angle index.
 //
 // Calling order: construct, AreLimitsOk, Parse once, Print, IsPointInside
 // for every lattice point of the limits, the clone accessors, then
 // CollectMaterials, CalculateAnisotropy, AnalyzeLoadability and, for a
 // disoriented target, ProceedAggregate. All messages go to standard error.
-// The Constructor owns every token it parsed.
+// The Constructor owns every figure it parsed.
 class Constructor {
 public:
     // Positions inside one cloning (four numbers: amount, then the vector).
@@ -52,11 +58,15 @@ public:
     // Releases the text and every token; keeps a copy of str when it is not
     // null. Clone and periodic parameters and the limits are kept.
     void Reset(const char* str);
-    // Reads the text into the postfix sequence; stores and returns the
-    // status. A figure whose text fails gives ConstructorIsInvalid.
+    // Reads the text into the program; stores and returns the status (and
+    // the record GetError). A figure whose text fails gives
+    // ConstructorIsInvalid, and so does an expression that cannot reduce to
+    // one value (an operator without its operand, two figures without an
+    // operator between them, nothing to evaluate): one message that names
+    // the position. The end of the text ends the expression as ';' does.
     ConstructorStatus Parse();
     // The name of every token of the postfix sequence, one per line.
-    void Print(std::ostream& os);
+    void Print(std::ostream& os) const;
 
     // Statement readers: text starts after the statement's opening
     // parenthesis; the result is the position just after its closing one
@@ -68,9 +78,9 @@ public:
     // True when minnLimits is strictly below maxxLimits on all three axes.
     bool AreLimitsOk();
     // Evaluates the expression at lattice point p; on true, material
-    // receives the composition triple. An expression that does not reduce to
-    // one value (too many or too few operands) answers false with the
-    // resolution-stack message. Allocates nothing.
+    // receives the composition triple; GetLastDipoleAngleIndex the angle
+    // index. False when nothing was parsed. Allocates nothing. (The scan of
+    // a target evaluates GetProgram() with scratch of its own.)
     bool IsPointInside(const Vect3<short int>& p, Vect3<unsigned char>& material);
 
     // Number of distinct composition indices of the figures (for an absolute
@@ -87,6 +97,12 @@ public:
     std::vector<Vect3<double>> ProceedAggregate();
 
     ConstructorStatus GetLastStatus() const { return curStatus; }
+    const ConstructorError& GetError() const { return parseError; }
+    // The parsed expression (empty before a successful Parse).
+    const Program& GetProgram() const { return program; }
+    // Box of every point the expression can accept (unbounded when only
+    // the limits bound it); the clones are not included.
+    LatticeBounds Bounds() const { return program.Bounds(); }
     // The (trimmed, once parsed) construction string; null when there is none.
     const char* GetString() const { return curString; }
     // Number of complete clonings (groups of four numbers).
@@ -104,41 +120,21 @@ public:
     short int GetLastDipoleAngleIndex() const { return angleIndex; }
 
 private:
-    // One entry of the postfix sequence, prepared for evaluation.
-    struct Step {
-        Figure* figure;            // null for an operator
-        FigureMovable* movable;    // the figure when it is movable
-        FigureAbsolute* aggregate; // the figure when it is an aggregate
-        const Opcode* op;          // the operator
-        FigureAbsolute* absolute;  // the figure when it is absolute
-        char code;                 // the operator's code
-    };
-    struct Operand {
-        int value;
-        Vect3<unsigned char> material;
-    };
-    typedef std::pair<Opcode*, char> PendingOperator;
-
-    void ReleaseTokens();
-    ConstructorStatus Fail(ConstructorStatus status, std::vector<PendingOperator>& pending);
+    ConstructorStatus Fail(ConstructorStatus status, size_t position, const char* expected);
+    ConstructorStatus Refuse(size_t position, const char* expected);
+    bool FlushOperators(std::vector<OpcodeKind>& pending);
+    void ShowPosition(size_t p) const;
     void ReportFigureError(size_t namePos, size_t nameLen, const Figure* f) const;
-    void Compile();
-    inline bool FigureHolds(const Step& s, const Vect3<short int>& p);
-    // The composition triple a figure gives at the point it was last asked
-    // about: an absolute figure's is that of its dipole there (a file or an
-    // aggregate carries its own), any other figure's is its material.
-    static inline const Vect3<unsigned char>& MaterialOf(const Step& s);
 
     char* curString;
     ConstructorStatus curStatus;
-    std::vector<std::pair<Token*, bool>> stack;
+    ConstructorError parseError;
+    Program program;
     Vect3<double> minnLimits, maxxLimits;
     std::vector<double> cloneParams;
     Vect2<double> periodicParams;
     short int angleIndex;
-
-    std::vector<Step> program;      // stack, ready for evaluation
-    std::vector<Operand> evalStack; // room for every entry of program
+    Program::Scratch scratch; // of IsPointInside
 };
 
 #endif

@@ -13,6 +13,10 @@ public:
     Dipole(short int x, short int y, short int z) : Vect3<short int>(x, y, z) {}
     explicit Dipole(const Vect3<short int>& p) : Vect3<short int>(p) {}
 
+protected:
+    explicit Dipole(Unset u) : Vect3<short int>(u) {}
+
+public:
     Vect3<short int> GetPoint() const { return *this; }
     Vect3<short int>& GetModifiablePoint() { return *this; }
     Vect3<double> GetRealPoint() const { return Vect3<double>(data[0], data[1], data[2]); }
@@ -25,9 +29,9 @@ public:
 // the x, y and z components of the material tensor.
 class DipoleMaterial : public Dipole {
 public:
-    unsigned char mx = 1, my = 1, mz = 1;
+    unsigned char mx, my, mz;
 
-    DipoleMaterial() {}
+    DipoleMaterial() : mx(1), my(1), mz(1) {}
     // Coordinates are truncated toward zero.
     DipoleMaterial(double x, double y, double z, unsigned char imx, unsigned char imy, unsigned char imz)
         : Dipole(static_cast<short int>(x), static_cast<short int>(y), static_cast<short int>(z)), mx(imx), my(imy),
@@ -39,6 +43,10 @@ public:
     {
     }
 
+protected:
+    explicit DipoleMaterial(Unset u) : Dipole(u) {}
+
+public:
     Vect3<unsigned char> GetMaterial() const { return Vect3<unsigned char>(mx, my, mz); }
     void SetMaterial(const Vect3<unsigned char>& m) { SetMaterial(m.data[0], m.data[1], m.data[2]); }
     void SetMaterial(unsigned char imx, unsigned char imy, unsigned char imz)
@@ -54,9 +62,13 @@ public:
 // point alone, so an ordered set holds one dipole per lattice point.
 class DipoleIndexed : public DipoleMaterial {
 public:
-    short int index = -1;
+    short int index;
 
-    DipoleIndexed() {}
+    // Leaves every field unset: a vector of dipoles can then be sized
+    // without a pass over its memory, and the threads of the scan fill their
+    // own parts of it (each touching its own pages). Give a dipole its
+    // point, material and index before reading it.
+    DipoleIndexed() : DipoleMaterial(Unset()) {}
     DipoleIndexed(double x, double y, double z, short int idx, unsigned char imx, unsigned char imy, unsigned char imz)
         : DipoleMaterial(x, y, z, imx, imy, imz), index(idx)
     {

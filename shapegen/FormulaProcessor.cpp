@@ -221,11 +221,20 @@ double FormulaProcessor::Evaluate(double L, double F)
 {
     if (stck.empty()) {
         status = FormulaEmptyStack;
+        return Evaluate(L, F, values);
+    }
+    lastResult = Evaluate(L, F, values);
+    return lastResult;
+}
+
+double FormulaProcessor::Evaluate(double L, double F, std::vector<double>& room) const
+{
+    if (stck.empty()) {
         MessageText("FormulaProcessor::Evaluate. Empty parse stack.\n");
         return 0;
     }
-    if (values.size() < stck.size()) values.resize(stck.size());
-    double* v = values.data();
+    if (room.size() < stck.size()) room.resize(stck.size());
+    double* v = room.data();
     size_t depth = 0;
     double r = 0;
     for (const Element& e : stck) {
@@ -299,7 +308,6 @@ double FormulaProcessor::Evaluate(double L, double F)
             break;
         }
     }
-    lastResult = r;
     return r;
 }
 

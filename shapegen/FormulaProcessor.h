@@ -97,6 +97,10 @@ public:
     // status FormulaEmptyStack for an empty sequence. Operands that a formula
     // lacks (a leading minus, say) count as 0. Allocates nothing.
     double Evaluate(double L, double F);
+    // The same with the caller's operand room (grown to the sequence's
+    // length on first use); changes nothing of the processor, so that one
+    // formula can be evaluated from several threads, each with its own room.
+    double Evaluate(double L, double F, std::vector<double>& room) const;
 
     ProcessStatus GetStatus() const { return status; }
     size_t GetErrorPosition() const { return parsePosition; }

@@ -4,32 +4,49 @@
 
 namespace {
 
+const OpcodeRow opcodeRows[] = {
+#define DDA_OPCODE_ROW(name, keyword, code, precedence, operands) {keyword, code, precedence, operands},
+    DDA_OPCODES(DDA_OPCODE_ROW)
+#undef DDA_OPCODE_ROW
+        {"", 0, 0, 0},
+};
+
 template <class T> Opcode* CreateOpcode() { return new T(); }
 
-struct OpcodeKeyword {
-    const char* keyword;
-    Opcode* (*create)();
+Opcode* (*const opcodeCreators[])() = {
+#define DDA_OPCODE_CREATOR(name, keyword, code, precedence, operands) CreateOpcode<Opcode##name>,
+    DDA_OPCODES(DDA_OPCODE_CREATOR)
+#undef DDA_OPCODE_CREATOR
 };
-
-// The keyword table; the first six rows take their codes from opcodeCodes.
-const OpcodeKeyword opcodeKeywords[] = {
-    {"AND", CreateOpcode<OpcodeAnd>},   {"OR", CreateOpcode<OpcodeOr>},      {"NOT", CreateOpcode<OpcodeNot>},
-    {"(", CreateOpcode<OpcodeOpenPar>}, {")", CreateOpcode<OpcodeClosePar>}, {";", CreateOpcode<OpcodeEndOfLine>},
-    {"^", CreateOpcode<OpcodeClone>},
-};
-const char opcodeCodes[] = "&|~();";
-const size_t opcodeCount = sizeof(opcodeKeywords) / sizeof(opcodeKeywords[0]);
-
-// Position of `name` in the keyword table, opcodeCount when it is none.
-size_t FindKeyword(const char* name)
-{
-    if (name == nullptr) return opcodeCount;
-    for (size_t i = 0; i < opcodeCount; ++i)
-        if (std::strcmp(name, opcodeKeywords[i].keyword) == 0) return i;
-    return opcodeCount;
-}
 
 } // namespace
+
+const OpcodeRow& OpcodeInfo(OpcodeKind kind) { return opcodeRows[kind < OpcodeKindEnd ? kind : OpcodeKindEnd]; }
+
+OpcodeKind OpcodeFind(const char* name)
+{
+    if (name == nullptr) return OpcodeKindEnd;
+    for (int i = 0; i < OpcodeKindEnd; ++i)
+        if (std::strcmp(name, opcodeRows[i].keyword) == 0) return static_cast<OpcodeKind>(i);
+    return OpcodeKindEnd;
+}
+
+bool OpcodeApply(OpcodeKind kind, int a, int b, int& c)
+{
+    switch (kind) {
+    case OpcodeKindAnd:
+        c = (a != 0 && b != 0) ? 1 : 0;
+        return true;
+    case OpcodeKindOr:
+        c = (a != 0 || b != 0) ? 1 : 0;
+        return true;
+    case OpcodeKindNot:
+        c = (a != 0) ? 0 : 1;
+        return true;
+    default:
+        return false;
+    }
+}
 
 const char* Opcode::FromString(const char* text) { return FromStringInternal(text, 0); }
 
@@ -47,33 +64,15 @@ const char* Opcode::FromStringInternal(const char* text, size_t len)
 
 Opcode* Opcode::Create(const char* name)
 {
-    const size_t i = FindKeyword(name);
-    if (i == opcodeCount) return nullptr;
-    Opcode* op = opcodeKeywords[i].create();
+    const OpcodeKind kind = OpcodeFind(name);
+    if (kind == OpcodeKindEnd) return nullptr;
+    Opcode* op = opcodeCreators[kind]();
     op->SetName(name);
     return op;
 }
 
 char Opcode::Code(const char* name)
 {
-    const size_t i = FindKeyword(name);
-    return i < sizeof(opcodeCodes) - 1 ? opcodeCodes[i] : 0;
-}
-
-bool OpcodeAnd::ApplyMe(int a, int b, int& c) const
-{
-    c = (a != 0 && b != 0) ? 1 : 0;
-    return true;
-}
-
-bool OpcodeOr::ApplyMe(int a, int b, int& c) const
-{
-    c = (a != 0 || b != 0) ? 1 : 0;
-    return true;
-}
-
-bool OpcodeNot::ApplyMe(int a, int, int& c) const
-{
-    c = (a != 0) ? 0 : 1;
-    return true;
+    const OpcodeKind kind = OpcodeFind(name);
+    return kind == OpcodeKindClone ? 0 : OpcodeInfo(kind).code;
 }

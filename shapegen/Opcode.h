@@ -2,12 +2,49 @@
 #define SHAPEGEN_OPCODE_H
 
 #include <cstddef>
+#include <cstring>
 
 #include "shapegen/Token.h"
 
-// An operator of the construction language: the set operators AND, OR and
-// NOT, the parentheses, the end marker ';' and the global-statement marker
-// '^'. Keywords are upper case and compared exactly ("and" is no operator).
+// The operators of the construction language, one row each: the enumerator
+// suffix, the keyword, the one-character code, the precedence of a set
+// operator (the higher binds the tighter; 0 for the rest) and the number of
+// operands it takes off the evaluation stack. Keywords are upper case and
+// compared exactly ("and" is no operator). The parser, the evaluator, the
+// printing and the classes below all read this table.
+#define DDA_OPCODES(X)                                                                                                 \
+    X(And, "AND", '&', 2, 2)                                                                                           \
+    X(Or, "OR", '|', 2, 2)                                                                                             \
+    X(Not, "NOT", '~', 3, 1)                                                                                           \
+    X(OpenPar, "(", '(', 0, 0)                                                                                         \
+    X(ClosePar, ")", ')', 0, 0)                                                                                        \
+    X(EndOfLine, ";", ';', 0, 0)                                                                                       \
+    X(Clone, "^", '^', 0, 0)
+
+enum OpcodeKind {
+#define DDA_OPCODE_ENUM(name, keyword, code, precedence, operands) OpcodeKind##name,
+    DDA_OPCODES(DDA_OPCODE_ENUM)
+#undef DDA_OPCODE_ENUM
+        OpcodeKindEnd
+};
+
+struct OpcodeRow {
+    const char* keyword;
+    char code;
+    int precedence;
+    int operands;
+};
+
+// The row of an operator; the row of OpcodeKindEnd has an empty keyword.
+const OpcodeRow& OpcodeInfo(OpcodeKind kind);
+// The operator whose keyword is name; OpcodeKindEnd when none (or null).
+OpcodeKind OpcodeFind(const char* name);
+// The value a set operator (operands > 0) computes from a and b (0 or 1;
+// b unused by a unary operator); false for the other operators.
+bool OpcodeApply(OpcodeKind kind, int a, int b, int& c);
+
+// An operator as a token: the form in which callers that hold tokens meet
+// the operators. The construction itself reads the table.
 class Opcode : public Token {
 public:
     ~Opcode() override {}
@@ -24,7 +61,8 @@ public:
     // A new operator for the keyword `name` (the caller owns it), named
     // `name`; null when `name` is no operator keyword.
     static Opcode* Create(const char* name);
-    // The code of the keyword from "&|~();", 0 for "^" and for any other name.
+    // The code of the keyword from "&|~();", 0 for "^" (the statement
+    // marker is no operator of an expression) and for any other name.
     static char Code(const char* name);
 
 protected:
@@ -32,32 +70,20 @@ protected:
     virtual const char* FromStringInternal(const char* text, size_t len);
 };
 
-// The operators; each keyword is skipped by its own length.
-template <char Rep, size_t KeywordLength> class OpcodeOf : public Opcode {
+// The operator of one row of the table.
+template <OpcodeKind Kind> class OpcodeOf : public Opcode {
 public:
-    const char* FromString(const char* text) override { return FromStringInternal(text, KeywordLength); }
-    char StringRep() const override { return Rep; }
+    const char* FromString(const char* text) override
+    {
+        return FromStringInternal(text, std::strlen(OpcodeInfo(Kind).keyword));
+    }
+    char StringRep() const override { return OpcodeInfo(Kind).code; }
+    bool ApplyMe(int a, int b, int& c) const override { return OpcodeApply(Kind, a, b, c); }
 };
 
-class OpcodeAnd : public OpcodeOf<'&', 3> {
-public:
-    bool ApplyMe(int a, int b, int& c) const override;
-};
-
-class OpcodeOr : public OpcodeOf<'|', 2> {
-public:
-    bool ApplyMe(int a, int b, int& c) const override;
-};
-
-// Unary: b is not used.
-class OpcodeNot : public OpcodeOf<'~', 3> {
-public:
-    bool ApplyMe(int a, int b, int& c) const override;
-};
-
-class OpcodeOpenPar : public OpcodeOf<'(', 1> {};
-class OpcodeClosePar : public OpcodeOf<')', 1> {};
-class OpcodeEndOfLine : public OpcodeOf<';', 1> {};
-class OpcodeClone : public OpcodeOf<'^', 1> {};
+#define DDA_OPCODE_CLASS(name, keyword, code, precedence, operands)                                                    \
+    class Opcode##name : public OpcodeOf<OpcodeKind##name> {};
+DDA_OPCODES(DDA_OPCODE_CLASS)
+#undef DDA_OPCODE_CLASS
 
 #endif

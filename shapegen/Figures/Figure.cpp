@@ -167,6 +167,25 @@ const char* Figure::FromString(const char* text)
     }
 }
 
+bool Figure::Sample(const Vect3<short int>& p, SampleValue& value, SampleScratch& scratch) const
+{
+    value.material = material;
+    value.angleIndex = -1;
+    if (!IsPointInsideWith(Vect3<int>(p), scratch)) return false;
+    return cutSign == SignDoesntMatter || !ToBeCut(Vect3<double>(p.data[0], p.data[1], p.data[2]));
+}
+
+LatticeBounds Figure::Bounds() const { return LatticeBounds::Unbounded(); }
+
+bool Figure::RowSpan(int, int, int&, int&) const { return true; }
+
+void Figure::CollectMaterials(std::set<unsigned int>& used) const
+{
+    for (size_t k = 0; k < 3; ++k) used.insert(material.data[k]);
+}
+
+bool Figure::LatticeVectors(Vect3<double>&, Vect3<double>&, Vect3<double>&, Vect3<double>&) const { return false; }
+
 bool Figure::ToBeCut(const Vect3<double>& p) const
 {
     if (cutSign == SignDoesntMatter) return false;

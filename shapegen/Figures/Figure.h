@@ -3,16 +3,32 @@
 
 #include <cstddef>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "General/Axis.h"
 #include "General/Vect2.h"
 #include "General/Vect3.h"
+#include "shapegen/LatticeBounds.h"
 #include "shapegen/Token.h"
 
 // Which side of a figure's cutting plane is removed.
 enum CuttingSign { SignPositive = 0, SignNegative = 1, SignDoesntMatter = 2, SignEnd = 3 };
+
+// What a figure gives a lattice point, inside or not: the composition
+// triple and the angle index (-1 but for the points of an aggregate).
+struct SampleValue {
+    Vect3<unsigned char> material;
+    short int angleIndex;
+};
+
+// Working room of a figure's answer (a formula's operands), owned by the
+// caller, so that one figure can be asked from several threads at once, each
+// with its own scratch. It grows on first use and is reused after.
+struct SampleScratch {
+    std::vector<double> values;
+};
 
 // The base of every figure of the construction language. A figure reads its
 // own text (FromString: parameters, then operators), is prepared once for
@@ -40,10 +56,21 @@ public:
     Figure(const Figure&) = delete;
     Figure& operator=(const Figure&) = delete;
 
-    // Whether lattice point p (in the figure's own frame) is inside. Called
-    // once per lattice point: implementations allocate nothing and do no text
-    // work.
-    virtual bool IsPointInside(const Vect3<short int>& p) = 0;
+    // The one question the construction asks a figure: whether it holds
+    // lattice point p (lattice frame), with the composition triple and angle
+    // index it gives there (given also when it does not hold p). A movable
+    // figure takes p into its own frame, truncates it toward zero for its
+    // shape test and asks its cut with the untruncated point; an absolute
+    // figure looks p up among its points. Const: the figure is not changed,
+    // and all working room is the caller's scratch.
+    virtual bool Sample(const Vect3<short int>& p, SampleValue& value, SampleScratch& scratch) const;
+    // Whether lattice point p (in the figure's own frame) is inside: the
+    // figure's shape test. Called once per lattice point: implementations
+    // allocate nothing and do no text work.
+    virtual bool IsPointInside(const Vect3<int>& p) const = 0;
+    // The shape test with the caller's working room; figures that need room
+    // (a formula) override it, the others answer IsPointInside.
+    virtual bool IsPointInsideWith(const Vect3<int>& p, SampleScratch&) const { return IsPointInside(p); }
     // Reads the parameter list, which ends at the first closing parenthesis
     // of text. Returns the position of that parenthesis (or, for an
     // inclinable figure, of the opening brace of its inclinator); null after
@@ -69,6 +96,25 @@ public:
     virtual const char* FromString(const char* text);
     // Whether the cutting plane removes point p (figure's own frame).
     virtual bool ToBeCut(const Vect3<double>& p) const;
+    // Lattice box that holds every point Sample can accept, from the
+    // parameters and files alone (an absolute figure: the box of its
+    // points); unbounded when the figure cannot bound itself. Valid once
+    // PostInit has run.
+    virtual LatticeBounds Bounds() const;
+    // Narrows [z0, z1] to the points of the row (x, y, z0..z1) that Sample
+    // can accept; false when it can accept none of them. A figure that cannot
+    // bound a row cheaply leaves the range as it is (the default).
+    virtual bool RowSpan(int x, int y, int& z0, int& z1) const;
+    // Adds the composition indices the figure gives its points to used
+    // (its material; an absolute figure those of its points).
+    virtual void CollectMaterials(std::set<unsigned int>& used) const;
+    // The orientation table of an aggregate's angle indices; empty for other
+    // figures.
+    virtual std::vector<Vect3<double>> OrientationTable() const { return std::vector<Vect3<double>>(); }
+    // The lattice vectors a figure read from a file supplies; false for the
+    // others.
+    virtual bool LatticeVectors(Vect3<double>& a1, Vect3<double>& a2, Vect3<double>& dx, Vect3<double>& x0) const;
+
     // The least number of numeric parameters the figure's text must give,
     // asked once the parameter list is read (so a figure whose count depends
     // on a parameter may compute it from param). Declared by each figure
@@ -133,6 +179,40 @@ private:
     // the list's end within the text being read.
     bool EnoughParams(size_t L);
 };
+
+// Truncation toward zero to a 16-bit lattice coordinate; values beyond the
+// range saturate at its ends, a value that is not a number gives 0.
+inline short int SaturatedLattice(double v)
+{
+    if (!(v == v)) return 0;
+    if (v <= -32768.0) return -32768;
+    if (v >= 32767.0) return 32767;
+    return static_cast<short int>(v);
+}
+
+// Truncation toward zero to a lattice coordinate of a figure's own frame:
+// 32 bits, so that a point far out in the frame of a large shifted figure is
+// not moved onto its edge; values beyond +-2147483647 saturate there, a value
+// that is not a number gives 0.
+inline int TruncatedLattice(double v)
+{
+    if (!(v == v)) return 0;
+    if (v <= -2147483647.0) return -2147483647;
+    if (v >= 2147483647.0) return 2147483647;
+    return static_cast<int>(v);
+}
+
+// Truncates a point of a figure's frame toward zero to lattice coordinates
+// (TruncatedLattice); false (the point is outside every figure) when a
+// coordinate is not a number.
+inline bool ToLattice(const Vect3<double>& q, Vect3<int>& r)
+{
+    for (size_t k = 0; k < 3; ++k) {
+        if (!(q.data[k] == q.data[k])) return false;
+        r.data[k] = TruncatedLattice(q.data[k]);
+    }
+    return true;
+}
 
 // Point location shared by the figures.
 // Even-odd crossing test of test against the closed polygon vert scaled by

@@ -9,7 +9,7 @@
 #include "General/Definitions.h"
 #include "General/Messages.h"
 
-FigureAbsolute::FigureAbsolute() : lastDipoleAngleIndex(-1), lastDipoleMaterial(1, 1, 1), painting(false)
+FigureAbsolute::FigureAbsolute() : box(LatticeBounds::Empty()), painting(false)
 {
     for (size_t i = 0; i < 3; ++i) {
         paintLo[i] = -32768;
@@ -21,14 +21,7 @@ FigureAbsolute::~FigureAbsolute() {}
 
 void FigureAbsolute::Init() { Figure::Init(); }
 
-// Truncation toward zero into the lattice's 16-bit range.
-static int LatticeCoordinate(double v)
-{
-    if (std::isnan(v)) return 0;
-    if (v >= 32767.0) return 32767;
-    if (v <= -32768.0) return -32768;
-    return static_cast<int>(v);
-}
+static int LatticeCoordinate(double v) { return SaturatedLattice(v); }
 
 void FigureAbsolute::PostInit(const Vect3<double>& minn, const Vect3<double>& maxx)
 {
@@ -40,6 +33,22 @@ void FigureAbsolute::PostInit(const Vect3<double>& minn, const Vect3<double>& ma
     painting = StartCanvas();
     BuildMe(minn, maxx);
     if (painting) FlushCanvas();
+    box = LatticeBounds::Empty();
+    for (const DipoleIndexed& d : myDipoles) {
+        const Vect3<int> p(d.data[0], d.data[1], d.data[2]);
+        if (box.IsEmpty()) box = LatticeBounds::Box(p, p);
+        box.lo.Min(p);
+        box.hi.Max(p);
+    }
+}
+
+LatticeBounds FigureAbsolute::Bounds() const { return box; }
+
+void FigureAbsolute::CollectMaterials(std::set<unsigned int>& used) const
+{
+    if (myDipoles.empty()) return Figure::CollectMaterials(used);
+    for (const DipoleIndexed& d : myDipoles)
+        for (unsigned int m : {d.mx, d.my, d.mz}) used.insert(m);
 }
 
 // Largest canvas, in cells (the limits of the batch program need 2.3 million).
@@ -80,16 +89,25 @@ void FigureAbsolute::FlushCanvas()
     inks.clear();
 }
 
-bool FigureAbsolute::IsPointInside(const Vect3<short int>& point)
+bool FigureAbsolute::IsPointInside(const Vect3<int>& point) const
 {
-    const auto it = myDipoles.find(DipoleIndexed(point));
+    for (size_t k = 0; k < 3; ++k)
+        if (point.data[k] < -32768 || point.data[k] > 32767) return false;
+    const Vect3<short int> p(static_cast<short int>(point.data[0]), static_cast<short int>(point.data[1]),
+                             static_cast<short int>(point.data[2]));
+    return myDipoles.find(DipoleIndexed(p)) != myDipoles.end();
+}
+
+bool FigureAbsolute::Sample(const Vect3<short int>& p, SampleValue& value, SampleScratch&) const
+{
+    const auto it = myDipoles.find(DipoleIndexed(p));
     if (it == myDipoles.end()) {
-        lastDipoleAngleIndex = -1;
-        lastDipoleMaterial = material;
+        value.material = material;
+        value.angleIndex = -1;
         return false;
     }
-    lastDipoleAngleIndex = it->GetIndex();
-    lastDipoleMaterial = it->GetMaterial();
+    value.material = it->GetMaterial();
+    value.angleIndex = isAggregate ? it->GetIndex() : -1;
     return true;
 }
 

@@ -21,19 +21,24 @@ public:
     // Fills myDipoles with the points the figure covers within the limits.
     virtual void BuildMe(const Vect3<double>& minn, const Vect3<double>& maxx) = 0;
 
-    // Whether point is in myDipoles; sets the last angle index and
-    // composition triple to those of the dipole found there (-1 and the
-    // figure's own material when there is none).
-    bool IsPointInside(const Vect3<short int>& point) override;
+    // Whether point is in myDipoles.
+    bool IsPointInside(const Vect3<int>& point) const override;
+    // The lattice point itself is looked up: a point found gives the
+    // composition triple of its dipole and, for an aggregate, its angle
+    // index; any other point the figure's material and -1.
+    bool Sample(const Vect3<short int>& p, SampleValue& value, SampleScratch& scratch) const override;
+    // The box of myDipoles (empty when there is none).
+    LatticeBounds Bounds() const override;
+    // The composition indices of the dipoles; the material when there are
+    // none.
+    void CollectMaterials(std::set<unsigned int>& used) const override;
     // Figure::Init.
     void Init() override;
-    // Calls BuildMe.
+    // Calls BuildMe, then notes the box of the points.
     void PostInit(const Vect3<double>& minn, const Vect3<double>& maxx) override;
     // Refuses every operator: writes the operator text and a message, null.
     const char* ProcessOperator(const char* text) override;
 
-    short int GetLastDipoleAngleIndex() const { return lastDipoleAngleIndex; }
-    const Vect3<unsigned char>& GetLastDipoleMaterial() const { return lastDipoleMaterial; }
     const std::set<DipoleIndexed>& GetDipoles() const { return myDipoles; }
 
     // minn[i] < point[i] < maxx[i] on all three axes.
@@ -48,10 +53,9 @@ public:
 
 protected:
     std::set<DipoleIndexed> myDipoles;
-    short int lastDipoleAngleIndex;
-    Vect3<unsigned char> lastDipoleMaterial;
 
 private:
+    LatticeBounds box; // of myDipoles, once PostInit has built them
     // Lattice box that painting covers: the construction limits (with a
     // margin of one) once PostInit has them, so that a ball reaching far
     // beyond them costs only the points that can ever be asked for.

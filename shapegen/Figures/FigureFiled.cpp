@@ -21,3 +21,8 @@ bool FigureFiled::ProcessAlphaParam(const char* token)
     Load();
     return true;
 }
+
+bool FigureFiled::LoadFile(const char* name)
+{
+    return TakeFileName(name, MaxNameLength, "FigureFiled", fileName) && Load();
+}

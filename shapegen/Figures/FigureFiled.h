@@ -16,6 +16,10 @@ public:
 
     // Reads fileName; false after a message of its own when it cannot.
     virtual bool Load() = 0;
+    // Takes name as the file name (at most 255 characters, trimmed) and
+    // reads it: the result of Load, or false with a message for a name that
+    // is too long.
+    bool LoadFile(const char* name);
 
     // FigureAbsolute::Init; a1 = (1, 0, 0), a2 = (0, 1, 0), dx = (1, 1, 1),
     // x0 = (0, 0, 0).
@@ -24,6 +28,16 @@ public:
     // is called; true whatever Load returns. False with a message for a
     // name that is too long.
     bool ProcessAlphaParam(const char* token) override;
+
+    // The lattice vectors the file gave (or the defaults).
+    bool LatticeVectors(Vect3<double>& va1, Vect3<double>& va2, Vect3<double>& vdx, Vect3<double>& vx0) const override
+    {
+        va1 = a1;
+        va2 = a2;
+        vdx = dx;
+        vx0 = x0;
+        return true;
+    }
 
     const std::string& GetFileName() const { return fileName; }
     Vect3<double>& A1() { return a1; }

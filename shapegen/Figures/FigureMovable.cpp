@@ -1,5 +1,6 @@
 #include "shapegen/Figures/FigureMovable.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -29,9 +30,89 @@ void FigureMovable::Init()
 
 void FigureMovable::PostInit(const Vect3<double>&, const Vect3<double>&) {}
 
-Vect3<double> FigureMovable::TransformForward(const Vect3<double>& own) { return rot * (own + shiftA) + shiftB; }
+Vect3<double> FigureMovable::TransformForward(const Vect3<double>& own) const { return rot * (own + shiftA) + shiftB; }
 
-Vect3<double> FigureMovable::TransformBackward(const Vect3<double>& g) { return rotInv * (g - shiftB) - shiftA; }
+Vect3<double> FigureMovable::TransformBackward(const Vect3<double>& g) const { return rotInv * (g - shiftB) - shiftA; }
+
+bool FigureMovable::Sample(const Vect3<short int>& p, SampleValue& value, SampleScratch& scratch) const
+{
+    value.material = material;
+    value.angleIndex = -1;
+    const Vect3<double> q = TransformBackward(Vect3<double>(p.data[0], p.data[1], p.data[2]));
+    Vect3<int> r;
+    if (!ToLattice(q, r) || !IsPointInsideWith(r, scratch)) return false;
+    // Without a cutting plane nothing is cut.
+    return cutSign == SignDoesntMatter || !ToBeCut(q);
+}
+
+bool FigureMovable::OwnExtent(Vect3<double>&, Vect3<double>&) const { return false; }
+
+LatticeBounds FigureMovable::Bounds() const
+{
+    Vect3<double> lo, hi;
+    if (!OwnExtent(lo, hi)) return LatticeBounds::Unbounded();
+    // A point truncated toward zero onto an integer point lies within 1 of it.
+    lo -= Vect3<double>(1, 1, 1);
+    hi += Vect3<double>(1, 1, 1);
+    Vect3<double> gl, gh;
+    for (int corner = 0; corner < 8; ++corner) {
+        const Vect3<double> c((corner & 1) ? hi[0] : lo[0], (corner & 2) ? hi[1] : lo[1], (corner & 4) ? hi[2] : lo[2]);
+        const Vect3<double> g = TransformForward(c);
+        for (size_t k = 0; k < 3; ++k) {
+            if (std::isnan(g[k])) return LatticeBounds::Unbounded();
+            gl[k] = corner == 0 ? g[k] : std::min(gl[k], g[k]);
+            gh[k] = corner == 0 ? g[k] : std::max(gh[k], g[k]);
+        }
+    }
+    // Room for the rounding of the placement's arithmetic.
+    for (size_t k = 0; k < 3; ++k) {
+        gl[k] -= 1e-6 * (1.0 + std::fabs(gl[k]));
+        gh[k] += 1e-6 * (1.0 + std::fabs(gh[k]));
+    }
+    return LatticeBounds::Around(gl, gh);
+}
+
+void FigureMovable::RowLine(int x, int y, int z0, Vect3<double>& origin, Vect3<double>& step) const
+{
+    origin = TransformBackward(Vect3<double>(x, y, z0));
+    step = TransformBackward(Vect3<double>(x, y, z0 + 1.0)) - origin;
+}
+
+bool FigureMovable::NarrowRow(double t0, double t1, int& z0, int& z1)
+{
+    if (std::isnan(t0) || std::isnan(t1)) return true;
+    if (t0 > t1) return false;
+    // One lattice unit of room covers the rounding of the placement.
+    const double lo = std::floor(t0) - 1.0, hi = std::ceil(t1) + 1.0;
+    const double first = z0;
+    if (lo + first > z0) z0 = static_cast<int>(std::max(lo + first, -1e9));
+    if (hi + first < z1) z1 = static_cast<int>(std::min(hi + first, 1e9));
+    return z0 <= z1;
+}
+
+bool FigureMovable::RowSpan(int x, int y, int& z0, int& z1) const
+{
+    Vect3<double> lo, hi;
+    if (!OwnExtent(lo, hi)) return true;
+    Vect3<double> origin, step;
+    RowLine(x, y, z0, origin, step);
+    // Slab clipping of the line against the extent widened by the truncation.
+    double t0 = -HUGE_VAL, t1 = HUGE_VAL;
+    for (size_t k = 0; k < 3; ++k) {
+        const double l = lo[k] - 1.0 - 1e-9 * (1.0 + std::fabs(lo[k]));
+        const double h = hi[k] + 1.0 + 1e-9 * (1.0 + std::fabs(hi[k]));
+        if (std::isnan(l) || std::isnan(h) || std::isnan(origin[k]) || std::isnan(step[k])) return true;
+        if (step[k] == 0.0) {
+            if (origin[k] < l || origin[k] > h) return false;
+            continue;
+        }
+        double a = (l - origin[k]) / step[k], b = (h - origin[k]) / step[k];
+        if (a > b) std::swap(a, b);
+        t0 = std::max(t0, a);
+        t1 = std::min(t1, b);
+    }
+    return NarrowRow(t0, t1, z0, z1);
+}
 
 bool FigureMovable::ProcessAlphaParam(const char* token)
 {
@@ -42,8 +123,9 @@ bool FigureMovable::ProcessAlphaParam(const char* token)
     char line[MaxNameLength + 1];
     while (file.NextPiece(line, sizeof(line))) {
         double v[3];
-        const int n = std::sscanf(line, "%lf %lf %lf", &v[0], &v[1], &v[2]);
-        for (int i = 0; i < n; ++i) param.push_back(v[i]);
+        NumberList numbers(line);
+        const size_t n = numbers.Reals(v, 3);
+        for (size_t i = 0; i < n; ++i) param.push_back(v[i]);
     }
     return true;
 }

@@ -18,16 +18,27 @@ public:
     ~FigureMovable() override;
 
     // Own frame to lattice frame: rot x (own + shiftA) + shiftB.
-    virtual Vect3<double> TransformForward(const Vect3<double>& own);
+    virtual Vect3<double> TransformForward(const Vect3<double>& own) const;
     // Lattice frame to own frame: rotInv x (g - shiftB) - shiftA. The point
     // test of the construction uses this one.
-    virtual Vect3<double> TransformBackward(const Vect3<double>& g);
+    virtual Vect3<double> TransformBackward(const Vect3<double>& g) const;
 
     // The alphanumeric parameter names a text file of numbers (at most 255
     // characters, trimmed): each line gives one to three numbers, appended to
     // the parameters in order; lines without a number are skipped. False
     // with a message when the name is too long or the file cannot be opened.
     bool ProcessAlphaParam(const char* token) override;
+    // The point in the own frame, truncated, asked of the shape test; the
+    // cut asked with the untruncated point.
+    bool Sample(const Vect3<short int>& p, SampleValue& value, SampleScratch& scratch) const override;
+    // The own-frame extent widened by the truncation to lattice points and
+    // mapped through the placement (TransformForward of its corners).
+    LatticeBounds Bounds() const override;
+    // The own-frame box that holds every integer point the shape test
+    // accepts; false when the figure cannot bound itself (the default).
+    virtual bool OwnExtent(Vect3<double>& lo, Vect3<double>& hi) const;
+    // The row clipped to the own-frame extent (widened as for Bounds).
+    bool RowSpan(int x, int y, int& z0, int& z1) const override;
     // Figure::Init, identity rotations, zero shifts.
     void Init() override;
     void PostInit(const Vect3<double>& minn, const Vect3<double>& maxx) override;
@@ -41,6 +52,13 @@ public:
     const Matc3<double>& GetRotInv() const { return rotInv; }
 
 protected:
+    // The row (x, y, z) in the own frame: q(z) = origin + (z - z0) * step,
+    // z0 being the row's first point.
+    void RowLine(int x, int y, int z0, Vect3<double>& origin, Vect3<double>& step) const;
+    // Narrows [z0, z1] to the real interval [t0, t1] of z - z0 (from the
+    // first point), widened for the rounding of the placement.
+    static bool NarrowRow(double t0, double t1, int& z0, int& z1);
+
     Vect3<double> shiftA;
     Vect3<double> shiftB;
     Matc3<double> rot;

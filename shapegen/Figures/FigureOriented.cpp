@@ -61,12 +61,12 @@ Vect3<double> FigureOriented::FromOwnAxes(const Vect3<double>& own) const
     return bPositiveOrientation ? u : -u;
 }
 
-Vect3<double> FigureOriented::TransformBackward(const Vect3<double>& g)
+Vect3<double> FigureOriented::TransformBackward(const Vect3<double>& g) const
 {
     return rotInv * ToOwnAxes(g - shiftB) - shiftA;
 }
 
-Vect3<double> FigureOriented::TransformForward(const Vect3<double>& own)
+Vect3<double> FigureOriented::TransformForward(const Vect3<double>& own) const
 {
     return FromOwnAxes(rot * (own + shiftA)) + shiftB;
 }

@@ -25,10 +25,10 @@ public:
     // Orientation, then the parameter list.
     const char* ProcessParam(const char* text) override;
     // The exact inverse of TransformBackward.
-    Vect3<double> TransformForward(const Vect3<double>& own) override;
+    Vect3<double> TransformForward(const Vect3<double>& own) const override;
     // u = g - shiftB, negated for a reflected figure, cycled so that the
     // lattice axis ori becomes the own z; own = rotInv x u - shiftA.
-    Vect3<double> TransformBackward(const Vect3<double>& g) override;
+    Vect3<double> TransformBackward(const Vect3<double>& g) const override;
     // FigureMovable::Init; the orientation is kept.
     void Init() override;
     void PostInit(const Vect3<double>& minn, const Vect3<double>& maxx) override;

@@ -27,7 +27,14 @@ void FigureOrientedInclinable::Init()
 
 void FigureOrientedInclinable::Vertices() {}
 
-void FigureOrientedInclinable::PostInit(const Vect3<double>&, const Vect3<double>&) { Vertices(); }
+void FigureOrientedInclinable::PostInit(const Vect3<double>&, const Vect3<double>&)
+{
+    // The orientation is read: the axes of the shear are fixed from now on.
+    indAxisZ = ShearAxis();
+    indAxisX = (indAxisZ + 1) % 3;
+    indAxisY = (indAxisZ + 2) % 3;
+    Vertices();
+}
 
 const char* FigureOrientedInclinable::ProcessParam(const char* text)
 {
@@ -72,19 +79,16 @@ const char* FigureOrientedInclinable::ProcessInclination(const char* text)
 
 size_t FigureOrientedInclinable::ShearAxis() const { return ori == AxisEnd ? 2 : static_cast<size_t>(ori); }
 
-Vect3<double> FigureOrientedInclinable::TransformBackward(const Vect3<double>& g)
+Vect3<double> FigureOrientedInclinable::TransformBackward(const Vect3<double>& g) const
 {
     Vect3<double> u = ToOwnAxes(g - shiftB);
-    indAxisZ = ShearAxis();
-    indAxisX = (indAxisZ + 1) % 3;
-    indAxisY = (indAxisZ + 2) % 3;
     const double delta = g[indAxisZ] * tgAlpha;
     u[0] -= cosBeta * delta;
     u[1] -= sinBeta * delta;
     return rotInv * u - shiftA;
 }
 
-Vect3<double> FigureOrientedInclinable::TransformForward(const Vect3<double>& own)
+Vect3<double> FigureOrientedInclinable::TransformForward(const Vect3<double>& own) const
 {
     // Undoes TransformBackward step by step: the own z of the sheared vector
     // is unchanged by the shear, which gives back g[axis] and so the shear.

@@ -28,15 +28,15 @@ public:
     // the closing brace is missing.
     virtual const char* ProcessInclination(const char* text);
     // Height of the solid along its own z axis.
-    virtual double GetHeight() = 0;
+    virtual double GetHeight() const = 0;
     // Fills vert2d from the parameters; called by PostInit.
     virtual void Vertices();
 
     // Orientation, parameters, then the inclinator.
     const char* ProcessParam(const char* text) override;
     // The exact inverse of TransformBackward.
-    Vect3<double> TransformForward(const Vect3<double>& own) override;
-    Vect3<double> TransformBackward(const Vect3<double>& g) override;
+    Vect3<double> TransformForward(const Vect3<double>& own) const override;
+    Vect3<double> TransformBackward(const Vect3<double>& g) const override;
     // FigureOriented::Init, axis indices (0, 1, 2), no inclination.
     void Init() override;
     // Calls Vertices().

@@ -4,26 +4,38 @@
 #include <cstdlib>
 
 #include "General/Messages.h"
+#include "General/TextInput.h"
 #include "General/Tokenizer.h"
 
 REGISTER_FIGURE(Aggregate)
 
-void Aggregate::Datum::FromString(char* line)
+bool Aggregate::Datum::FromString(char* line)
 {
     Tokenizer tok(line, " \t\r\n");
     int k = 0;
+    bool ok = true;
     for (char* t = tok.Next(); t != nullptr; t = tok.Next(), ++k) {
+        // Each token is read from its start as far as it is a number (0 when
+        // it starts with none).
+        NumberList number(t);
+        double v = 0;
+        long m = 0;
         if (k < 3)
-            center.data[k] = std::atof(t);
+            center.data[k] = number.Real(v) ? v : 0.0;
         else if (k == 3)
-            radius = std::atof(t);
-        else if (k < 7)
-            material.data[k - 4] = static_cast<unsigned char>(std::strtol(t, nullptr, 10));
-        else if (k < 10)
-            angles.data[k - 7] = std::atof(t);
+            radius = number.Real(v) ? v : 0.0;
+        else if (k < 7) {
+            if (!number.Integer(m)) m = 0;
+            if (FromFile::IsComposition(m))
+                material.data[k - 4] = static_cast<unsigned char>(m);
+            else
+                ok = false;
+        } else if (k < 10)
+            angles.data[k - 7] = number.Real(v) ? v : 0.0;
         else
             break;
     }
+    return ok;
 }
 
 Aggregate::Aggregate() { isAggregate = true; }
@@ -42,12 +54,16 @@ bool Aggregate::Load()
     x0.Set(0, 0, 0);
     auto header = [&](int k, const char* line, int& announced) {
         if (k == 1) announced = ReadCount(line);
-        if (k == 3) ReadVector(line, a1);
-        if (k == 4) ReadVector(line, a2);
+        if (k == 3) ReadLatticeVector("Aggregate::Load", k, line, "lattice vector a1", false, a1);
+        if (k == 4) ReadLatticeVector("Aggregate::Load", k, line, "lattice vector a2", false, a2);
     };
-    auto sphere = [&](int, char* line) {
-        data.push_back(Datum());
-        data.back().FromString(line);
+    auto sphere = [&](int lineNumber, char* line) {
+        Datum d;
+        if (d.FromString(line))
+            data.push_back(d);
+        else
+            Message("Aggregate::Load. Line %d of file %s: composition outside 1 to 255; skipped.\n", lineNumber,
+                    fileName.c_str());
     };
     ReadCounted(file, "Aggregate::Load", 5, "sphere", header, sphere);
     return true;

@@ -40,10 +40,11 @@ public:
         {
         }
         // Fills the datum from one line, cut at blanks: tokens 0 to 2 the
-        // centre, 3 the radius, 4 to 6 the composition indices (each taken as
-        // an unsigned byte), 7 to 9 the angles; further tokens are ignored,
-        // missing ones leave the fields as they are. The line is cut in place.
-        void FromString(char* line);
+        // centre, 3 the radius, 4 to 6 the composition indices, 7 to 9 the
+        // angles; further tokens are ignored, missing ones leave the fields
+        // as they are. The line is cut in place. False when a composition
+        // index is written outside 1 to 255 (it is not taken).
+        bool FromString(char* line);
     };
 
     Aggregate();
@@ -59,6 +60,7 @@ public:
     const std::vector<Datum>& GetData() const { return data; }
     // The distinct orientation triples, in order of first appearance.
     std::vector<Vect3<double>>& Angles() { return ang; }
+    std::vector<Vect3<double>> OrientationTable() const override { return ang; }
 
     // Largest difference, in length, of two triples that share an entry.
     static constexpr double AngleTolerance = 0.00001;

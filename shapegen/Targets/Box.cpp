@@ -2,7 +2,7 @@
 
 REGISTER_FIGURE(Box)
 
-bool Box::IsPointInside(const Vect3<short int>& p)
+bool Box::IsPointInside(const Vect3<int>& p) const
 {
     const Halves h = GetHalves();
     if (!Outer(p, h)) return false;

@@ -11,8 +11,8 @@ class Cap : public Ellipsoid {
 public:
     enum { CutHeight = Ellipsoid::ParamNumber, ParamNumber };
 
-    bool IsPointInside(const Vect3<short int>& p) override;
-    virtual double GetHeight() { return param[CutHeight]; }
+    bool IsPointInside(const Vect3<int>& p) const override;
+    virtual double GetHeight() const { return param[CutHeight]; }
 };
 
 #endif

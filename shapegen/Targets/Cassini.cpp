@@ -6,21 +6,25 @@
 
 REGISTER_FIGURE(Cassini)
 
-bool Cassini::IsPointInside(const Vect3<short int>& p)
+void Cassini::PostInit(const Vect3<double>& minn, const Vect3<double>& maxx)
 {
-    if (a2 == 0.0) {
-        a2 = param[Radius] * param[Radius];
-        e4 = param[Eccentricity] * param[Eccentricity] * param[Eccentricity] * param[Eccentricity];
-    }
+    FigureOriented::PostInit(minn, maxx);
+    a2 = param[Radius] * param[Radius];
+    e4 = param[Eccentricity] * param[Eccentricity] * param[Eccentricity] * param[Eccentricity];
+}
+
+bool Cassini::IsPointInside(const Vect3<int>& p) const
+{
     const double rho = p.Projection(2);
     const double d = std::cos(2.0 * std::atan2(static_cast<double>(p[2]), rho));
     const double D = 4.0 * a2 * a2 * (d * d + e4 - 1.0);
     if (D < 0.0) return false;
     const double f = std::sqrt(D) / 2.0;
 
-    // The distance truncated to whole units; summed in int so that points far
-    // from the origin do not wrap around.
-    const int r = static_cast<int>(std::sqrt(static_cast<double>(p[0] * p[0] + p[1] * p[1] + p[2] * p[2])));
+    // The distance truncated to whole units; summed in double (exact for
+    // these integers) so that points far from the origin do not wrap around.
+    const double x = p[0], y = p[1], z = p[2];
+    const double r = std::floor(std::sqrt(x * x + y * y + z * z));
 
     // The squared radii of the oval at this elevation are d a^2 -+ f. Below
     // zero the outer one means no point of this elevation is inside, the
@@ -28,7 +32,7 @@ bool Cassini::IsPointInside(const Vect3<short int>& p)
     const double outer = d * a2 + f, inner = d * a2 - f;
     if (outer < 0.0) return false;
     if (f == 0.0) return nint_(std::sqrt(outer)) >= r;
-    const int rmin = inner < 0.0 ? 0 : nint_(std::sqrt(inner));
-    const int rmax = nint_(std::sqrt(outer));
+    const double rmin = inner < 0.0 ? 0 : nint_(std::sqrt(inner));
+    const double rmax = nint_(std::sqrt(outer));
     return rmin <= r && r <= rmax;
 }

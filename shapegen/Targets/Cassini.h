@@ -15,7 +15,9 @@ class Cassini : public FigureOriented {
 public:
     enum { Radius, Eccentricity, ParamNumber };
 
-    bool IsPointInside(const Vect3<short int>& p) override;
+    bool IsPointInside(const Vect3<int>& p) const override;
+    // Takes a^2 and e^4 from the parameters, once they are read.
+    void PostInit(const Vect3<double>& minn, const Vect3<double>& maxx) override;
 
 protected:
     double a2 = 0.0; // Radius squared

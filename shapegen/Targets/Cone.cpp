@@ -2,7 +2,7 @@
 
 REGISTER_FIGURE(Cone)
 
-bool Cone::IsPointInside(const Vect3<short int>& p)
+bool Cone::IsPointInside(const Vect3<int>& p) const
 {
     return InsideEllipse(param[BasementMajorSemiaxis], param[BasementMinorSemiaxis], p, GetHeight(), true);
 }

@@ -6,11 +6,17 @@ Formula::Formula() {}
 
 Formula::~Formula() {}
 
-bool Formula::IsPointInside(const Vect3<short int>& p)
+bool Formula::IsPointInside(const Vect3<int>& p) const
+{
+    SampleScratch scratch;
+    return IsPointInsideWith(p, scratch);
+}
+
+bool Formula::IsPointInsideWith(const Vect3<int>& p, SampleScratch& scratch) const
 {
     const Vect3<double> sph = Vect3<double>(p.x(), p.y(), p.z()).ToSpherical();
     const double r = sph.x();
-    const double R = prc.Evaluate(sph.y(), sph.z());
+    const double R = prc.Evaluate(sph.y(), sph.z(), scratch.values);
     if (R < r) return false;
     const double t = param[Thickness];
     return t < 0.001 || R - t < r;

@@ -2,6 +2,7 @@
 #include "General/Messages.h"
 
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 
 REGISTER_FIGURE(FromFile)
@@ -20,6 +21,22 @@ void FromFile::ReadVector(const char* line, Vect3<double>& v)
         v.data[i] = d;
         p = end;
     }
+}
+
+void FromFile::ReadLatticeVector(const char* who, int lineNumber, const char* line, const char* what, bool positive,
+                                 Vect3<double>& v) const
+{
+    Vect3<double> read = v;
+    ReadVector(line, read);
+    for (size_t i = 0; i < 3; ++i) {
+        const bool finite = std::isfinite(read.data[i]);
+        if (!finite || (positive && !(read.data[i] > 0))) {
+            Message("%s. Line %d of file %s: %s not %s; the default is kept.\n", who, lineNumber, fileName.c_str(),
+                    what, finite ? "positive" : "finite");
+            return;
+        }
+    }
+    v = read;
 }
 
 int FromFile::ReadCount(const char* line)
@@ -65,9 +82,10 @@ bool FromFile::Load()
     if (!file.IsOpen()) return false;
     // Header: description, count, four vectors, column heading.
     Vect3<double>* vectors[4] = {&a1, &a2, &dx, &x0};
+    const char* names[4] = {"lattice vector a1", "lattice vector a2", "spacings", "offset"};
     auto header = [&](int k, const char* line, int& announced) {
         if (k == 2) announced = ReadCount(line);
-        if (k >= 3 && k <= 6) ReadVector(line, *vectors[k - 3]);
+        if (k >= 3 && k <= 6) ReadLatticeVector("FromFile::Load", k, line, names[k - 3], k == 5, *vectors[k - 3]);
     };
     auto dipole = [&](int lineNumber, const char* line) {
         long v[7];
@@ -83,7 +101,14 @@ bool FromFile::Load()
             return;
         }
         Vect3<unsigned char> m(1, 1, 1);
-        for (int i = 4; i < n; ++i) m.data[i - 4] = static_cast<unsigned char>(v[i]);
+        for (int i = 4; i < n; ++i) {
+            if (!IsComposition(v[i])) {
+                Message("FromFile::Load. Line %d of file %s: composition outside 1 to 255; skipped.\n", lineNumber,
+                        fileName.c_str());
+                return;
+            }
+            m.data[i - 4] = static_cast<unsigned char>(v[i]);
+        }
         const Vect3<short int> p(static_cast<short int>(v[1]), static_cast<short int>(v[2]),
                                  static_cast<short int>(v[3]));
         if (myDipoles.insert(DipoleIndexed(p, -1, m)).second && (m.data[0] != m.data[1] || m.data[1] != m.data[2]))

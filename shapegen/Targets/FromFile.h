@@ -43,6 +43,15 @@ protected:
     // Up to the first three numbers of line into v; components the line does
     // not give keep their value.
     static void ReadVector(const char* line, Vect3<double>& v);
+    // ReadVector for a lattice vector, the spacings or the offset of a
+    // header: a value that is not finite (or, with positive, a spacing that
+    // is not above 0) is refused with "<who>. Line <n> of file <name>: <what>
+    // not finite; the default is kept." (or "... not positive; ..."), and v
+    // keeps its value.
+    void ReadLatticeVector(const char* who, int lineNumber, const char* line, const char* what, bool positive,
+                           Vect3<double>& v) const;
+    // Whether a written composition index is one (1 to 255).
+    static bool IsComposition(long v) { return v >= 1 && v <= 255; }
     // The leading integer of line (0 when there is none), held to the range
     // of int.
     static int ReadCount(const char* line);

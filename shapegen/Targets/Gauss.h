@@ -39,7 +39,7 @@ public:
 
     // Inside when R of the point's direction is at least the length of the
     // point truncated to an integer.
-    bool IsPointInside(const Vect3<short int>& p) override;
+    bool IsPointInside(const Vect3<int>& p) const override;
     // The trimmed text names the coefficient file; it is read in PostInit.
     // False, with a message, for a name longer than 255 characters.
     bool ProcessAlphaParam(const char* token) override;

@@ -4,7 +4,7 @@
 
 REGISTER_FIGURE(Lens)
 
-bool Lens::IsPointInside(const Vect3<short int>& p)
+bool Lens::IsPointInside(const Vect3<int>& p) const
 {
     const double R = param[Radius], R1 = param[FirstCurvatureRadius], R2 = param[LastCurvatureRadius];
     const double T = param[Thickness];

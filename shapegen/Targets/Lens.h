@@ -19,7 +19,7 @@ class Lens : public FigureOriented {
 public:
     enum { Radius, FirstCurvatureRadius, LastCurvatureRadius, Thickness, ParamNumber };
 
-    bool IsPointInside(const Vect3<short int>& p) override;
+    bool IsPointInside(const Vect3<int>& p) const override;
 };
 
 #endif

@@ -6,7 +6,7 @@
 
 REGISTER_FIGURE(Paraboloid)
 
-bool Paraboloid::IsPointInside(const Vect3<short int>& p)
+bool Paraboloid::IsPointInside(const Vect3<int>& p) const
 {
     const double H = GetHeight(), z = p[2];
     if (z >= H || z < 0) return false;

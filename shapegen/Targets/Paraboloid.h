@@ -14,8 +14,8 @@ class Paraboloid : public FigureOriented {
 public:
     enum { Height, BasementMajorSemiaxis, BasementMinorSemiaxis, Thickness, ParamNumber };
 
-    bool IsPointInside(const Vect3<short int>& p) override;
-    virtual double GetHeight() { return param[Height]; }
+    bool IsPointInside(const Vect3<int>& p) const override;
+    virtual double GetHeight() const { return param[Height]; }
     // Nothing: the paraboloid has no outline to prepare.
     virtual void Vertices() {}
 };

@@ -14,7 +14,7 @@ public:
 
     // The parameter list, then the pairing of the coordinates.
     const char* ProcessParam(const char* text) override;
-    double GetHeight() override { return param[Height]; }
+    double GetHeight() const override { return param[Height]; }
     void Vertices() override;
 };
 

@@ -1,5 +1,6 @@
 #include "shapegen/Targets/Polyhedron.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,7 +22,7 @@ bool Polyhedron::ProcessAlphaParam(const char* token)
 
 void Polyhedron::PostInit(const Vect3<double>&, const Vect3<double>&) { VerticesAndNormals(); }
 
-bool Polyhedron::IsPointInside(const Vect3<short int>& p)
+bool Polyhedron::IsPointInside(const Vect3<int>& p) const
 {
     // A polyhedron without faces holds no point.
     if (faces.empty()) return false;
@@ -44,7 +45,7 @@ void Polyhedron::NormalsFromFaces(const FaceEntry* table, size_t count)
     }
 }
 
-bool Polyhedron::BehindFacePlanes(const Vect3<short int>& p) const
+bool Polyhedron::BehindFacePlanes(const Vect3<int>& p) const
 {
     const Vect3<double> q(p[0], p[1], p[2]);
     for (size_t k = 0; k < norm3d.size(); ++k)
@@ -110,6 +111,13 @@ bool Polyhedron::ReadFile()
         } else {
             double v[3];
             ok = NumbersOfLine(line, v, false) == 3;
+            if (ok && !(std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]))) {
+                // A vertex at infinity would put half the box inside.
+                Message("Polyhedron::VerticesAndNormals(). Line %zu of file %s holds a coordinate that is not "
+                        "finite.\n",
+                        file.LineNumber(), fileName.c_str());
+                return false;
+            }
             if (ok) vert3d.push_back(Vect3<double>(v[0], v[1], v[2]));
         }
         if (!ok)
@@ -136,8 +144,17 @@ bool Polyhedron::ReadFile()
             }
         }
         const Vect3<int>& face = faces[i];
-        norm3d.push_back(FaceNormal(vert3d[static_cast<size_t>(face[0])], vert3d[static_cast<size_t>(face[1])],
-                                    vert3d[static_cast<size_t>(face[2])]));
+        const Vect3<double> normal =
+            FaceNormal(vert3d[static_cast<size_t>(face[0])], vert3d[static_cast<size_t>(face[1])],
+                       vert3d[static_cast<size_t>(face[2])]);
+        // A face without area has no normal; the point test would take the
+        // whole box for inside.
+        if (!(std::isfinite(normal[0]) && std::isfinite(normal[1]) && std::isfinite(normal[2])) ||
+            normal.ModSquared() == 0.0) {
+            Message("Polyhedron::VerticesAndNormals(). Face %zu of file %s has no area.\n", i + 1, fileName.c_str());
+            return false;
+        }
+        norm3d.push_back(normal);
     }
     return true;
 }

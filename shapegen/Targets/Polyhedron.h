@@ -36,7 +36,7 @@ public:
     Polyhedron();
     ~Polyhedron() override;
 
-    bool IsPointInside(const Vect3<short int>& p) override;
+    bool IsPointInside(const Vect3<int>& p) const override;
     // The trimmed text names the file, read by PostInit. False, with a
     // message, for a name longer than 255 characters.
     bool ProcessAlphaParam(const char* token) override;
@@ -68,7 +68,7 @@ protected:
     // Fills norm3d from a face table over vert3d.
     void NormalsFromFaces(const FaceEntry* table, size_t count);
     // Inside when norm3d[k] . (p - planeP[k]) <= 0 for every face k.
-    bool BehindFacePlanes(const Vect3<short int>& p) const;
+    bool BehindFacePlanes(const Vect3<int>& p) const;
 
     std::vector<Vect3<double>> vert3d;
     std::vector<Vect3<double>> norm3d;

@@ -1,5 +1,7 @@
 #include "shapegen/Targets/Prism.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdio>
 
@@ -8,7 +10,7 @@
 
 REGISTER_FIGURE(Prism)
 
-bool Prism::IsPointInside(const Vect3<short int>& p) { return InsideOutline(vert2d, p, GetHeight(), false); }
+bool Prism::IsPointInside(const Vect3<int>& p) const { return InsideOutline(vert2d, p, GetHeight(), false); }
 
 void Prism::Vertices()
 {
@@ -47,4 +49,18 @@ bool OutlineCoordinatesPaired(const char* figure, const std::vector<double>& par
     if (count % 2 == 0) return true;
     Message("%s::ProcessParam. Outline coordinates must come in pairs, %zu given.\n", figure, count);
     return false;
+}
+
+bool Prism::OwnExtent(Vect3<double>& lo, Vect3<double>& hi) const
+{
+    lo.Set(0, 0, 0);
+    hi.Set(0, 0, std::max(0.0, GetHeight()));
+    if (std::isnan(GetHeight())) hi[2] = GetHeight();
+    for (const Vect2<double>& v : vert2d)
+        for (size_t k = 0; k < 2; ++k) {
+            if (std::isnan(v[k])) lo[k] = v[k];
+            lo[k] = std::min(lo[k], v[k]);
+            hi[k] = std::max(hi[k], v[k]);
+        }
+    return true;
 }

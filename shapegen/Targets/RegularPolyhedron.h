@@ -14,7 +14,7 @@ class RegularPolyhedron : public Polyhedron, public PlatoBody {
 public:
     enum { EdgeLength = PlatoBody::EdgeLength, ParamNumber = PlatoBody::ParamNumber };
 
-    bool IsPointInside(const Vect3<short int>& p) override { return BehindFacePlanes(p); }
+    bool IsPointInside(const Vect3<int>& p) const override { return BehindFacePlanes(p); }
 
 protected:
     // The face tables of the solid: norm3d from faces over vert3d, and as

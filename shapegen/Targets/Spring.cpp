@@ -1,5 +1,7 @@
 #include "shapegen/Targets/Spring.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "General/Definitions.h"
@@ -16,7 +18,7 @@ const double MaxTurns = 4503599627370496.0; // 2^52
 
 void Spring::Vertices() {}
 
-bool Spring::IsPointInside(const Vect3<short int>& p)
+bool Spring::IsPointInside(const Vect3<int>& p) const
 {
     const double x = p[0], y = p[1], z = p[2];
     const double H = param[Height], A = param[BasementMajorSemiaxis], B = param[BasementMinorSemiaxis];
@@ -43,4 +45,15 @@ bool Spring::IsPointInside(const Vect3<short int>& p)
         if (d <= reach) return true;
     }
     return false;
+}
+
+bool Spring::OwnExtent(Vect3<double>& lo, Vect3<double>& hi) const
+{
+    // The wire reaches at most as far from the coil as the coil from its axis.
+    const double A = std::fabs(param[BasementMajorSemiaxis]), B = std::fabs(param[BasementMinorSemiaxis]);
+    const double reach = std::max(A, B);
+    hi.Set(A + reach, B + reach, std::max(0.0, param[Height]));
+    lo.Set(-hi[0], -hi[1], 0);
+    if (std::isnan(param[Height]) || std::isnan(reach)) hi[2] = std::nan("");
+    return true;
 }

@@ -23,8 +23,9 @@ class Spring : public Prism {
 public:
     enum { Height, BasementMajorSemiaxis, BasementMinorSemiaxis, NumberOfWinds, Radius, ParamNumber };
 
-    bool IsPointInside(const Vect3<short int>& p) override;
-    double GetHeight() override { return param[Height]; }
+    bool IsPointInside(const Vect3<int>& p) const override;
+    bool OwnExtent(Vect3<double>& lo, Vect3<double>& hi) const override;
+    double GetHeight() const override { return param[Height]; }
     // The spring has no outline.
     void Vertices() override;
 };

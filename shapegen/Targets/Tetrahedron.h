@@ -13,7 +13,7 @@ class Tetrahedron : public Pyramid, public PlatoBody {
 public:
     enum { EdgeLength = PlatoBody::EdgeLength, ParamNumber = PlatoBody::ParamNumber };
 
-    double GetHeight() override { return param[EdgeLength] * 0.816496580927726; }
+    double GetHeight() const override { return param[EdgeLength] * 0.816496580927726; }
     void Vertices() override;
 };
 

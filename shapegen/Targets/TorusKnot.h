@@ -20,7 +20,7 @@ class TorusKnot : public FigureOriented {
 public:
     enum { MainRadius, SecondaryRadius, TubeRadius, LongitudeWinds, MeridionalWinds, ParamNumber };
 
-    bool IsPointInside(const Vect3<short int>& p) override;
+    bool IsPointInside(const Vect3<int>& p) const override;
 };
 
 #endif

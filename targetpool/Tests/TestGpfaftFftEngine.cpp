@@ -1,10 +1,12 @@
 #include "targetpool/Tests/TestGpfaftFftEngine.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "General/Scaner.h"
+#include "General/TextInput.h"
 #include "fftkit/AbstractFftEngine.h"
 
 namespace {
@@ -12,23 +14,22 @@ namespace {
 const int nx = 16, ny = 32, nz = 32; // the array is twice these
 const int lineCount = 2 * nx * 2 * ny * 2 * nz;
 
-// Reads the data lines into a; false with a message naming the first line
-// that is missing, unreadable or outside the array.
-bool ReadData(FILE* f, Array3F<Complex>& a)
+} // namespace
+
+bool ReadTransformData(FILE* f, Array3F<Complex>& a)
 {
-    char buffer[256];
+    LineReader reader(f);
+    std::string text;
     for (int line = 1; line <= lineCount; ++line) {
-        if (std::fgets(buffer, sizeof(buffer), f) == nullptr) {
+        const LineReader::Status st = reader.Next(text, 255);
+        if (st == LineReader::LineEnd || st == LineReader::LineCapped) {
             std::fprintf(stderr, "TestGpfaftFftEngine - FftTestdata.txt ends before line %d of %d.\n", line, lineCount);
             return false;
         }
-        size_t length = std::strlen(buffer);
-        const bool whole = (length > 0 && buffer[length - 1] == '\n') || std::feof(f);
-        while (length > 0 && (buffer[length - 1] == '\n' || buffer[length - 1] == '\r')) buffer[--length] = '\0';
+        const char* buffer = text.c_str();
         int x = 0, y = 0, z = 0;
-        // A longer line would be read in pieces as several lines; a line that
-        // ends within the index columns holds no value.
-        if (!whole || length <= 12 || std::sscanf(buffer, "%4d%4d%4d", &x, &y, &z) != 3) {
+        // A line that ends within the index columns holds no value.
+        if (st == LineReader::LineTooLong || text.size() <= 12 || std::sscanf(buffer, "%4d%4d%4d", &x, &y, &z) != 3) {
             std::fprintf(stderr, "TestGpfaftFftEngine - Cannot read line %d of FftTestdata.txt.\n", line);
             return false;
         }
@@ -38,11 +39,20 @@ bool ReadData(FILE* f, Array3F<Complex>& a)
             return false;
         }
         const double re = Scaner::ScanReal(buffer + 12, 25);
-        const double im = length > 37 ? Scaner::ScanReal(buffer + 37, 25) : 0.0;
+        const double im = text.size() > 37 ? Scaner::ScanReal(buffer + 37, 25) : 0.0;
+        // A value that is not a number would pass through the transform and
+        // make every output element NaN: the check cannot be Ok with it.
+        if (!std::isfinite(re) || !std::isfinite(im)) {
+            std::fprintf(stderr, "TestGpfaftFftEngine - Line %d of FftTestdata.txt holds a value that is not finite.\n",
+                         line);
+            return false;
+        }
         a.Value(x, y, z).set(re, im);
     }
     return true;
 }
+
+namespace {
 
 bool WriteDump(const std::string& path, const char* label, Array3F<Complex>& a, const char* failure)
 {
@@ -75,9 +85,14 @@ bool TestGpfaftFftEngine(const char* prefix)
     const std::string dir = prefix;
     Array3F<Complex> a;
     if (a.Dimension(2 * nx, 2 * ny, 2 * nz) == nullptr) return false;
-    FILE* f = std::fopen((dir + "FftTestdata.txt").c_str(), "r");
-    if (f == nullptr) return false;
-    const bool read = ReadData(f, a);
+    PathKind kind = PathMissing;
+    const std::string dataName = dir + "FftTestdata.txt";
+    FILE* f = OpenRegularFile(dataName.c_str(), kind);
+    if (f == nullptr) {
+        if (kind != PathMissing) ReportNotRegular("TestGpfaftFftEngine", dataName.c_str(), kind);
+        return false;
+    }
+    const bool read = ReadTransformData(f, a);
     std::fclose(f);
     if (!read) return false;
 
@@ -87,5 +102,13 @@ bool TestGpfaftFftEngine(const char* prefix)
     if (engine == nullptr) return false;
     engine->DoFFT(a.GetData(), 2 * nx, 2 * ny, 2 * nz, FftForward);
 
-    return WriteDump(dir + "ou.txt", "Output", a, "TestGpfaftFftEngine - Cannot open on.txt file.\n");
+    if (!WriteDump(dir + "ou.txt", "Output", a, "TestGpfaftFftEngine - Cannot open on.txt file.\n")) return false;
+    // Finite data can still overflow.
+    const Complex* c = a.GetData();
+    for (int i = 0; i < lineCount; ++i)
+        if (!std::isfinite(c[i].re) || !std::isfinite(c[i].im)) {
+            std::fprintf(stderr, "TestGpfaftFftEngine - The transform gives values that are not finite.\n");
+            return false;
+        }
+    return true;
 }

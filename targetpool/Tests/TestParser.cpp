@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "General/Definitions.h"
+#include "General/TextInput.h"
 #include "General/Vect3.h"
 #include "shapegen/ConstructTarget.h"
 
@@ -16,25 +17,41 @@ const char* OkBad(bool ok) { return ok ? "Ok" : "Bad"; }
 
 } // namespace
 
+std::string SeriesName(const std::string& output)
+{
+    // Only the last path component is cut, and a leading dot starts no
+    // extension: ".out" and "../x.out" must not all become one unnamed series.
+    const size_t slash = output.rfind('/');
+    const size_t base = slash == std::string::npos ? 0 : slash + 1;
+    const size_t dot = output.find('.', base + 1);
+    if (base >= output.size() || dot == std::string::npos) return output;
+    return output.substr(0, dot);
+}
+
+namespace {
+
+} // namespace
+
 std::vector<PoolEntry> ReadPoolList(FILE* f)
 {
     std::vector<PoolEntry> pool;
-    char buffer[256];
-    int lineNumber = 0;
-    while (mgets(buffer, sizeof(buffer), f) != nullptr) {
-        ++lineNumber;
-        const size_t length = std::strlen(buffer);
-        if (length > 0 && buffer[length - 1] != '\n') {
-            // The buffer is full or the file ends: a longer line is dropped
-            // whole instead of being read as lines of its own.
-            int c = std::fgetc(f);
-            if (c != '\n' && c != EOF) {
-                while ((c = std::fgetc(f)) != EOF && c != '\n') {
-                }
-                std::fprintf(stderr, "TestParser. Line %d is longer than 255 characters; skipped.\n", lineNumber);
-                continue;
-            }
+    LineReader reader(f);
+    std::string line;
+    for (;;) {
+        const LineReader::Status st = reader.Next(line, 255);
+        if (st == LineReader::LineEnd) break;
+        if (st == LineReader::LineCapped) {
+            std::fprintf(stderr, "TestParser. The list is larger than %zu bytes; reading stopped.\n", reader.SizeCap());
+            break;
         }
+        const size_t lineNumber = reader.LineNumber();
+        if (st == LineReader::LineTooLong) {
+            // A longer line is dropped whole instead of being read as lines of its own.
+            std::fprintf(stderr, "TestParser. Line %zu is longer than 255 characters; skipped.\n", lineNumber);
+            continue;
+        }
+        char buffer[256];
+        std::memcpy(buffer, line.c_str(), line.size() + 1);
         trim(buffer);
         if (std::strlen(buffer) < 2) break;
         if (buffer[0] == '#') continue;
@@ -43,9 +60,9 @@ std::vector<PoolEntry> ReadPoolList(FILE* f)
         const char* semicolon = std::strchr(buffer, ';');
         const char* name = semicolon != nullptr ? semicolon + 1 : buffer + std::strlen(buffer);
         while (*name == ' ' || *name == '\t') ++name;
-        const size_t nameLength = std::strcspn(name, " \t");
+        const size_t nameLength = std::strcspn(name, " \t\r");
         if (semicolon == nullptr || nameLength == 0) {
-            std::fprintf(stderr, "TestParser. Line %d has no output file name; skipped.\n", lineNumber);
+            std::fprintf(stderr, "TestParser. Line %zu has no output file name; skipped.\n", lineNumber);
             continue;
         }
         pool.emplace_back(std::string(buffer, static_cast<size_t>(semicolon - buffer)) + ";",
@@ -57,8 +74,13 @@ std::vector<PoolEntry> ReadPoolList(FILE* f)
 bool TestParser(const char* prefix)
 {
     const std::string dir(prefix);
-    FILE* f = std::fopen((dir + "TestList.txt").c_str(), "r");
-    if (f == nullptr) return false;
+    const std::string listName = dir + "TestList.txt";
+    PathKind kind = PathMissing;
+    FILE* f = OpenRegularFile(listName.c_str(), kind);
+    if (f == nullptr) {
+        if (kind != PathMissing) ReportNotRegular("TestParser", listName.c_str(), kind);
+        return false;
+    }
     const std::vector<PoolEntry> pool = ReadPoolList(f);
     std::fclose(f);
     std::fprintf(stderr, "There are %zu tests in a pool.\n", pool.size());
@@ -78,7 +100,7 @@ bool TestParser(const char* prefix)
         if (ok) ++passed;
         ok = target.Save((dir + output).c_str());
         std::fprintf(stderr, "Target saved %s\n", OkBad(ok));
-        ok = target.SaveVtr(dir + output.substr(0, output.find('.')));
+        ok = target.SaveVtr(dir + SeriesName(output));
         std::fprintf(stderr, "Target saved as Vtr %s\n", OkBad(ok));
     }
     std::fprintf(stderr, "There were %zu tests in pool. %zu passed Ok.\n", pool.size(), passed);

@@ -17,8 +17,13 @@
 // shorter than 2 characters or starting with '@' ends the list, a line
 // starting with '#' is a comment. An entry is the construction string, a
 // semicolon and the output file name (the first blank-delimited word after
-// it; the VTK series takes the part of it before its first dot).
+// it; the VTK series takes the name SeriesName gives).
 bool TestParser(const char* prefix);
+
+// The VTK series name of an output file name: the name up to the first dot
+// of its last path component, a leading dot not counted ("a.out" and "a"
+// give "a", "../x.out" gives "../x", ".out" stays ".out").
+std::string SeriesName(const std::string& output);
 
 // One entry of the pool list: the construction string (up to and with its
 // semicolon) and the output file name.

@@ -25,7 +25,8 @@ TEST(Messages, SinkReceivesWholeFormattedMessagesAndNullRestoresStandardError)
     testing::internal::CaptureStderr();
     Message("back on %s\n", "stderr");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "back on stderr\n");
-    EXPECT_EQ(seen.size(), std::string("Count = 42\nplain\n<>").size() + longWord.size()); // nothing more reached the old sink
+    EXPECT_EQ(seen.size(),
+              std::string("Count = 42\nplain\n<>").size() + longWord.size()); // nothing more reached the old sink
 }
 
 TEST(Messages, LinesFromSeveralThreadsArriveWhole)

@@ -1,6 +1,8 @@
 // One-dimensional multiple transforms against the direct sum formula, for
 // every admissible length up to 256, several block splits, both layouts
-// and both directions.
+// and both directions; and the same transforms through scratch blocks of
+// every size and shared among threads, bit for bit against the kernels run
+// in place on one thread.
 
 #include <string>
 #include <vector>
@@ -9,6 +11,8 @@
 
 #include "fftkit/AbstractFftEngine.h"
 #include "fftkit/FftEngineGpfaft.h"
+#include "fftkit/GpfaLines.h"
+#include "tests/fftkit/PlainTransform.h"
 #include "tests/fftkit/ReferenceDft.h"
 
 namespace {
@@ -73,6 +77,35 @@ TEST_P(GpfaLengthTest, EqualsDirectSum)
     ASSERT_TRUE(engine->Setgpfa(trigs.data(), c.n));
     ASSERT_TRUE(engine->Gpfa(data.data(), trigs.data(), inc, jump, c.n, c.lot, c.isign));
     EXPECT_LE(reference::RelativeError(data.data(), expected.data(), data.size()), 1e-12);
+}
+
+TEST_P(GpfaLengthTest, BlocksAndThreadsGiveTheSameBits)
+{
+    const Case& c = GetParam();
+    const int inc = c.lotFastest ? c.lot : 1;
+    const int jump = c.lotFastest ? 1 : c.n;
+    const std::vector<Complex> original = reference::RandomData(static_cast<size_t>(c.n) * c.lot, c.n * 7 + c.lot);
+    ExposedGpfaft e;
+    std::vector<Complex> table;
+    gpfa::Factoring f;
+    ASSERT_TRUE(plain::Factor(e, table, c.n, f));
+    std::vector<Complex> expected = original;
+    f.Transform(expected.data(), inc, jump, c.lot, c.isign);
+
+    // The engine's own choice.
+    std::vector<Complex> data = original;
+    ASSERT_TRUE(engine->Gpfa(data.data(), table.data(), inc, jump, c.n, c.lot, c.isign));
+    EXPECT_TRUE(plain::SameBits(data, expected)) << "Gpfa";
+    // Every form of block: in place, the smallest, a middle one and the
+    // largest that fits; on one thread and shared among three.
+    const gpfa::Blocking forms[] = {{0, 0}, gpfa::BlockOf(c.n, 2), gpfa::BlockOf(c.n, 8), gpfa::BlockOf(c.n, 64)};
+    for (const gpfa::Blocking& b : forms)
+        for (int threads : {1, 3}) {
+            std::vector<Complex> scratch(threads * b.Elements(c.n));
+            data = original;
+            gpfa::TransformLot(f, data.data(), inc, jump, c.lot, c.isign, b, threads, scratch.data());
+            EXPECT_TRUE(plain::SameBits(data, expected)) << b.lines << " lines a block, " << threads << " threads";
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(AdmissibleUpTo256, GpfaLengthTest, testing::ValuesIn(AllCases()), CaseName);

@@ -143,6 +143,19 @@ TEST_F(TransformCheckTest, TheShippedDataAgreesWithTheCompareProgram)
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("32 x 64 x 64: "), std::string::npos) << r.out;
     EXPECT_NE(r.out.find(": Ok\n"), std::string::npos) << r.out;
+    // NaN in either dump is Bad, whatever the other values (fmax would drop it).
+    for (const char* name : {"in.txt", "ou.txt"}) {
+        std::string dump = testutil::ReadFile(dir.File(name));
+        const size_t second = dump.find('\n', dump.find('\n') + 1) + 1;
+        dump.replace(second + 37, 25, std::string(22, ' ') + "nan");
+        testutil::TempDir other;
+        ASSERT_TRUE(testutil::WriteFile(other.File("in.txt"), testutil::ReadFile(dir.File("in.txt"))));
+        ASSERT_TRUE(testutil::WriteFile(other.File("ou.txt"), testutil::ReadFile(dir.File("ou.txt"))));
+        ASSERT_TRUE(testutil::WriteFile(other.File(name), dump));
+        r = testutil::RunProcess(compare, {"in.txt", "ou.txt"}, other.Path());
+        EXPECT_EQ(r.status, 1) << name << r.out << r.err;
+        EXPECT_NE(r.out.find(": Bad\n"), std::string::npos) << name << r.out;
+    }
     // A single changed value in the output is found.
     std::string ou = testutil::ReadFile(dir.File("ou.txt"));
     const size_t at = ou.find('\n', ou.find('\n') + 1) + 1 + 12; // real part of the second element
@@ -192,6 +205,11 @@ TEST_F(TransformCheckTest, DamagedDataIsBadWithTheLineNamed)
          "TestGpfaftFftEngine - Indices 0 0 -1 out of range in line 10 of FftTestdata.txt.\n"},
         {withLine(131072, DataLine(31, 63, 64, 1, 1)),
          "TestGpfaftFftEngine - Indices 31 63 64 out of range in line 131072 of FftTestdata.txt.\n"},
+        // One NaN or infinity would make every output value NaN and pass unseen.
+        {withLine(11, DataLine(0, 0, 10, NAN, 0)),
+         "TestGpfaftFftEngine - Line 11 of FftTestdata.txt holds a value that is not finite.\n"},
+        {withLine(12, DataLine(0, 0, 11, 0, -INFINITY)),
+         "TestGpfaftFftEngine - Line 12 of FftTestdata.txt holds a value that is not finite.\n"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.message);

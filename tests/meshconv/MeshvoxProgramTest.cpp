@@ -83,6 +83,14 @@ TEST(Meshvox, Failures)
         {{cube, "x.txt", "0"}, "meshvox. The scale 0 is not a positive number.\n", "zero scale"},
         {{cube, "x.txt", "2x"}, "meshvox. The scale 2x is not a positive number.\n", "trailing text"},
         {{cube, "x.txt", "2", "more"}, "Usage: meshvox [INPUT.obj [OUTPUT.txt [SCALE]]]\n", "too many arguments"},
+        // A directory read as a file was an empty model, "Ok".
+        {{l.root.Path(), "x.txt"},
+         "OBJ_READ. Cannot read " + l.root.Path() + ": it is a directory.\nCannot load obj file " + l.root.Path() +
+             ".\n",
+         "a directory as the model"},
+        {{"/dev/null", "x.txt"},
+         "OBJ_READ. Cannot read /dev/null: it is a device.\nCannot load obj file /dev/null.\n",
+         "a device as the model"},
     };
     for (const Row& r : rows) {
         const testutil::ProcessResult p = testutil::RunProcess(program, r.args, l.run);

@@ -220,14 +220,14 @@ TEST(ObjReader, MissingFile)
     EXPECT_TRUE(model.cor3.empty());
 }
 
-TEST(ObjReader, LongLinesComeInPieces)
+TEST(ObjReader, LongLinesAreSkippedWhole)
 {
-    // A line longer than the 255 characters of one read goes on as the next line.
+    // The rest of a line longer than 255 characters is never read as a line of its own.
     VisualFileObj model;
     const std::string text = "v 1 2 3" + std::string(250, ' ') + "4 5 6\nv 7 8 9\n";
-    EXPECT_EQ(ReadText(model, text), "\nOBJ_READ: Bad data on line 2, bad word 4\n");
-    ASSERT_EQ(model.cor3.size(), 2u);
-    EXPECT_EQ(model.cor3[1]->value, Vect3<double>(7, 8, 9));
+    EXPECT_EQ(ReadText(model, text), "\nOBJ_READ: Line 1 is longer than 255 characters, skipped\n");
+    ASSERT_EQ(model.cor3.size(), 1u);
+    EXPECT_EQ(model.cor3[0]->value, Vect3<double>(7, 8, 9));
 }
 
 TEST(ObjReader, EveryPrefixOfAModelReads)

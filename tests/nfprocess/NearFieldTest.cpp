@@ -6,6 +6,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "tests/nfprocess/NearFieldFixture.h"
@@ -151,6 +152,13 @@ TEST(NearField, ReadRefusals)
         {"wave vector infinite", [](std::string& b) { PutF64(b, offK, HUGE_VAL); },
          "is inconsistent: a quantity is not finite"},
         {"no incident amplitude", [](std::string& b) { PutF64(b, offE0, 0); }, "is inconsistent: no incident wave"},
+        // Polarized along its own direction, the wave carries no energy to divide by.
+        {"a longitudinal wave",
+         [](std::string& b) {
+             PutF64(b, offE0, 0);
+             PutF64(b, offE0 + 32, 1);
+         },
+         "is inconsistent: the incident wave is not transverse"},
         {"occupancy 2", [](std::string& b) { b[offCells + 5 * NearField::cellSize] = 2; },
          "is inconsistent: an occupancy other than 0 or 1"},
         {"field NaN", [&](std::string& b) { PutF64(b, offCells + 26 * NearField::cellSize + 1 + 8, nan); },
@@ -170,6 +178,12 @@ TEST(NearField, ReadRefusals)
     EXPECT_EQ(ReadError(dir.File("missing.bin"), false),
               "NearField::Read. Cannot open file " + dir.File("missing.bin") + ".\n");
     EXPECT_EQ(ReadError(dir.File("good.bin"), true), "");
+    // What is not a regular file is refused before it is read (a FIFO
+    // without a writer would wait for ever).
+    const std::string fifo = dir.File("fifo.bin");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(ReadError(fifo, false), "NearField::Read. Cannot read " + fifo + ": it is a FIFO.\n");
+    EXPECT_EQ(ReadError(dir.Path(), false), "NearField::Read. Cannot read " + dir.Path() + ": it is a directory.\n");
 }
 
 // Every proper prefix of a valid file is refused as truncated (or, when not

@@ -270,17 +270,33 @@ TEST(NfLines, Failures)
          using_ + ">nflines input data from field.bin\nError in nflines parameter file: line 2 is missing.\n", ""},
         {"data name of 64 characters", std::string(64, 'n') + "\n1\n",
          using_ + "Error in nflines parameter file: line 1 holds a name longer than 63 characters.\n", ""},
+        {"a directory as the parameter file", "/",
+         ">nflines using parameter file = /\nError: nflines parameter file / is a directory.\n", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         RunDir d;
-        if (!c.par.empty()) d.Par("lines.par", c.par);
-        const ProcessResult r = d.Run("nflines", {"lines.par"});
+        if (!c.par.empty() && c.par != "/") d.Par("lines.par", c.par);
+        const ProcessResult r = d.Run("nflines", {c.par == "/" ? "/" : "lines.par"});
         EXPECT_EQ(r.status, failed);
         EXPECT_TRUE(SameText(r.out, c.out));
         EXPECT_TRUE(SameText(r.err, c.err));
         EXPECT_FALSE(d.Has("nflines_001.out"));
     }
+}
+
+// A track of more points than the bound is skipped like a track outside the
+// volume: 2^31 - 1 points would write 365 GB.
+TEST(NfLines, TracksOfMorePointsThanTheBoundAreSkipped)
+{
+    RunDir d;
+    d.Par("lines.par", "field.bin\n2\n0 0 0 0.5 0 0 2147483647\n0 0 0 0.5 0 0 1000000\n");
+    const ProcessResult r = d.Run("nflines", {"lines.par"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "Error: track line 3 asks for 2147483647 points; at most 1000000 are written\n"
+                     "This line is skipped.\n");
+    EXPECT_TRUE(d.Has("nflines_001.out"));
+    EXPECT_FALSE(d.Has("nflines_002.out"));
 }
 
 // An accepted track whose output cannot be written is reported and makes

@@ -92,6 +92,26 @@ TEST(ProcessHelper, LoadFailureLeavesNothingToExport)
     EXPECT_FALSE(testutil::FileExists(dir.File("v_1.vtr")));
 }
 
+// Finite field values whose squares overflow are refused at the start, so
+// that no program writes inf or NaN.
+TEST(ProcessHelper, FieldsWhoseDerivedValuesOverflowAreRefused)
+{
+    TempDir dir;
+    NearField f = nftest::SmallField();
+    f.e[3 * f.Cell(1, 1, 1)] = Complex(1e200, 0);
+    ASSERT_TRUE(f.Write(dir.File("f.bin").c_str()));
+    ProcessHelper h;
+    CaptureStream err(2);
+    EXPECT_FALSE(h.LoadFor("nflines", dir.File("f.bin").c_str()));
+    EXPECT_EQ(err.Text(), "ProcessHelper::PrepareNormsAndPointing. The near field of " + dir.File("f.bin") +
+                              " gives values that are not finite.\n");
+    EXPECT_FALSE(h.DerivedFinite());
+    ASSERT_TRUE(nftest::SmallField().Write(dir.File("g.bin").c_str()));
+    ProcessHelper g;
+    EXPECT_TRUE(g.LoadFor("nflines", dir.File("g.bin").c_str()));
+    EXPECT_TRUE(g.DerivedFinite());
+}
+
 // The Poynting vector of a plane wave points along k, with the magnitude
 // of the incident wave; central differences of exp(i k z) over the spacing h
 // give it reduced by sin(k h)/(k h) inside the box.

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstring>
 #include <set>
 #include <sstream>
 #include <string>
@@ -95,9 +96,10 @@ const std::vector<ParseRow> parseRows = {
      "Ellipsoid\n", ""},
     {"statements take no place in the expression", "Brick(z,4,4,4,0)^Clone(3,10,0,0)^Periodic(20,0);",
      ConstructorNoError, "Brick\n", ""},
-    {"operators without end marker take no effect", "Ellipsoid(z,10,10,10,0) OR Brick(z,8,8,8,0)", ConstructorNoError,
-     "Ellipsoid\nBrick\n", ""},
-    {"a final word without separator is ignored", "Ellipsoid(z,10,10,10,0) OR", ConstructorNoError, "Ellipsoid\n", ""},
+    {"the end of the text ends the expression as the end marker does", "Ellipsoid(z,10,10,10,0) OR Brick(z,8,8,8,0)",
+     ConstructorNoError, "Ellipsoid\nBrick\nOR\n", ""},
+    {"a final word without separator is ignored", "Ellipsoid(z,10,10,10,0) Brick", ConstructorNoError, "Ellipsoid\n",
+     ""},
     {"text after the end marker", "Ellipsoid(z,1,1,1,0); AND", ConstructorNoError, "Ellipsoid\n",
      "Warning: Input line continues after EndOfString marker.\n"},
     {"valid text after the end marker is not parsed", "Ellipsoid(z,1,1,1,0); OR Brick(z,1,1,1,0);", ConstructorNoError,
@@ -231,28 +233,86 @@ TEST(ConstructorEvaluation, AMovedFigureIsTestedInItsOwnFrame)
         e.points, pointset::Where(pointset::Box(-12, 12), [](int x, int y, int z) { return InBall(x - 6, y, z, 4); })));
 }
 
-TEST(ConstructorEvaluation, AnExpressionThatDoesNotReduceToOneValueIsOutsideWithAMessage)
+// An expression that cannot reduce to one value is refused when it is read,
+// with one message that names the position and a record of what was
+// expected there.
+TEST(ConstructorParse, AnExpressionThatCannotReduceToOneValueIsRefusedWithItsPosition)
 {
+    const char* const operand = "a figure, NOT or an opening parenthesis";
+    const char* const op = "AND, OR, a closing parenthesis or the end marker ';'";
     struct Row {
+        const char* what;
         const char* text;
-        const char* err;
+        size_t position;
+        const char* expected;
     };
     const std::vector<Row> rows = {
-        // Without the end marker the OR is not applied: two values remain.
-        {"Ellipsoid(z,10,10,10,0) OR Brick(z,8,8,8,0)", "Error: resolution stack contains more than one element, 2.\n"},
-        // Too few operands for AND.
-        {"AND Ellipsoid(z,10,10,10,0);", "Error: resolution stack contains more than one element, 1.\n"},
-        {"NOT;", "Error: resolution stack contains more than one element, 0.\n"},
+        {"starts with AND", "AND Ellipsoid(z,10,10,10,0);", 0, operand},
+        {"NOT without operand", "NOT;", 3, operand},
+        {"two figures without operator", "Ellipsoid(z,1,1,1,0) Brick(z,1,1,1,0);", 21, op},
+        {"NOT after a figure", "Ellipsoid(z,1,1,1,0) NOT Brick(z,1,1,1,0);", 21, op},
+        {"a parenthesis after a figure", "Ellipsoid(z,1,1,1,0) (Brick(z,1,1,1,0));", 21, op},
+        {"OR without right operand", "Ellipsoid(z,1,1,1,0) OR;", 23, operand},
+        {"trailing operator at the end of the text", "Ellipsoid(z,1,1,1,0) OR", 23, operand},
+        {"operator before a closing parenthesis", "(Ellipsoid(z,1,1,1,0) AND);", 25, operand},
+        {"empty parentheses", "();", 1, operand},
+        {"nothing before the end marker", ";", 0, operand},
+        {"no figure at all", "Ellipsoid", 0, operand},
     };
     for (const Row& row : rows) {
         Constructor c(row.text, minn, maxx);
-        ASSERT_EQ(ParseText(c).status, ConstructorNoError) << row.text;
-        Vect3<unsigned char> m(9, 9, 9);
+        const Parsed r = ParseText(c);
+        EXPECT_EQ(r.status, ConstructorIsInvalid) << row.what;
+        EXPECT_EQ(r.postfix, "") << row.what;
+        std::string mark(std::strlen(row.text), '-');
+        for (size_t i = row.position > 0 ? row.position - 1 : 0; i <= row.position + 1 && i < mark.size(); ++i)
+            mark[i] = '>';
+        EXPECT_EQ(r.err, "Constructor::Parse. Invalid expression near or after position " +
+                             std::to_string(row.position) + ": " + row.expected + " expected.\n" + row.text + "\n" +
+                             mark + "\n\n")
+            << row.what;
+        EXPECT_EQ(c.GetError().status, ConstructorIsInvalid) << row.what;
+        EXPECT_EQ(c.GetError().position, row.position) << row.what;
+        EXPECT_EQ(c.GetError().expected, row.expected) << row.what;
+        // Nothing is evaluated: no point, no message.
         testutil::CaptureStream err(2);
-        EXPECT_FALSE(c.IsPointInside(Vect3<short int>(0, 0, 0), m)) << row.text;
-        EXPECT_EQ(err.Text(), row.err) << row.text;
-        EXPECT_EQ(m, Vect3<unsigned char>(9, 9, 9)) << row.text;
+        Vect3<unsigned char> m(9, 9, 9);
+        EXPECT_FALSE(c.IsPointInside(Vect3<short int>(0, 0, 0), m)) << row.what;
+        EXPECT_EQ(err.Text(), "") << row.what;
     }
+}
+
+TEST(ConstructorParse, TheRecordTellsTheOtherFailuresToo)
+{
+    struct Row {
+        const char* text;
+        ConstructorStatus status;
+        size_t position;
+    };
+    const std::vector<Row> rows = {
+        {"Sphere(z,1,1,1,0);", ConstructorInvalidKeyword, 0},
+        {"Ellipsoid(z,1,1,1,0)^Cut(1,2);", ConstructorInvalidKeyword, 21},
+        {"(Ellipsoid(z,1,1,1,0);", ConstructorUnbalancedParentesis, 21},
+        {"Ellipsoid(z,1,1,1,0));", ConstructorInvalidKeyword, 20},
+        {"Brick(z,4,4,4,0) OR Ellipsoid(z,5, ,5,0);", ConstructorIsInvalid, 34},
+        {"Ellipsoid(z,1,1,1,0);", ConstructorNoError, 0},
+    };
+    for (const Row& row : rows) {
+        Constructor c(row.text, minn, maxx);
+        ParseText(c);
+        EXPECT_EQ(c.GetError().status, row.status) << row.text;
+        EXPECT_EQ(c.GetError().position, row.position) << row.text;
+        EXPECT_EQ(c.GetError().expected.empty(), row.status == ConstructorNoError) << row.text;
+    }
+}
+
+TEST(ConstructorEvaluation, WithoutEndMarkerTheExpressionIsStillTheUnion)
+{
+    const Evaluated e = EvaluateText("Ellipsoid(z,10,10,10,0) OR Brick(z,8,8,8,0)");
+    EXPECT_TRUE(pointset::Same(e.points, EvaluateText("Ellipsoid(z,10,10,10,0) OR Brick(z,8,8,8,0);").points));
+    EXPECT_TRUE(pointset::Same(e.points, pointset::Where(pointset::Box(-12, 12), [](int x, int y, int z) {
+                                   return InBall(x, y, z, 10) || InCube(x, y, z, 4);
+                               })));
 }
 
 TEST(ConstructorEvaluation, TheLastFigureOfThePostfixSequenceGivesTheAngleIndex)

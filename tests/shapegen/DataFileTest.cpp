@@ -33,12 +33,12 @@ TEST(DataFileTest, WholeLinesDropTheRestOfLongLinesOnly)
         std::vector<std::string> lines;
     };
     const std::vector<Case> cases = {
-        {"short lines", "ab\ncd\n", {"ab\n", "cd\n"}},
-        {"last line without its end", "ab\ncd", {"ab\n", "cd"}},
-        {"a line that fits but for its end", "abcd\nef\n", {"abcd", "ef\n"}},
-        {"a line that fits but for a CR LF end", "abcd\r\nef\n", {"abcd", "ef\n"}},
-        {"a longer line loses its rest", "abcdefgh\nij\n", {"abcd|long", "ij\n"}},
-        {"a NUL byte does not end the line", std::string("a\0b\ncd\n", 7), {"a", "cd\n"}},
+        {"short lines", "ab\ncd\n", {"ab", "cd"}},
+        {"last line without its end", "ab\ncd", {"ab", "cd"}},
+        {"a line that fits but for its end", "abcd\nef\n", {"abcd", "ef"}},
+        {"a line that fits but for a CR LF end", "abcd\r\nef\n", {"abcd", "ef"}},
+        {"a longer line loses its rest", "abcdefgh\nij\n", {"abcd|long", "ij"}},
+        {"a NUL byte ends the text, not the line", std::string("a\0b\ncd\n", 7), {"a", "cd"}},
     };
     for (const Case& c : cases) EXPECT_EQ(WholeLines(c.content, 5), c.lines) << c.what;
 }
@@ -52,8 +52,8 @@ TEST(DataFileTest, PiecesAreCountedAsLines)
     char buf[5];
     std::vector<std::string> pieces;
     while (file.NextPiece(buf, sizeof(buf))) pieces.push_back(buf);
-    EXPECT_EQ(pieces, (std::vector<std::string>{"abcd", "efgh", "\n", "ij\n"}));
-    EXPECT_EQ(file.LineNumber(), 4u);
+    EXPECT_EQ(pieces, (std::vector<std::string>{"abcd", "efgh", "ij"}));
+    EXPECT_EQ(file.LineNumber(), 3u);
 }
 
 TEST(DataFileTest, OpenFailureNamesTheReader)

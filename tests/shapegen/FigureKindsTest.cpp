@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "shapegen/ConstructTarget.h"
+
 #include "shapegen/Figures/FigureAbsolute.h"
 #include "shapegen/Figures/FigureFiled.h"
 #include "shapegen/Figures/FigureFormulable.h"
@@ -37,8 +39,8 @@ std::unique_ptr<FigureOriented> Oriented(const std::string& args)
 class Slanted : public FigureOrientedInclinable {
 public:
     Slanted() { SetName("Slanted"); }
-    bool IsPointInside(const Vect3<short int>&) override { return false; }
-    double GetHeight() override { return param[0]; }
+    bool IsPointInside(const Vect3<int>&) const override { return false; }
+    double GetHeight() const override { return param[0]; }
     void Vertices() override { ++verticesCalls; }
     size_t NeededParams() const override { return 1; }
     int verticesCalls = 0;
@@ -70,7 +72,7 @@ public:
 class Formulated : public FigureFormulable {
 public:
     Formulated() { SetName("Formulated"); }
-    bool IsPointInside(const Vect3<short int>&) override { return false; }
+    bool IsPointInside(const Vect3<int>&) const override { return false; }
     FormulaProcessor& Processor() { return prc; }
 };
 
@@ -133,6 +135,25 @@ TEST(FigureTransform, LatticeToOwnFrame)
         ASSERT_TRUE(f) << c.what;
         EXPECT_TRUE(Near(f->TransformBackward(c.lattice), c.own)) << c.what;
         EXPECT_TRUE(Near(f->TransformForward(c.own), c.lattice)) << c.what;
+    }
+}
+
+// Own-frame coordinates are truncated into 32 bits: saturated at 16, the
+// far tip of a long ellipsoid shifted back onto the lattice took the whole
+// cross-section (13 029 points) where its one-point-thick tip is right.
+TEST(FigureTransform, OwnFrameCoordinatesBeyondSixteenBitsKeepTheirValue)
+{
+    ConstructTarget t(nullptr, Vect3<double>(-64, -64, -64), Vect3<double>(64, 64, 64));
+    testutil::CaptureStream err(2);
+    ASSERT_TRUE(t.FromString(std::string("Ellipsoid(z,40000,10,10,0)&ShiftA(-40000,0,0);")));
+    ASSERT_TRUE(t.Build());
+    err.Text();
+    ASSERT_EQ(t.Dipoles().size(), 65u);
+    for (const DipoleIndexed& d : t.Dipoles()) {
+        const Vect3<short int>& p = d.GetPoint();
+        EXPECT_TRUE(p[0] >= -64 && p[0] <= 0) << p[0];
+        EXPECT_EQ(p[1], 0);
+        EXPECT_EQ(p[2], 0);
     }
 }
 
@@ -389,13 +410,16 @@ TEST(FigureAbsolutes, LimitedBallsReplaceMaterialAndIndex)
     ASSERT_NE(at(-1, 0, 0), d.end());
     EXPECT_EQ(at(-1, 0, 0)->GetIndex(), -1);
 
-    EXPECT_TRUE(f->IsPointInside(Vect3<short int>(1, 0, 0)));
-    EXPECT_EQ(f->GetLastDipoleAngleIndex(), 5);
-    EXPECT_TRUE(f->IsPointInside(Vect3<short int>(-1, 0, 0)));
-    EXPECT_EQ(f->GetLastDipoleAngleIndex(), -1);
-    f->IsPointInside(Vect3<short int>(1, 0, 0));
-    EXPECT_FALSE(f->IsPointInside(Vect3<short int>(5, 5, 5)));
-    EXPECT_EQ(f->GetLastDipoleAngleIndex(), -1);
+    // A point found gives its dipole's composition; the angle index is an
+    // aggregate's only. Any other point gives the figure's material.
+    SampleValue v;
+    SampleScratch scratch;
+    EXPECT_TRUE(f->Sample(Vect3<short int>(1, 0, 0), v, scratch));
+    EXPECT_EQ(v.material, Vect3<unsigned char>(2, 3, 4));
+    EXPECT_EQ(v.angleIndex, -1);
+    EXPECT_FALSE(f->Sample(Vect3<short int>(5, 5, 5), v, scratch));
+    EXPECT_EQ(v.material, Vect3<unsigned char>(1, 1, 1));
+    EXPECT_EQ(v.angleIndex, -1);
 }
 
 TEST(FigureAbsolutes, LimitsAreStrict)

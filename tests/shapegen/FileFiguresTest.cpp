@@ -141,6 +141,7 @@ TEST_P(FromFileDipoleLine, GivesItsDipoleOrIsSkippedWithAMessage)
 
 const std::string fewer = " has fewer than four numbers; skipped.";
 const std::string outside = ": point outside the range -32768 to 32767; skipped.";
+const std::string composition = ": composition outside 1 to 255; skipped.";
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, FromFileDipoleLine,
@@ -159,7 +160,12 @@ INSTANTIATE_TEST_SUITE_P(
         DipoleLineCase{"text", "dipole one", {}, fewer},
         DipoleLineCase{"x beyond the range", "0 32768 0 0 1 1 1", {}, outside},
         DipoleLineCase{"z below the range", "0 0 0 -32769", {}, outside},
-        DipoleLineCase{"y beyond any integer", "0 0 99999999999999999999999 0", {}, outside}),
+        DipoleLineCase{"y beyond any integer", "0 0 99999999999999999999999 0", {}, outside},
+        // Compositions outside 1 to 255 would wrap (256 to 0, -1 to 255).
+        DipoleLineCase{"composition 256", "0 1 2 3 256 1 1", {}, composition},
+        DipoleLineCase{"composition 0", "0 1 2 3 1 0 1", {}, composition},
+        DipoleLineCase{"composition -1", "0 1 2 3 1 1 -1", {}, composition},
+        DipoleLineCase{"compositions 1 and 255", "0 1 2 3 1 255 7", {{{{1, 2, 3}}, 1, 255, 7, -1}}, ""}),
     [](const ::testing::TestParamInfo<DipoleLineCase>& p) { return "Case" + std::to_string(p.index); });
 
 TEST(FromFile, ReadsTheLatticeVectorsOfTheHeader)
@@ -173,6 +179,43 @@ TEST(FromFile, ReadsTheLatticeVectorsOfTheHeader)
     EXPECT_EQ(f.Dx(), Vect3<double>(1.5, 2, 1)); // the third number is missing: the default stays
     EXPECT_EQ(f.X0(), Vect3<double>(-3, 4.5, 0.125));
     EXPECT_EQ(PointsOf(m.Absolute().GetDipoles()), (Points{{{1, 1, 1}}, {{2, 1, 1}}}));
+}
+
+// Lattice vectors, spacings and offsets that are not finite, and spacings
+// that are not positive, never reach the target: the default stays.
+TEST(FromFile, RefusesHeaderVectorsThatMakeNoSense)
+{
+    struct Row {
+        int line;
+        const char* text;
+        const char* message; // after "FromFile::Load. Line <line> of file <name>: "
+    };
+    const std::vector<Row> rows = {
+        {3, "nan 0 0", "lattice vector a1 not finite; the default is kept."},
+        {4, "0 inf 0", "lattice vector a2 not finite; the default is kept."},
+        {5, "1 0 1", "spacings not positive; the default is kept."},
+        {5, "1 -2 1", "spacings not positive; the default is kept."},
+        {5, "1 1 1e999", "spacings not finite; the default is kept."},
+        {6, "0 0 -inf", "offset not finite; the default is kept."},
+    };
+    const char* lines[] = {"head", "1", "1 0 0", "0 1 0", "1 1 1", "0 0 0", "J JX JY JZ", "1 0 0 0"};
+    testutil::TempDir dir;
+    const std::string name = dir.File("vectors.txt");
+    for (const Row& r : rows) {
+        std::string text;
+        for (int k = 1; k <= 8; ++k) text += std::string(k == r.line ? r.text : lines[k - 1]) + "\n";
+        ASSERT_TRUE(testutil::WriteFile(name, text));
+        Made m = MakeFigure("FromFile(" + name + ")");
+        ASSERT_TRUE(m.figure);
+        EXPECT_EQ(m.err,
+                  "FromFile::Load. Line " + std::to_string(r.line) + " of file " + name + ": " + r.message + "\n");
+        FigureFiled& f = dynamic_cast<FigureFiled&>(*m.figure);
+        EXPECT_EQ(f.A1(), Vect3<double>(1, 0, 0)) << r.text;
+        EXPECT_EQ(f.A2(), Vect3<double>(0, 1, 0)) << r.text;
+        EXPECT_EQ(f.Dx(), Vect3<double>(1, 1, 1)) << r.text;
+        EXPECT_EQ(f.X0(), Vect3<double>(0, 0, 0)) << r.text;
+        EXPECT_EQ(m.Absolute().GetDipoles().size(), 1u) << r.text;
+    }
 }
 
 TEST(FromFile, KeepsTheFirstOfTwoLinesForOnePointAndCountsLongLinesOnce)
@@ -334,12 +377,14 @@ TEST(AggregateDatum, ReadsItsFieldsFromALine)
         {"1 2 3 4", Aggregate::Datum(1, 2, 3, 4, 0, 0, 0, 0, 0, 0)},
         {"7", Aggregate::Datum(7, 0, 0, 0, 0, 0, 0, 0, 0, 0)},
         {"", Aggregate::Datum()},
-        {"0 0 0 1 257 2 3", Aggregate::Datum(0, 0, 0, 1, 1, 2, 3, 0, 0, 0)}, // an unsigned byte
+        // A composition outside 1 to 255 is not taken, and the line is refused.
+        {"0 0 0 1 257 2 3", Aggregate::Datum(0, 0, 0, 1, 0, 2, 3, 0, 0, 0)},
+        {"0 0 0 1 1 -1 3", Aggregate::Datum(0, 0, 0, 1, 1, 0, 3, 0, 0, 0)},
     };
     for (const Row& r : rows) {
         std::string line(r.line);
         Aggregate::Datum d;
-        d.FromString(&line[0]);
+        EXPECT_EQ(d.FromString(&line[0]), std::string(r.line).find("0 0 0 1 ") != 0) << r.line;
         EXPECT_EQ(d.center, r.expected.center) << r.line;
         EXPECT_EQ(d.radius, r.expected.radius) << r.line;
         EXPECT_EQ(d.material, r.expected.material) << r.line;
@@ -407,9 +452,11 @@ TEST(Aggregate, SpheresWithNearlyTheSameAnglesShareAnOrientation)
                                                       Vect3<double>(10, 20, 30.00002)}));
     // The centres of the spheres, in file order, and the orientation each got.
     const int expected[][4] = {{0, 0, 0, 0}, {10, 0, 0, 1}, {20, 0, 0, 0}, {30, 0, 0, 2}, {40, 0, 0, 1}};
+    SampleValue v;
+    SampleScratch scratch;
     for (const auto& e : expected) {
-        ASSERT_TRUE(a.IsPointInside(Vect3<short int>(e[0], e[1], e[2]))) << e[0];
-        EXPECT_EQ(a.GetLastDipoleAngleIndex(), e[3]) << e[0];
+        ASSERT_TRUE(a.Sample(Vect3<short int>(e[0], e[1], e[2]), v, scratch)) << e[0];
+        EXPECT_EQ(v.angleIndex, e[3]) << e[0];
     }
 }
 
@@ -428,6 +475,14 @@ TEST(Aggregate, ReportsFilesItCannotReadWhole)
         {"2\n\n1 0 0\n0 1 0\n\nnan 0 0 1 1 1 1 0 0 0\n0 0 0 inf 1 1 1 0 0 0\n", 2,
          "Aggregate::BuildMe. Sphere 1 has no finite centre or radius; skipped.\n"
          "Aggregate::BuildMe. Sphere 2 has no finite centre or radius; skipped.\n"},
+        {"3\n\nnan 0 0\n0 1 0\n\n0 0 0 1 256 1 1 0 0 0\n0 0 0 1 1 1 0 0 0 0\n0 0 0 1 1 1 1 0 0 0\n", 1,
+         "Aggregate::Load. Line 3 of file " + name +
+             ": lattice vector a1 not finite; the default is kept.\n"
+             "Aggregate::Load. Line 6 of file " +
+             name +
+             ": composition outside 1 to 255; skipped.\n"
+             "Aggregate::Load. Line 7 of file " +
+             name + ": composition outside 1 to 255; skipped.\n"},
     };
     for (const Row& r : rows) {
         ASSERT_TRUE(testutil::WriteFile(name, r.text));

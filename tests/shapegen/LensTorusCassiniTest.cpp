@@ -182,7 +182,8 @@ TEST(LensTorusCassini, CassiniRingLeavesTheZAxisEmpty)
     for (int z = -20; z <= 20; ++z) EXPECT_EQ(pts.count(Point{{0, 0, z}}), 0u) << z;
 }
 
-// A Cassini figure takes a^2 and e^4 on its first test and keeps them.
+// A Cassini figure takes a^2 and e^4 once its parameters are read and keeps
+// them.
 class CassiniProbe : public Cassini {
 public:
     std::vector<double>& Param() { return param; }
@@ -190,21 +191,18 @@ public:
     double E4() const { return e4; }
 };
 
-TEST(LensTorusCassini, CassiniKeepsItsSquaresFromTheFirstTest)
+TEST(LensTorusCassini, CassiniKeepsItsSquaresFromItsParameters)
 {
     CassiniProbe c;
     c.Init();
     ASSERT_NE(c.FromString("z,10,1.2)"), nullptr);
     c.PostInit(Vect3<double>(-30, -30, -30), Vect3<double>(30, 30, 30));
-    EXPECT_EQ(c.A2(), 0.0);
-    EXPECT_EQ(c.E4(), 0.0);
-
-    EXPECT_TRUE(c.IsPointInside(Vect3<short int>(15, 0, 0)));
+    EXPECT_TRUE(c.IsPointInside(Vect3<int>(15, 0, 0)));
     EXPECT_EQ(c.A2(), 100.0);
     EXPECT_DOUBLE_EQ(c.E4(), 1.2 * 1.2 * 1.2 * 1.2);
 
     c.Param()[Cassini::Radius] = 5.0;
-    EXPECT_TRUE(c.IsPointInside(Vect3<short int>(15, 0, 0))) << "still the oval of a = 10";
+    EXPECT_TRUE(c.IsPointInside(Vect3<int>(15, 0, 0))) << "still the oval of a = 10";
     EXPECT_EQ(c.A2(), 100.0);
     EXPECT_FALSE(
         pointset::Holds(*pointset::Make("Cassini(z,5,1.2)", Vect3<double>(-30, -30, -30), Vect3<double>(30, 30, 30)),

@@ -256,6 +256,14 @@ TEST(PolyhedronFile, RefusedFilesLeaveTheFigureEmpty)
          "Polyhedron::VerticesAndNormals(). Line 7 of file %s does not hold three vertex indices.\n"},
         {"a fractional index", corners + "*\n1 2 3.5\n",
          "Polyhedron::VerticesAndNormals(). Line 6 of file %s does not hold three vertex indices.\n"},
+        {"a vertex that is not a number", "0 0 0\n10 nan 0\n0 10 0\n*\n1 2 3\n",
+         "Polyhedron::VerticesAndNormals(). Line 2 of file %s holds a coordinate that is not finite.\n"},
+        {"a vertex at infinity", "0 0 0\n10 0 0\n0 0 -1e999\n*\n1 2 3\n",
+         "Polyhedron::VerticesAndNormals(). Line 3 of file %s holds a coordinate that is not finite.\n"},
+        {"a face naming one vertex twice", corners + "*\n1 2 3\n1 2 2\n",
+         "Polyhedron::VerticesAndNormals(). Face 2 of file %s has no area.\n"},
+        {"a face of three vertices on a line", "0 0 0\n10 0 0\n5 0 0\n0 0 10\n*\n1 2 4\n1 2 3\n",
+         "Polyhedron::VerticesAndNormals(). Face 2 of file %s has no area.\n"},
     };
     testutil::TempDir dir;
     for (const FileCase& r : rows) {

@@ -20,8 +20,6 @@
 
 #include "General/Vect3.h"
 #include "shapegen/Figures/Figure.h"
-#include "shapegen/Figures/FigureAbsolute.h"
-#include "shapegen/Figures/FigureMovable.h"
 
 namespace pointset {
 
@@ -36,30 +34,18 @@ struct Box {
     Box(const Point& l, const Point& h) : lo(l), hi(h) {}
 };
 
-// Truncation toward zero into the 16-bit range (saturated; 0 for NaN), so that
-// degenerate parameters give a definite answer.
-inline short int Truncated(double v)
+// Whether figure f holds lattice point p, as the construction asks it.
+inline bool Holds(const Figure& f, const Point& p)
 {
-    if (!(v == v)) return 0;
-    if (v >= 32767.0) return 32767;
-    if (v <= -32768.0) return -32768;
-    return static_cast<short int>(v);
-}
-
-// Whether figure f holds lattice point p as the construction decides it: the
-// point is taken into the figure's own frame when the figure is movable,
-// truncated toward zero for the inside test, and the cut is asked with the
-// untruncated point.
-inline bool Holds(Figure& f, const Point& p)
-{
-    Vect3<double> q(p[0], p[1], p[2]);
-    if (f.IsMovable()) q = static_cast<FigureMovable&>(f).TransformBackward(q);
-    const Vect3<short int> s(Truncated(q[0]), Truncated(q[1]), Truncated(q[2]));
-    return f.IsPointInside(s) && !f.ToBeCut(q);
+    SampleValue v;
+    SampleScratch scratch;
+    return f.Sample(
+        Vect3<short int>(static_cast<short int>(p[0]), static_cast<short int>(p[1]), static_cast<short int>(p[2])), v,
+        scratch);
 }
 
 // Every point of the box that f holds.
-inline Points Accepted(Figure& f, const Box& box)
+inline Points Accepted(const Figure& f, const Box& box)
 {
     Points pts;
     for (int x = box.lo[0]; x <= box.hi[0]; ++x)

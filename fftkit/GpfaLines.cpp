@@ -1,0 +1,136 @@
+#include "fftkit/GpfaLines.h"
+
+#include <cstring>
+
+#include "fftkit/ThreadTeam.h"
+
+namespace gpfa {
+
+void Factoring::Transform(Complex* ab, int inc, int jump, int lot, FftDirection isign) const
+{
+    const Complex* t = trigs;
+    if (nj[0] > 0) {
+        Factor2(ab, t, inc, jump, n, static_cast<int>(nj[0]), lot, isign);
+        t += 1 << nj[0];
+    }
+    if (nj[1] > 0) {
+        Factor3(ab, t, inc, jump, n, static_cast<int>(nj[1]), lot, isign);
+        int p = 1;
+        for (unsigned i = 0; i < nj[1]; ++i) p *= 3;
+        t += p;
+    }
+    if (nj[2] > 0) Factor5(ab, t, inc, jump, n, static_cast<int>(nj[2]), lot, isign);
+}
+
+namespace {
+
+// Moves the values of `lines` lines (element m of line l at
+// ab[l * jump + m * inc]) into the block (to block[m * stride + l]), or
+// with ToBlock false back. Reads and writes run along the shorter stride;
+// contiguous lines go four at a time, so that the block is written in
+// whole cache lines.
+template <bool ToBlock> void Move(Complex* ab, int inc, int jump, int n, int lines, Complex* block, int stride)
+{
+    const auto move = [](Complex& line, Complex& blocked) {
+        if (ToBlock)
+            blocked = line;
+        else
+            line = blocked;
+    };
+    const ptrdiff_t in = inc, jp = jump, st = stride;
+    if (jump == 1) {
+        for (ptrdiff_t m = 0; m < n; ++m) {
+            Complex* line = ab + m * in;
+            Complex* blocked = block + m * st;
+            if (ToBlock)
+                std::memcpy(static_cast<void*>(blocked), line, lines * sizeof(Complex));
+            else
+                std::memcpy(static_cast<void*>(line), blocked, lines * sizeof(Complex));
+        }
+    } else if (inc < jump) {
+        ptrdiff_t l = 0;
+        for (; l + 4 <= lines; l += 4)
+            for (ptrdiff_t m = 0; m < n; ++m)
+                for (ptrdiff_t i = 0; i < 4; ++i) move(ab[(l + i) * jp + m * in], block[m * st + l + i]);
+        for (; l < lines; ++l)
+            for (ptrdiff_t m = 0; m < n; ++m) move(ab[l * jp + m * in], block[m * st + l]);
+    } else {
+        for (ptrdiff_t m = 0; m < n; ++m)
+            for (ptrdiff_t l = 0; l < lines; ++l) move(ab[l * jp + m * in], block[m * st + l]);
+    }
+}
+
+} // namespace
+
+Blocking BlockOf(int n, int lines)
+{
+    // A stride of a power of two would map the points of a line onto few
+    // cache sets again: 4 more than a multiple of 8 makes the rows an odd
+    // number of cache lines long and keeps them 32-byte aligned.
+    while (lines >= 2) {
+        const int stride = lines + 4;
+        if (static_cast<size_t>(n) * stride * sizeof(Complex) <= scratchBytes) return Blocking{lines, stride};
+        lines /= 2;
+    }
+    return Blocking{0, 0};
+}
+
+Blocking ChooseBlocking(int n, int inc, int jump)
+{
+    if (n < 2) return Blocking{0, 0};
+    const size_t bytes = sizeof(Complex);
+    if (inc == 1 && jump >= n) {
+        // Contiguous lines: in place the kernels pair values of two lines a
+        // whole line apart; gathered, the values of neighbouring lines lie
+        // side by side. Short lines stay in the cache in place.
+        if (static_cast<size_t>(n) * bytes < minGatheredLineBytes) return Blocking{0, 0};
+        return BlockOf(n, maxBlockLines);
+    }
+    if (jump == 1) {
+        // Lines side by side, their points inc apart: the points of a line
+        // spread over a span the cache cannot hold map onto few sets.
+        if (static_cast<size_t>(n) * inc * bytes <= maxInPlaceSpanBytes) return Blocking{0, 0};
+        return BlockOf(n, maxBlockLines);
+    }
+    return Blocking{0, 0};
+}
+
+void TransformLines(const Factoring& f, Complex* ab, int inc, int jump, int first, int last, FftDirection isign,
+                    const Blocking& b, Complex* scratch)
+{
+    if (last <= first) return;
+    if (b.lines == 0) {
+        f.Transform(ab + static_cast<ptrdiff_t>(first) * jump, inc, jump, last - first, isign);
+        return;
+    }
+    for (int l = first; l < last; l += b.lines) {
+        const int lines = last - l < b.lines ? last - l : b.lines;
+        Complex* at = ab + static_cast<ptrdiff_t>(l) * jump;
+        Move<true>(at, inc, jump, f.n, lines, scratch, b.stride);
+        f.Transform(scratch, b.stride, 1, lines, isign);
+        Move<false>(at, inc, jump, f.n, lines, scratch, b.stride);
+    }
+}
+
+LotChunks ChunksOf(int lot, const Blocking& b) { return LotChunks{lot, b.lines > 0 ? b.lines : maxBlockLines}; }
+
+void TransformLot(const Factoring& f, Complex* ab, int inc, int jump, int lot, FftDirection isign, const Blocking& b,
+                  int threads, Complex* scratch)
+{
+    const LotChunks chunks = ChunksOf(lot, b);
+    if (threads > chunks.Items()) threads = chunks.Items();
+    if (threads <= 1) {
+        TransformLines(f, ab, inc, jump, 0, lot, isign, b, scratch);
+        return;
+    }
+    const size_t block = b.Elements(f.n);
+    WorkQueue queue(chunks.Items());
+    auto body = [&](ThreadTeam&, int worker) {
+        Complex* mine = scratch + worker * block;
+        for (int item; queue.Take(item);)
+            TransformLines(f, ab, inc, jump, chunks.First(item), chunks.Last(item), isign, b, mine);
+    };
+    ThreadTeam::Run(threads, body);
+}
+
+} // namespace gpfa

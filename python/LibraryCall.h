@@ -1,0 +1,68 @@
+#ifndef PYTHON_LIBRARYCALL_H
+#define PYTHON_LIBRARYCALL_H
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <pybind11/pybind11.h>
+
+// The messages the libraries wrote during one call from Python, in order,
+// each as the library formatted it (line ends included). A message repeated
+// at once (a scan may report the same fault at every lattice point) is kept
+// once, followed by a line that counts the repetitions.
+struct LibraryMessages {
+    std::vector<std::string> lines;
+
+    void Add(const char* text);
+
+private:
+    size_t repeats = 0; // of the message before the last line
+
+public:
+    // Every message, joined.
+    std::string Text() const;
+    // The messages that report something (warnings and errors), without the
+    // progress lines of a build and without the postfix listing of a parse
+    // (the listing's text, when given); each without its final line end.
+    std::vector<std::string> Notes(const std::string& listing = std::string()) const;
+    // The notes joined by line ends; fallback when there are none.
+    std::string NotesText(const std::string& fallback, const std::string& listing = std::string()) const;
+};
+
+// The libraries serve one caller at a time: every call from Python holds
+// this lock, with the interpreter released, and the libraries' message sink
+// carries their lines into `messages` meanwhile (standard error again after
+// the call).
+std::mutex& LibraryLock();
+
+// Carries the libraries' messages into `messages` while it lives.
+class MessageScope {
+public:
+    explicit MessageScope(LibraryMessages& messages);
+    ~MessageScope();
+    MessageScope(const MessageScope&) = delete;
+    MessageScope& operator=(const MessageScope&) = delete;
+};
+
+template <class Work> auto CallLibrary(LibraryMessages& messages, Work work) -> decltype(work())
+{
+    pybind11::gil_scoped_release released;
+    std::lock_guard<std::mutex> hold(LibraryLock());
+    MessageScope scope(messages);
+    return work();
+}
+
+// Issues each note as a ddatools.LibraryWarning (an error when the warning
+// filter turns it into one).
+void WarnNotes(const std::vector<std::string>& notes);
+
+// Raises OSError with text.
+[[noreturn]] void RaiseOSError(const std::string& text);
+
+// The warning category of the libraries' messages (a UserWarning), made
+// once by the module.
+pybind11::handle LibraryWarningType();
+void SetLibraryWarningType(pybind11::handle type);
+
+#endif

@@ -1,0 +1,158 @@
+#include "python/PyTarget.h"
+
+#include <cmath>
+#include <cstdint>
+#include <utility>
+
+#include <pybind11/numpy.h>
+#include <pybind11/stl.h>
+
+#include "python/LibraryCall.h"
+
+namespace py = pybind11;
+
+namespace {
+
+const char* const anisotropyNames[TargetIsEnd] = {"isotropic", "anisotropic", "disoriented"};
+
+// The volume-equivalent radius of n dipoles in lattice units.
+double EquivalentRadius(size_t n) { return std::cbrt(3.0 * static_cast<double>(n) / (4.0 * 3.14159265358979323846)); }
+
+py::tuple Triple(const Vect3<double>& v) { return py::make_tuple(v[0], v[1], v[2]); }
+
+// A read-only array over memory owned by the Target `owner`.
+template <class T>
+py::array View(const py::object& owner, const void* data, std::vector<py::ssize_t> shape,
+               std::vector<py::ssize_t> strides)
+{
+    py::array a(py::dtype::of<T>(), std::move(shape), std::move(strides), data, owner);
+    py::detail::array_proxy(a.ptr())->flags &= ~py::detail::npy_api::NPY_ARRAY_WRITEABLE_;
+    return a;
+}
+
+// A read-only view of `columns` values of type T per dipole, starting at
+// the member `field` of the first dipole.
+template <class T>
+py::array DipoleView(const py::object& owner, size_t columns, const T* (*field)(const DipoleIndexed&))
+{
+    PyTarget& self = owner.cast<PyTarget&>();
+    const std::vector<DipoleIndexed>& d = self.Get().Dipoles();
+    std::vector<py::ssize_t> shape{static_cast<py::ssize_t>(d.size())};
+    std::vector<py::ssize_t> strides{static_cast<py::ssize_t>(sizeof(DipoleIndexed))};
+    if (columns > 1) {
+        shape.push_back(static_cast<py::ssize_t>(columns));
+        strides.push_back(static_cast<py::ssize_t>(sizeof(T)));
+    }
+    if (d.empty()) return py::array(py::dtype::of<T>(), shape);
+    return View<T>(owner, field(d.front()), shape, strides);
+}
+
+const int16_t* PointOf(const DipoleIndexed& d) { return &d.data[0]; }
+const uint8_t* MaterialOf(const DipoleIndexed& d) { return &d.mx; }
+const int16_t* IndexOf(const DipoleIndexed& d) { return &d.index; }
+
+// Runs a writer of the target; OSError with the library's message when it
+// fails, its other messages as warnings.
+template <class Write> void WriteFiles(PyTarget& t, const std::string& name, Write write)
+{
+    LibraryMessages messages;
+    const bool ok = CallLibrary(messages, [&] { return write(t.Get(), name); });
+    if (!ok) RaiseOSError(messages.NotesText("Cannot write " + name + "."));
+    WarnNotes(messages.Notes());
+}
+
+} // namespace
+
+PyTarget::PyTarget(std::unique_ptr<ConstructTarget> t, std::vector<std::string> m)
+    : target(std::move(t)), messages(std::move(m))
+{
+}
+
+void BindTarget(py::module_& m)
+{
+    static_assert(sizeof(short int) == sizeof(int16_t), "lattice coordinates are 16-bit");
+    py::class_<PyTarget>(m, "Target", R"(A completed target: the dipoles of a lattice, ready for a solver.
+
+Made by ddatools.build, ddatools.load or ddatools.voxelize. Arrays are
+read-only views that keep the target alive.)")
+        .def("__len__", [](PyTarget& t) { return t.Get().Dipoles().size(); })
+        .def("__repr__",
+             [](PyTarget& t) {
+                 ConstructTarget& c = t.Get();
+                 return "<ddatools.Target: " + std::to_string(c.Dipoles().size()) + " dipoles, box (" +
+                        std::to_string(c.Nx()) + ", " + std::to_string(c.Ny()) + ", " + std::to_string(c.Nz()) + ")>";
+             })
+        .def_property_readonly(
+            "points", [](py::object self) { return DipoleView<int16_t>(self, 3, PointOf); },
+            "N x 3 int16: the lattice point (IX, IY, IZ) of every dipole, in ascending point order (x, then y, "
+            "then z), as the shape file lists them.")
+        .def_property_readonly(
+            "compositions", [](py::object self) { return DipoleView<uint8_t>(self, 3, MaterialOf); },
+            "N x 3 uint8: the composition indices (x, y, z) of every dipole, counted from 1.")
+        .def_property_readonly(
+            "angle_index", [](py::object self) { return DipoleView<int16_t>(self, 1, IndexOf); },
+            "N int16: the orientation of each dipole's particle in an aggregate, -1 for none.")
+        .def_property_readonly(
+            "box", [](PyTarget& t) { return py::make_tuple(t.Get().Nx(), t.Get().Ny(), t.Get().Nz()); },
+            "(nx, ny, nz): the lattice box, each extent one the transforms accept.")
+        .def_property_readonly(
+            "a1", [](PyTarget& t) { return Triple(t.Get().A1()); }, "The first target vector.")
+        .def_property_readonly(
+            "a2", [](PyTarget& t) { return Triple(t.Get().A2()); }, "The second target vector.")
+        .def_property_readonly(
+            "dx", [](PyTarget& t) { return Triple(t.Get().Dx()); }, "Lattice spacings (d_x, d_y, d_z)/d.")
+        .def_property_readonly(
+            "x0", [](PyTarget& t) { return Triple(t.Get().X0()); },
+            "Lattice offset: the position, in units of d, of the lattice point 0 0 0.")
+        .def_property_readonly(
+            "anisotropy", [](PyTarget& t) { return std::string(anisotropyNames[t.Get().Ianiso()]); },
+            "'isotropic', 'anisotropic' (composition indices differ per direction) or 'disoriented' (an "
+            "aggregate of separately oriented particles).")
+        .def_property_readonly(
+            "ncomp", [](PyTarget& t) { return t.Get().NcompNeed(); }, "The number of compositions the target needs.")
+        .def_property_readonly(
+            "angles",
+            [](PyTarget& t) {
+                py::list l;
+                for (const Vect3<double>& a : t.Get().Angles()) l.append(Triple(a));
+                return l;
+            },
+            "The orientation table of a disoriented target (angle_index points into it); empty otherwise.")
+        .def_property_readonly(
+            "text", [](PyTarget& t) { return t.Get().Receipt(); },
+            "What the target was made from: the construction string or the file name.")
+        .def_property_readonly(
+            "messages", [](PyTarget& t) { return t.Messages(); },
+            "Every line the libraries wrote while the target was made, progress included.")
+        .def(
+            "occupancy",
+            [](py::object self) {
+                ConstructTarget& c = self.cast<PyTarget&>().Get();
+                if (c.Iocc() == nullptr) throw py::value_error("The target has no occupancy map.");
+                const py::ssize_t nx = c.Nx(), ny = c.Ny(), nz = c.Nz();
+                return View<bool>(self, c.Iocc(), {nx, ny, nz}, {ny * nz, nz, 1});
+            },
+            R"(The box's occupancy as a read-only bool array of shape (nx, ny, nz).
+
+Element [i, j, k] is the cell (i, j, k) counted from the box's lower corner:
+for a built target, whose box starts at (1, 1, 1), the dipole at point
+(IX, IY, IZ) is element [IX - 1, IY - 1, IZ - 1]. The last axis (z) runs
+fastest, as in the solver's linear addresses.)")
+        .def(
+            "equivalent_radius", [](PyTarget& t) { return EquivalentRadius(t.Get().Dipoles().size()); },
+            "The radius of the sphere of the same volume, (3N / 4 pi)^(1/3), in lattice units.")
+        .def(
+            "save",
+            [](PyTarget& t, const std::string& path) {
+                WriteFiles(t, path, [](ConstructTarget& c, const std::string& p) { return c.Save(p.c_str()); });
+            },
+            py::arg("path"), "Writes the shape file (the solver's target input); OSError when it cannot be written.")
+        .def(
+            "save_vtr",
+            [](PyTarget& t, const std::string& prefix) {
+                WriteFiles(t, prefix, [](ConstructTarget& c, const std::string& p) { return c.SaveVtr(p); });
+            },
+            py::arg("prefix"),
+            "Writes the VTK series for ParaView: PREFIX_1.vtr and PREFIX.pvd (the first composition index on a "
+            "grid), PREFIX.Axes_1.vtr and PREFIX.Axes.pvd (the target vectors).");
+}

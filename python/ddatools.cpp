@@ -1,0 +1,310 @@
+// The Python module ddatools: targets from construction strings, shape
+// files and OBJ models as numpy arrays, the GPFA transform, and the figure
+// registry. Bindings only: every answer comes from the C++ libraries.
+#include <climits>
+#include <cmath>
+#include <complex>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include "General/Definitions.h"
+#include "General/Threads.h"
+#include "fftkit/AbstractFftEngine.h"
+#include "meshconv/VisualFileObj.h"
+#include "python/LibraryCall.h"
+#include "python/PyTarget.h"
+#include "shapegen/ConstructTarget.h"
+#include "shapegen/Figures/Figure.h"
+#include "shapegen/StoredTarget.h"
+
+namespace py = pybind11;
+
+namespace {
+
+struct Limits {
+    Vect3<double> minn, maxx;
+};
+
+// The limits of a string given none: the batch program's box.
+Limits AutomaticLimits(const std::string&) { return Limits{Vect3<double>(-64, -64, -64), Vect3<double>(64, 64, 64)}; }
+
+// None: automatic; N: -N to N on every axis; three (low, high) pairs.
+Limits LimitsFrom(const py::object& limits, const std::string& text)
+{
+    if (limits.is_none()) return AutomaticLimits(text);
+    if (py::isinstance<py::int_>(limits) && !py::isinstance<py::bool_>(limits)) {
+        const long n = limits.cast<long>();
+        if (n < 1) throw py::value_error("limits: N must be a positive number of lattice units.");
+        const double d = static_cast<double>(n);
+        return Limits{Vect3<double>(-d, -d, -d), Vect3<double>(d, d, d)};
+    }
+    const char* form = "limits: None, a positive int N, or three (low, high) pairs.";
+    if (!py::isinstance<py::sequence>(limits) || py::isinstance<py::str>(limits)) throw py::type_error(form);
+    py::sequence axes = limits.cast<py::sequence>();
+    if (axes.size() != 3) throw py::value_error(form);
+    Limits l;
+    for (size_t k = 0; k < 3; ++k) {
+        py::object pair = axes[k];
+        if (!py::isinstance<py::sequence>(pair) || py::len(pair) != 2) throw py::value_error(form);
+        l.minn[k] = pair[py::int_(0)].cast<double>();
+        l.maxx[k] = pair[py::int_(1)].cast<double>();
+    }
+    return l;
+}
+
+// The process-wide thread count for the time of one call (0 keeps it).
+class ThreadScope {
+public:
+    explicit ThreadScope(int n) : previous(GetThreadCount()), set(n > 0)
+    {
+        if (set) SetThreadCount(n);
+    }
+    ~ThreadScope()
+    {
+        if (set) SetThreadCount(previous);
+    }
+
+private:
+    int previous;
+    bool set;
+};
+
+int ThreadsFrom(const py::object& threads)
+{
+    if (threads.is_none()) return 0;
+    const int n = threads.cast<int>();
+    if (n < 1) throw py::value_error("threads: at least 1.");
+    return n;
+}
+
+std::string StatusText(ConstructorStatus s)
+{
+    switch (s) {
+    case ConstructorEmptyString:
+        return "The construction string is empty.";
+    case ConstructorInvalidKeyword:
+        return "The construction string holds an unknown keyword.";
+    case ConstructorUnbalancedParentesis:
+        return "The parentheses of the construction string do not match.";
+    case ConstructorWrongLimits:
+        return "The limits cannot hold a target.";
+    case ConstructorIsInvalid:
+    case ConstructorNoError:
+    case ConstructorEnd:
+        break;
+    }
+    return "The construction string was not accepted.";
+}
+
+// The postfix listing a parse writes, to tell it from the notes.
+std::string Listing(const ConstructTarget& t)
+{
+    std::ostringstream os;
+    if (t.GetConstructor() != nullptr) t.GetConstructor()->Print(os);
+    return os.str();
+}
+
+// The shape file's heading line: the construction string, on one line.
+void SetHeading(ConstructTarget& t, const std::string& text)
+{
+    std::string heading = text;
+    for (char& c : heading)
+        if (c == '\n' || c == '\r') c = ' ';
+    t.Headings() = heading;
+}
+
+// Parses text (ok tells whether it was accepted); returns the postfix
+// listing the parse wrote.
+std::string Parse(ConstructTarget& t, const std::string& text, bool& ok)
+{
+    ok = t.FromString(text);
+    return Listing(t);
+}
+
+std::unique_ptr<PyTarget> Build(const std::string& text, const py::object& limits, const py::object& threads)
+{
+    const Limits l = LimitsFrom(limits, text);
+    const int threadCount = ThreadsFrom(threads);
+    std::unique_ptr<ConstructTarget> t(new ConstructTarget(nullptr, l.minn, l.maxx));
+    LibraryMessages messages;
+    std::string listing;
+    bool ok = false;
+    CallLibrary(messages, [&] {
+        ThreadScope scope(threadCount);
+        listing = Parse(*t, text, ok);
+        if (!ok || !t->Build()) {
+            ok = false;
+            return;
+        }
+        t->PostBuild();
+        SetHeading(*t, text);
+    });
+    if (!ok) throw py::value_error(messages.NotesText(StatusText(t->GetStatus()), listing));
+    WarnNotes(messages.Notes(listing));
+    return std::unique_ptr<PyTarget>(new PyTarget(std::move(t), std::move(messages.lines)));
+}
+
+std::vector<std::string> Check(const std::string& text, const py::object& limits)
+{
+    const Limits l = LimitsFrom(limits, text);
+    ConstructTarget t(nullptr, l.minn, l.maxx);
+    LibraryMessages messages;
+    std::string listing;
+    bool ok = false;
+    CallLibrary(messages, [&] { listing = Parse(t, text, ok); });
+    if (!ok) throw py::value_error(messages.NotesText(StatusText(t.GetStatus()), listing));
+    return messages.Notes(listing);
+}
+
+// Completes a stored target that took its dipoles.
+std::unique_ptr<PyTarget> Completed(std::unique_ptr<StoredTarget> t, LibraryMessages& messages)
+{
+    CallLibrary(messages, [&] {
+        t->Build();
+        t->PostBuild();
+    });
+    WarnNotes(messages.Notes());
+    return std::unique_ptr<PyTarget>(new PyTarget(std::move(t), std::move(messages.lines)));
+}
+
+std::unique_ptr<PyTarget> Load(const std::string& path)
+{
+    std::unique_ptr<StoredTarget> t(new StoredTarget);
+    LibraryMessages messages;
+    const bool ok = CallLibrary(messages, [&] { return t->FromString(path); });
+    if (!ok) RaiseOSError(messages.NotesText("Cannot read " + path + "."));
+    return Completed(std::move(t), messages);
+}
+
+std::unique_ptr<PyTarget> Voxelize(const std::string& path, double scale)
+{
+    if (!std::isfinite(scale) || scale <= 0.0) throw py::value_error("scale: a positive number.");
+    std::unique_ptr<StoredTarget> t(new StoredTarget);
+    LibraryMessages messages;
+    const int outcome = CallLibrary(messages, [&] {
+        VisualFileObj model;
+        if (!model.Read(path)) return 1;
+        model.Scale(scale);
+        if (!t->FromVisualFile(model)) return 2;
+        t->Receipt() = path;
+        return 0;
+    });
+    if (outcome == 1) RaiseOSError(messages.NotesText("Cannot read " + path + "."));
+    if (outcome == 2) throw py::value_error(messages.NotesText("The model gives no lattice."));
+    return Completed(std::move(t), messages);
+}
+
+// Whether n is a length the GPFA engine transforms: 2^p 3^q 5^r.
+bool Admissible(py::ssize_t n) { return n >= 1 && n <= INT_MAX && GetNearestFactor(static_cast<int>(n)) == n; }
+
+FftDirection DirectionFrom(const py::object& direction)
+{
+    if (py::isinstance<py::str>(direction)) {
+        const std::string d = direction.cast<std::string>();
+        if (d == "forward") return FftForward;
+        if (d == "backward") return FftBackward;
+    } else if (py::isinstance<py::int_>(direction)) {
+        const long d = direction.cast<long>();
+        if (d == FftForward) return FftForward;
+        if (d == FftBackward) return FftBackward;
+    }
+    throw py::value_error("direction: ddatools.FORWARD (+1, 'forward') or ddatools.BACKWARD (-1, 'backward').");
+}
+
+void Fft(py::array a, const py::object& direction)
+{
+    const FftDirection isign = DirectionFrom(direction);
+    if (!a.dtype().is(py::dtype::of<std::complex<double>>()))
+        throw py::type_error("fft: the array must be complex128 (it is transformed in place).");
+    if (a.ndim() != 3) throw py::value_error("fft: the array must have three dimensions.");
+    if (!(a.flags() & py::array::c_style)) throw py::value_error("fft: the array must be C-contiguous.");
+    if (!a.writeable()) throw py::value_error("fft: the array must be writeable.");
+    for (py::ssize_t k = 0; k < 3; ++k)
+        if (!Admissible(a.shape(k)))
+            throw py::value_error("fft: dimension " + std::to_string(k) + " has length " + std::to_string(a.shape(k)) +
+                                  "; the engine takes lengths 2^p 3^q 5^r.");
+    if (a.size() > INT_MAX) throw py::value_error("fft: the array has more than 2^31 - 1 elements.");
+    // numpy's last axis runs fastest: it is the engine's x.
+    const unsigned mz = static_cast<unsigned>(a.shape(0));
+    const unsigned my = static_cast<unsigned>(a.shape(1));
+    const unsigned mx = static_cast<unsigned>(a.shape(2));
+    Complex* data = static_cast<Complex*>(a.mutable_data());
+    LibraryMessages messages;
+    const bool ok = CallLibrary(messages, [&] {
+        AbstractFftEngine* engine = AbstractFftEngine::GetEngine(FftMethod_GPFAFT);
+        if (engine == nullptr || AbstractFftEngine::GetMethod() != FftMethod_GPFAFT) return false;
+        engine->DoFFT(data, mx, my, mz, isign);
+        return true;
+    });
+    if (!ok) throw std::runtime_error("fft: the process's transform engine is not the GPFA engine.");
+    WarnNotes(messages.Notes());
+}
+
+py::dict Figures()
+{
+    py::dict names;
+    for (const std::string& name : Figure::RegisteredNames()) {
+        std::unique_ptr<Figure> f(Figure::Create(name.c_str()));
+        names[py::str(name)] = f ? f->NeededParams() : 0;
+    }
+    return names;
+}
+
+} // namespace
+
+PYBIND11_MODULE(ddatools, m)
+{
+    static_assert(sizeof(Complex) == sizeof(std::complex<double>), "Complex is two doubles");
+    m.doc() = "DDA targets from construction strings, shape files and OBJ models; the GPFA transform.";
+    m.attr("__version__") = DDA_VERSION;
+    m.attr("FORWARD") = static_cast<int>(FftForward);
+    m.attr("BACKWARD") = static_cast<int>(FftBackward);
+
+    py::handle warning(PyErr_NewExceptionWithDoc("ddatools.LibraryWarning",
+                                                 "A warning the libraries reported (their message as text).",
+                                                 PyExc_UserWarning, nullptr));
+    if (!warning) throw py::error_already_set();
+    SetLibraryWarningType(warning);
+    m.attr("LibraryWarning") = warning;
+
+    BindTarget(m);
+
+    m.def("build", &Build, py::arg("text"), py::arg("limits") = py::none(), py::arg("threads") = py::none(),
+          R"(Builds the target of a construction string and completes it for a solver.
+
+limits: None (automatic), an int N for -N..N on every axis, or three
+(low, high) pairs for x, y and z, in lattice units. threads: the thread count
+for this build (None keeps the process setting). The dipoles are shifted to
+the box starting at (1, 1, 1) and x0 records the shift. ValueError, with the
+library's message and the error's position, when the string is refused;
+other messages are issued as ddatools.LibraryWarning.)");
+    m.def("check", &Check, py::arg("text"), py::arg("limits") = py::none(),
+          "Parses a construction string without building it: the list of warnings; ValueError on an error.");
+    m.def("load", &Load, py::arg("path"),
+          "Reads a shape file into a Target: points, compositions and lattice vectors as stored (angle "
+          "indices are not read back). OSError when it cannot be read.");
+    m.def("voxelize", &Voxelize, py::arg("obj_path"), py::arg("scale") = 1.0,
+          "Voxelizes a closed OBJ model as the mesh converter does: samples 1.1 model units apart after the "
+          "coordinates are multiplied by scale; composition 1 1 1. OSError when it cannot be read.");
+    m.def("fft", &Fft, py::arg("a"), py::arg("direction"),
+          R"(Transforms a C-contiguous complex128 3-D array in place with the GPFA engine.
+
+The last numpy axis is the engine's x (it runs fastest), the first its z.
+Every length must be 2^p 3^q 5^r (ValueError otherwise). FORWARD has the
+exponent sign + and BACKWARD -, neither scales: fft(a, FORWARD) gives
+numpy.fft.ifftn(a) * a.size, fft(a, BACKWARD) gives numpy.fft.fftn(a).)");
+    m.def("figures", &Figures, "The registered figures: name -> the number of numeric parameters it needs.");
+    m.def(
+        "set_threads", [](int n) { SetThreadCount(n); }, py::arg("n"),
+        "Sets the process-wide thread count of the scan and the transforms; n < 1 restores the default (the "
+        "CPUs this process may use).");
+    m.def(
+        "threads", [] { return GetThreadCount(); }, "The process-wide thread count.");
+}

@@ -1,0 +1,149 @@
+#include "shapegen/Program.h"
+
+#include <algorithm>
+
+void Program::PushFigure(std::unique_ptr<Figure> f)
+{
+    code.push_back(Instruction{OpcodeKindEnd, figures.size()});
+    figures.push_back(std::move(f));
+}
+
+void Program::PushOperator(OpcodeKind op) { code.push_back(Instruction{op, 0}); }
+
+void Program::Clear()
+{
+    code.clear();
+    figures.clear();
+    figureBounds.clear();
+}
+
+bool Program::IsValid() const
+{
+    size_t depth = 0;
+    for (const Instruction& in : code) {
+        if (in.op == OpcodeKindEnd) {
+            ++depth;
+            continue;
+        }
+        const size_t operands = static_cast<size_t>(OpcodeInfo(in.op).operands);
+        if (operands == 0 || depth < operands) return false;
+        depth -= operands - 1;
+    }
+    return depth == 1;
+}
+
+void Program::Prepare()
+{
+    figureBounds.clear();
+    for (const std::unique_ptr<Figure>& f : figures) figureBounds.push_back(f->Bounds());
+}
+
+void Program::MakeScratch(Scratch& s) const
+{
+    s.operands.assign(code.size() + 1, Operand());
+    s.spans.assign(code.size() + 1, Span());
+}
+
+bool Program::Evaluate(const Vect3<short int>& p, SampleValue& value, Scratch& s) const
+{
+    if (code.size() == 1) return figures[code[0].figure]->Sample(p, value, s.sample);
+    Operand* st = s.operands.data();
+    size_t top = 0;
+    for (const Instruction& in : code) {
+        switch (in.op) {
+        case OpcodeKindEnd:
+            st[top].value = figures[in.figure]->Sample(p, st[top].sample, s.sample) ? 1 : 0;
+            ++top;
+            break;
+        case OpcodeKindNot:
+            OpcodeApply(in.op, st[top - 1].value, 0, st[top - 1].value);
+            break;
+        default: {
+            Operand& a = st[top - 2];
+            const Operand& b = st[top - 1];
+            OpcodeApply(in.op, a.value, b.value, a.value);
+            a.sample.angleIndex = b.sample.angleIndex;
+            --top;
+            break;
+        }
+        }
+    }
+    value = st[0].sample;
+    return st[0].value != 0;
+}
+
+LatticeBounds Program::Bounds() const
+{
+    std::vector<LatticeBounds> st;
+    for (const Instruction& in : code) {
+        if (in.op == OpcodeKindEnd) {
+            st.push_back(figures[in.figure]->Bounds());
+            continue;
+        }
+        if (in.op == OpcodeKindNot) {
+            st.back() = LatticeBounds::Unbounded();
+            continue;
+        }
+        const LatticeBounds b = st.back();
+        st.pop_back();
+        st.back() = in.op == OpcodeKindAnd ? st.back().Intersect(b) : st.back().Join(b);
+    }
+    return st.size() == 1 ? st[0] : LatticeBounds::Unbounded();
+}
+
+bool Program::RowSpan(int x, int y, int& z0, int& z1, Scratch& s) const
+{
+    Span* st = s.spans.data();
+    size_t top = 0;
+    for (const Instruction& in : code) {
+        switch (in.op) {
+        case OpcodeKindEnd: {
+            Span r{z0, z1};
+            const LatticeBounds& b = figureBounds[in.figure];
+            if (b.bounded) {
+                if (x < b.lo[0] || x > b.hi[0] || y < b.lo[1] || y > b.hi[1]) {
+                    r.z0 = 1;
+                    r.z1 = 0;
+                } else {
+                    r.z0 = std::max(r.z0, b.lo[2]);
+                    r.z1 = std::min(r.z1, b.hi[2]);
+                }
+            }
+            if (r.z0 <= r.z1 && !figures[in.figure]->RowSpan(x, y, r.z0, r.z1)) r.z1 = r.z0 - 1;
+            st[top++] = r;
+            break;
+        }
+        case OpcodeKindNot:
+            st[top - 1] = Span{z0, z1};
+            break;
+        default: {
+            Span& a = st[top - 2];
+            const Span& b = st[top - 1];
+            if (in.op == OpcodeKindAnd) {
+                a.z0 = std::max(a.z0, b.z0);
+                a.z1 = std::min(a.z1, b.z1);
+            } else if (a.z0 > a.z1) {
+                a = b;
+            } else if (b.z0 <= b.z1) {
+                a.z0 = std::min(a.z0, b.z0);
+                a.z1 = std::max(a.z1, b.z1);
+            }
+            --top;
+            break;
+        }
+        }
+    }
+    z0 = st[0].z0;
+    z1 = st[0].z1;
+    return z0 <= z1;
+}
+
+void Program::Print(std::ostream& os) const
+{
+    for (const Instruction& in : code) {
+        if (in.op == OpcodeKindEnd)
+            os << *figures[in.figure];
+        else
+            os << OpcodeInfo(in.op).keyword << "\n";
+    }
+}

@@ -1,0 +1,81 @@
+#ifndef SHAPEGEN_PROGRAM_H
+#define SHAPEGEN_PROGRAM_H
+
+#include <cstddef>
+#include <memory>
+#include <ostream>
+#include <vector>
+
+#include "General/Vect3.h"
+#include "shapegen/Figures/Figure.h"
+#include "shapegen/LatticeBounds.h"
+#include "shapegen/Opcode.h"
+
+// A construction expression compiled once: its figures, owned here in the
+// order written, and a flat postfix sequence of instructions (push figure k,
+// or apply a set operator of the operator table) evaluated by one loop.
+//
+// Evaluation is const and keeps no state: each caller passes its own
+// Scratch (made by MakeScratch), so several threads may evaluate one program
+// at once. AND and OR give the composition triple of their left operand and
+// the angle index of their right one (so the last figure of the sequence
+// decides the angle index); NOT keeps its operand's.
+class Program {
+public:
+    struct Instruction {
+        OpcodeKind op; // OpcodeKindEnd: push figure `figure`
+        size_t figure;
+    };
+    struct Operand {
+        int value;
+        SampleValue sample;
+    };
+    struct Span {
+        int z0, z1; // z0 > z1: no point
+    };
+    // Working room of one evaluating caller.
+    struct Scratch {
+        std::vector<Operand> operands;
+        std::vector<Span> spans;
+        SampleScratch sample;
+    };
+
+    // Appends the figure and an instruction that pushes it.
+    void PushFigure(std::unique_ptr<Figure> f);
+    // Appends a set operator (AND, OR, NOT).
+    void PushOperator(OpcodeKind op);
+    void Clear();
+    // Whether the sequence reduces to exactly one value.
+    bool IsValid() const;
+    // Notes the bounds of every figure; called once the figures are
+    // complete (after their PostInit) and before the first evaluation.
+    void Prepare();
+
+    bool Empty() const { return code.empty(); }
+    const std::vector<Instruction>& Code() const { return code; }
+    const std::vector<std::unique_ptr<Figure>>& Figures() const { return figures; }
+
+    // Room for this program's evaluation.
+    void MakeScratch(Scratch& s) const;
+    // Whether the expression holds lattice point p; value receives the
+    // composition triple and angle index it gives there. The program must be
+    // valid and prepared, s made for it.
+    bool Evaluate(const Vect3<short int>& p, SampleValue& value, Scratch& s) const;
+    // Box of every point the expression can accept: AND intersects, OR
+    // joins, NOT is unbounded.
+    LatticeBounds Bounds() const;
+    // Narrows [z0, z1] to the points of the row (x, y) the expression can
+    // accept, from the figures' bounds and row spans; false when it accepts
+    // none of them.
+    bool RowSpan(int x, int y, int& z0, int& z1, Scratch& s) const;
+    // The name of every entry of the sequence (a figure's name, an
+    // operator's keyword), one per line.
+    void Print(std::ostream& os) const;
+
+private:
+    std::vector<std::unique_ptr<Figure>> figures;
+    std::vector<Instruction> code;
+    std::vector<LatticeBounds> figureBounds;
+};
+
+#endif

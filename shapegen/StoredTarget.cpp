@@ -1,0 +1,93 @@
+#include "shapegen/StoredTarget.h"
+
+#include <algorithm>
+#include <memory>
+#include <set>
+
+#include "General/Messages.h"
+#include "meshconv/VisualFile.h"
+#include "shapegen/Figures/FigureFiled.h"
+
+StoredTarget::StoredTarget() : ConstructTarget(nullptr), taken(false) {}
+
+bool StoredTarget::FromString(const char* fileName)
+{
+    AbstractTarget::Init();
+    target.clear();
+    taken = false;
+    receipt = fileName;
+    std::unique_ptr<Figure> created(Figure::Create("FromFile"));
+    FigureFiled* file = dynamic_cast<FigureFiled*>(created.get());
+    if (file == nullptr || !file->LoadFile(fileName)) return false;
+    target.assign(file->GetDipoles().begin(), file->GetDipoles().end());
+    core.LoadVectors(file->A1(), file->A2(), file->Dx(), file->X0());
+    if (!BoxFits()) {
+        Message("StoredTarget::FromString. The dipoles of file %s do not fit a target.\n", fileName);
+        target.clear();
+        return false;
+    }
+    taken = true;
+    return true;
+}
+
+bool StoredTarget::FromVisualFile(VisualFile& model)
+{
+    AbstractTarget::Init();
+    target.clear();
+    taken = false;
+    if (!model.PrepareLattice()) {
+        Message("StoredTarget::FromVisualFile. The model gives no lattice.\n");
+        return false;
+    }
+    // The model lists its points in sampling order; a target keeps them in
+    // point order, one per point.
+    std::set<DipoleIndexed> points;
+    for (size_t i = 0; i < model.GetIxyzSize(); ++i) points.insert(DipoleIndexed(model.Ixyz(i)));
+    target.assign(points.begin(), points.end());
+    if (!BoxFits()) {
+        Message("StoredTarget::FromVisualFile. The lattice of the model does not fit a target.\n");
+        target.clear();
+        return false;
+    }
+    taken = true;
+    return true;
+}
+
+Vect6<int> StoredTarget::StoredBox() const
+{
+    Vect6<int> box = IxyzMinmax();
+    for (size_t k = 0; k < 3; ++k) {
+        box.data[2 * k] = std::min(box.data[2 * k], 1);
+        box.data[2 * k + 1] = std::max(box.data[2 * k + 1], 1);
+    }
+    return box;
+}
+
+bool StoredTarget::BoxFits() const
+{
+    const Vect6<int> box = StoredBox();
+    return BoxFitsTarget(Vect3<double>(box.data[0], box.data[2], box.data[4]),
+                         Vect3<double>(box.data[1], box.data[3], box.data[5]));
+}
+
+void StoredTarget::PostBuild()
+{
+    SetMinmax(StoredBox());
+    AllocateArrays();
+    core.nat0 = static_cast<uint32_t>(target.size());
+    if (iocc == nullptr)
+        Message("StoredTarget::PostBuild. Cannot allocate the occupancy map of %u cells.\n",
+                static_cast<unsigned>(core.nat));
+    else
+        for (size_t i = 0; i < target.size(); ++i) iocc[GetDipoleRelativeLinearAddress(static_cast<int>(i), false)] = 1;
+    std::set<unsigned int> used;
+    ianiso = TargetIsIsotropic;
+    for (const DipoleIndexed& d : target) {
+        used.insert({d.mx, d.my, d.mz});
+        if (d.mx != d.my || d.my != d.mz) ianiso = TargetIsAnisotropic;
+    }
+    core.ncomp_need = static_cast<uint16_t>(used.size());
+    angles.clear();
+}
+
+void StoredTarget::SayHello(FILE* f) { std::fprintf(f, " >Stored target = %s.\n", receipt.c_str()); }

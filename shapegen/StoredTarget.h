@@ -1,0 +1,50 @@
+#ifndef SHAPEGEN_STOREDTARGET_H
+#define SHAPEGEN_STOREDTARGET_H
+
+#include <cstdio>
+#include <string>
+
+#include "shapegen/ConstructTarget.h"
+
+class VisualFile;
+
+// A target whose dipoles are given rather than constructed: a shape file
+// read back, or the lattice of a voxelized graphics model. The dipoles stay
+// where they are: PostBuild completes the target around them, with a box
+// that spans the dipoles and the cell (1, 1, 1) (so a completed target read
+// back gets its box again, unless it was extended by empty cells at its
+// upper end), each extent rounded up to a transform size, and the occupancy
+// map relative to the box's lower corner. Saving and the VTK export work as
+// for a constructed target.
+//
+// Calling order: FromString (a file name) or FromVisualFile, Build (does
+// nothing: true when dipoles were taken), PostBuild, then Save or SaveVtr.
+class StoredTarget : public ConstructTarget {
+public:
+    StoredTarget();
+
+    using ConstructTarget::FromString;
+    // Reads the shape file fileName as the FromFile figure reads it: the
+    // points, composition triples and the four lattice vectors (angle
+    // indices are not read back: the dipoles get -1). False with a message
+    // when the file cannot be opened or its dipoles do not fit a target.
+    bool FromString(const char* fileName) override;
+    // Takes the lattice points of a model (prepared here when needed), each
+    // with composition (1, 1, 1) and angle index -1, and the unit lattice.
+    // False with a message when the model gives no lattice.
+    bool FromVisualFile(VisualFile& model);
+
+    bool Build() override { return taken; }
+    void PostBuild() override;
+    void SayHello(FILE* f) override;
+
+private:
+    // Whether the box of the dipoles (with the cell (1, 1, 1)) fits a target.
+    bool BoxFits() const;
+    // Box of the dipoles widened to hold the cell (1, 1, 1).
+    Vect6<int> StoredBox() const;
+
+    bool taken;
+};
+
+#endif

@@ -1,0 +1,77 @@
+// The rule that sends lines through a scratch block, and its bound.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "fftkit/GpfaLines.h"
+
+namespace {
+
+TEST(GpfaBlockingTest, TheRuleGathersWhereTheStridesThrashTheCache)
+{
+    struct Row {
+        const char* what;
+        int n, inc, jump;
+        int lines, stride; // 0, 0: in place
+    };
+    const Row rows[] = {
+        {"short contiguous lines stay", 32, 1, 32, 0, 0},
+        {"the shortest gathered contiguous lines", 48, 1, 48, 64, 68},
+        {"contiguous lines of 60", 60, 1, 60, 64, 68},
+        {"contiguous lines of 256: half a block fits", 256, 1, 256, 32, 36},
+        {"contiguous lines of 2048", 2048, 1, 2048, 4, 8},
+        {"contiguous lines too long for two in a block", 4096, 1, 4096, 0, 0},
+        {"contiguous lines apart from each other", 64, 1, 100, 64, 68},
+        {"lines side by side within 512 KiB", 128, 128, 1, 0, 0},
+        {"lines side by side spanning 512 KiB exactly", 128, 256, 1, 0, 0},
+        {"lines side by side spanning more", 128, 257, 1, 64, 68},
+        {"z lines of 64 x 64 x 64", 64, 4096, 1, 64, 68},
+        {"z lines of length 2", 2, 40960, 1, 64, 68},
+        {"y lines of 256 x 256", 256, 256, 1, 32, 36},
+        {"length 1 is never transformed", 1, 1000000, 1, 0, 0},
+        {"other layouts stay", 64, 3, 7, 0, 0},
+        {"interleaved lines stay", 64, 2, 1, 0, 0},
+    };
+    for (const Row& r : rows) {
+        const gpfa::Blocking b = gpfa::ChooseBlocking(r.n, r.inc, r.jump);
+        EXPECT_EQ(b.lines, r.lines) << r.what;
+        EXPECT_EQ(b.stride, r.stride) << r.what;
+    }
+}
+
+TEST(GpfaBlockingTest, EveryBlockFitsTheBoundWithWholeAvxPairs)
+{
+    for (int n = 2; n <= 16384; ++n) {
+        const gpfa::Blocking b = gpfa::BlockOf(n, gpfa::maxBlockLines);
+        if (b.lines == 0) {
+            // Not even two lines of n fit.
+            EXPECT_GT(static_cast<size_t>(n) * 6 * sizeof(Complex), gpfa::scratchBytes) << n;
+            continue;
+        }
+        EXPECT_LE(b.Elements(n) * sizeof(Complex), gpfa::scratchBytes) << n;
+        EXPECT_GE(b.lines, 2) << n;
+        EXPECT_LE(b.lines, gpfa::maxBlockLines) << n;
+        EXPECT_EQ(b.stride % 2, 0) << n;
+        // Twice the lines would not fit: the block is as large as allowed.
+        if (b.lines < gpfa::maxBlockLines) {
+            EXPECT_GT(static_cast<size_t>(n) * (2 * b.lines + 4) * sizeof(Complex), gpfa::scratchBytes) << n;
+        }
+    }
+}
+
+TEST(GpfaBlockingTest, LotsAreHandedOutInBlocks)
+{
+    const gpfa::LotChunks gathered = gpfa::ChunksOf(100, gpfa::Blocking{32, 36});
+    EXPECT_EQ(gathered.Items(), 4);
+    EXPECT_EQ(gathered.First(3), 96);
+    EXPECT_EQ(gathered.Last(3), 100);
+    EXPECT_EQ(gathered.Last(2), 96);
+    const gpfa::LotChunks inPlace = gpfa::ChunksOf(64, gpfa::Blocking{0, 0});
+    EXPECT_EQ(inPlace.Items(), 1);
+    EXPECT_EQ(inPlace.Last(0), 64);
+    EXPECT_EQ(gpfa::ChunksOf(0, gpfa::Blocking{0, 0}).Items(), 0);
+}
+
+} // namespace

@@ -1,0 +1,147 @@
+// Every construction string of the corpus (tests/golden/corpus.txt: the
+// shipped pool, the docs' examples, the fuzz seeds and the figure texts of
+// the test tables) builds the target it built when its expected result was
+// recorded (tests/golden/expected.txt): the same status, the same shape file
+// byte for byte (kept as its SHA-256), the same solver-facing facts and the
+// same messages.
+//
+// To record the results again on purpose, after a deliberate change:
+//   tests/golden/regenerate.sh [BUILD_DIR]
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "General/Vect3.h"
+#include "shapegen/ConstructTarget.h"
+#include "tests/util/Sha256.h"
+#include "tests/util/TestUtil.h"
+
+namespace {
+
+const std::string corpusFile = std::string(DDA_SOURCE_DIR) + "/tests/golden/corpus.txt";
+const std::string expectedFile = std::string(DDA_SOURCE_DIR) + "/tests/golden/expected.txt";
+
+struct Entry {
+    int line;  // in corpus.txt
+    int limit; // the limits are -limit..limit on every axis
+    std::string text;
+};
+
+void PrintTo(const Entry& e, std::ostream* os) { *os << "corpus.txt:" << e.line << ": " << e.text; }
+
+std::vector<Entry> ReadCorpus()
+{
+    std::vector<Entry> entries;
+    std::istringstream in(testutil::ReadFile(corpusFile));
+    std::string line;
+    for (int n = 1; std::getline(in, line); ++n) {
+        if (line.empty() || line[0] == '#') continue;
+        const size_t tab = line.find('\t');
+        if (tab == std::string::npos) continue;
+        entries.push_back({n, std::atoi(line.substr(0, tab).c_str()), line.substr(tab + 1)});
+    }
+    return entries;
+}
+
+// The key of an entry in expected.txt.
+std::string Key(const Entry& e) { return std::to_string(e.limit) + "\t" + e.text; }
+
+// What building an entry gives, as one tab-separated record: status,
+// dipoles, the solver-facing facts after PostBuild, the SHA-256 of the shape
+// file ("-" when none was written) and of the messages.
+struct Outcome {
+    std::string record;
+    std::string messages;
+};
+
+Outcome Build(const Entry& e)
+{
+    const std::string runDir = std::string(DDA_DATA_DIR) + "/../run";
+    testutil::TempDir dir;
+    const std::string shapeFile = dir.File("target.out");
+    char old[4096];
+    Outcome o;
+    if (::getcwd(old, sizeof old) == nullptr || ::chdir(runDir.c_str()) != 0) {
+        o.record = "cannot enter " + runDir;
+        return o;
+    }
+    const double l = e.limit;
+    ConstructTarget t(nullptr, Vect3<double>(-l, -l, -l), Vect3<double>(l, l, l));
+    std::string shape = "-";
+    std::ostringstream facts;
+    {
+        testutil::CaptureStream err(2);
+        if (t.FromString(e.text) && t.Build()) {
+            t.PostBuild();
+            if (t.Save(shapeFile.c_str())) shape = testutil::Sha256(testutil::ReadFile(shapeFile));
+            facts << "nat0=" << t.Nat0() << " box=" << t.Nx() << "x" << t.Ny() << "x" << t.Nz()
+                  << " ncomp=" << t.NcompNeed() << " aniso=" << static_cast<int>(t.Ianiso())
+                  << " jpbc=" << static_cast<int>(t.Jpbc()) << " angles=" << t.Angles().size();
+        } else {
+            facts << "not built";
+        }
+        o.messages = err.Text();
+    }
+    if (::chdir(old) != 0) o.messages += "\n(cannot return to the working directory)";
+    std::ostringstream r;
+    r << "status=" << static_cast<int>(t.GetStatus()) << "\tdipoles=" << t.Dipoles().size() << "\t" << facts.str()
+      << "\t" << shape << "\t" << testutil::Sha256(o.messages);
+    o.record = r.str();
+    return o;
+}
+
+std::map<std::string, std::string> ReadExpected()
+{
+    std::map<std::string, std::string> expected;
+    std::istringstream in(testutil::ReadFile(expectedFile));
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        // LIMIT \t TEXT \t record (the record has four tabs of its own).
+        size_t cut = line.size();
+        for (int tabs = 0; tabs < 5 && cut != std::string::npos; ++tabs) cut = line.rfind('\t', cut - 1);
+        if (cut == std::string::npos) continue;
+        expected[line.substr(0, cut)] = line.substr(cut + 1);
+    }
+    return expected;
+}
+
+bool Regenerating() { return std::getenv("DDA_REGENERATE_GOLDEN") != nullptr; }
+
+class GoldenCorpus : public ::testing::TestWithParam<Entry> {};
+
+TEST_P(GoldenCorpus, BuildsAsRecorded)
+{
+    if (Regenerating()) GTEST_SKIP() << "regenerating";
+    static const std::map<std::string, std::string> expected = ReadExpected();
+    const Entry& e = GetParam();
+    const auto it = expected.find(Key(e));
+    ASSERT_NE(it, expected.end()) << "no recorded result; run tests/golden/regenerate.sh";
+    const Outcome o = Build(e);
+    EXPECT_EQ(o.record, it->second) << "messages:\n" << o.messages;
+}
+
+std::string Name(const ::testing::TestParamInfo<Entry>& info) { return "line" + std::to_string(info.param.line); }
+
+INSTANTIATE_TEST_SUITE_P(Corpus, GoldenCorpus, ::testing::ValuesIn(ReadCorpus()), Name);
+
+// Writes expected.txt from the code as it is (regenerate.sh runs it).
+TEST(GoldenCorpusRecord, Regenerate)
+{
+    if (!Regenerating()) GTEST_SKIP() << "runs only to record the results (DDA_REGENERATE_GOLDEN)";
+    std::ostringstream out;
+    out << "# Recorded by tests/golden/regenerate.sh: LIMIT, STRING, status, dipoles, facts after PostBuild,\n"
+        << "# SHA-256 of the shape file and of the messages (tab-separated).\n";
+    for (const Entry& e : ReadCorpus()) out << Key(e) << "\t" << Build(e).record << "\n";
+    ASSERT_TRUE(testutil::WriteFile(expectedFile, out.str()));
+}
+
+} // namespace

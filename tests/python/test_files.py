@@ -1,0 +1,94 @@
+"""Shape files and VTK series written, shape files read back, OBJ models
+voxelized as the mesh converter does."""
+import numpy as np
+import pytest
+
+import ddatools
+from conftest import read_shape_points, run_program
+
+BRICK_SHAPE = """>Brick(z,2,1,1,0)&Compose(2,3,2);
+3 = NAT
+     1.000000  0.000000  0.000000 = A_1 vector
+     0.000000  1.000000  0.000000 = A_2 vector
+     1.000000  1.000000  1.000000 = lattice spacings (d_x,d_y,d_z)/d
+    -2.000000 -1.000000 -1.000000 = lattice offset x0(1-3) = (x_TF,y_TF,z_TF)/d for dipole 0 0 0
+     JA  IX  IY  IZ ICOMP(x,y,z)
+     0     1     1     1   2   3   2   -1
+     1     2     1     1   2   3   2   -1
+     2     3     1     1   2   3   2   -1
+"""
+
+
+@pytest.fixture
+def brick():
+    with pytest.warns(ddatools.LibraryWarning):
+        return ddatools.build("Brick(z,2,1,1,0)&Compose(2,3,2);", limits=4)
+
+
+def test_save_writes_the_completed_target_with_the_string_as_heading(brick, tmp_path):
+    brick.save(str(tmp_path / "b.out"))
+    assert (tmp_path / "b.out").read_text() == BRICK_SHAPE
+
+
+def test_save_to_an_unwritable_path_raises_with_the_librarys_message(brick):
+    with pytest.raises(OSError) as e:
+        brick.save("/nonexistent/b.out")
+    assert str(e.value) == "AbstractTarget::Save. Cannot open file /nonexistent/b.out."
+
+
+def test_save_vtr_writes_both_series(brick, tmp_path):
+    prefix = tmp_path / "b"
+    brick.save_vtr(str(prefix))
+    for name in ("b_1.vtr", "b.pvd", "b.Axes_1.vtr", "b.Axes.pvd"):
+        assert (tmp_path / name).stat().st_size > 0, name
+
+
+def test_load_gives_back_what_save_wrote(tmp_path):
+    t = ddatools.build("Ellipsoid(z,5,4,3,0)&ShiftA(9,2,1);")
+    t.save(str(tmp_path / "e.out"))
+    back = ddatools.load(str(tmp_path / "e.out"))
+    np.testing.assert_array_equal(back.points, t.points)
+    np.testing.assert_array_equal(back.compositions, t.compositions)
+    np.testing.assert_array_equal(back.occupancy(), t.occupancy())
+    assert (back.box, back.a1, back.a2, back.dx, back.x0) == (t.box, t.a1, t.a2, t.dx, t.x0)
+    assert (back.anisotropy, back.ncomp) == (t.anisotropy, t.ncomp)
+    assert back.text == str(tmp_path / "e.out")
+
+
+def test_load_keeps_points_below_the_first_cell(tmp_path):
+    (tmp_path / "s.out").write_text(">\n2 = NAT\n1 0 0\n0 1 0\n1 1 1\n0.5 0 0\nJA\n"
+                                    "0 -2 0 3 1 2 1 -1\n1 1 1 1 1 1 1 -1\n")
+    t = ddatools.load(str(tmp_path / "s.out"))
+    np.testing.assert_array_equal(t.points, [[-2, 0, 3], [1, 1, 1]])
+    assert t.x0 == (0.5, 0.0, 0.0)
+    assert t.box == (4, 2, 3)
+    assert t.anisotropy == "anisotropic"
+    occ = t.occupancy()
+    assert occ.sum() == 2 and occ[0, 0, 2] and occ[3, 1, 0]
+
+
+def test_load_of_a_missing_file_raises_with_the_librarys_message():
+    with pytest.raises(OSError) as e:
+        ddatools.load("/nonexistent/t.out")
+    assert str(e.value) == "FromFile::Load. Cannot open file /nonexistent/t.out."
+
+
+@pytest.mark.parametrize("scale", [1.0, 2.0])
+def test_voxelize_gives_the_mesh_converters_points(cube_obj, tmp_path, scale):
+    result = run_program("meshvox", [cube_obj, tmp_path / "cube.txt", scale], tmp_path)
+    assert result.returncode == 0, result.stderr
+    expected = sorted(row[:3] for row in read_shape_points(tmp_path / "cube.txt"))
+    t = ddatools.voxelize(str(cube_obj), scale=scale)
+    assert len(t) == len(expected) > 0
+    np.testing.assert_array_equal(t.points, expected)
+    assert (t.compositions == 1).all()
+    assert (t.a1, t.a2, t.dx, t.x0) == ((1, 0, 0), (0, 1, 0), (1, 1, 1), (0, 0, 0))
+
+
+def test_voxelize_refusals(tmp_path):
+    with pytest.raises(OSError) as e:
+        ddatools.voxelize("/nonexistent/m.obj")
+    assert str(e.value) == "cannot open input file /nonexistent/m.obj."
+    for scale in (0.0, -1.0, float("nan"), float("inf")):
+        with pytest.raises(ValueError):
+            ddatools.voxelize("/nonexistent/m.obj", scale=scale)

@@ -1,0 +1,110 @@
+// A target read back from a shape file, or taken from a voxelized model: the
+// dipoles stay where they were stored and the completion builds the box and
+// the occupancy map around them.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "meshconv/VisualFileObj.h"
+#include "shapegen/ConstructTarget.h"
+#include "shapegen/StoredTarget.h"
+#include "tests/util/TestUtil.h"
+
+namespace {
+
+std::vector<unsigned char> Occupancy(AbstractTarget& t)
+{
+    return std::vector<unsigned char>(t.Iocc(), t.Iocc() + t.Nat());
+}
+
+// A completed target, one figure away from the origin so
+// that the shift and the offset are not trivial.
+void BuildCompleted(ConstructTarget& t)
+{
+    ASSERT_TRUE(t.FromString(std::string("Ellipsoid(z,5,4,3,0)&ShiftA(3,2,1) OR Brick(x,3,3,3,0)&Compose(2,2,2);")));
+    ASSERT_TRUE(t.Build());
+    t.PostBuild();
+}
+
+} // namespace
+
+TEST(StoredTarget, ReadsBackACompletedTargetAsItWasSaved)
+{
+    testutil::TempDir dir;
+    ConstructTarget built(nullptr, Vect3<double>(-16, -16, -16), Vect3<double>(16, 16, 16));
+    BuildCompleted(built);
+    built.X0().Set(0.5, -2.0, 7.25); // any offset the file carries comes back
+    ASSERT_TRUE(built.Save(dir.File("t.out").c_str()));
+
+    StoredTarget stored;
+    ASSERT_TRUE(stored.FromString(dir.File("t.out")));
+    ASSERT_TRUE(stored.Build());
+    stored.PostBuild();
+
+    ASSERT_EQ(stored.Dipoles().size(), built.Dipoles().size());
+    for (size_t i = 0; i < built.Dipoles().size(); ++i) {
+        EXPECT_EQ(stored.GetIxyz(i), built.GetIxyz(i)) << i;
+        EXPECT_EQ(stored.GetIcomp(i), built.GetIcomp(i)) << i;
+    }
+    EXPECT_EQ(stored.X0(), built.X0());
+    EXPECT_EQ(stored.A1(), built.A1());
+    EXPECT_EQ(stored.Dx(), built.Dx());
+    EXPECT_EQ(stored.Nx(), built.Nx());
+    EXPECT_EQ(stored.Ny(), built.Ny());
+    EXPECT_EQ(stored.Nz(), built.Nz());
+    EXPECT_EQ(stored.Nat0(), built.Nat0());
+    // The left operand of OR gives every dipole its composition: one index
+    // is stored, though the string names two.
+    EXPECT_EQ(stored.NcompNeed(), 1);
+    EXPECT_EQ(Occupancy(stored), Occupancy(built));
+    EXPECT_EQ(stored.Receipt(), dir.File("t.out"));
+}
+
+TEST(StoredTarget, KeepsPointsBelowTheFirstCellAndMapsThemFromTheBoxCorner)
+{
+    testutil::TempDir dir;
+    ASSERT_TRUE(testutil::WriteFile(dir.File("s.out"), ">\n2 = NAT\n1 0 0\n0 1 0\n1 1 1\n0 0 0\nJA\n"
+                                                       "0 -2 0 3 1 2 1 -1\n1 1 1 1 1 1 1 -1\n"));
+    StoredTarget t;
+    ASSERT_TRUE(t.FromString(dir.File("s.out")));
+    t.PostBuild();
+    EXPECT_EQ(t.GetIxyz(0), Vect3<short int>(-2, 0, 3));
+    // Box x -2..1 (4), y 0..1 (2), z 1..3 (3) with the cell (1, 1, 1).
+    EXPECT_EQ(t.Nx(), 4);
+    EXPECT_EQ(t.Ny(), 2);
+    EXPECT_EQ(t.Nz(), 3);
+    EXPECT_EQ(t.Ianiso(), TargetIsAnisotropic);
+    EXPECT_EQ(t.NcompNeed(), 2);
+    std::vector<unsigned char> expected(24, 0);
+    expected[(0 * 2 + 0) * 3 + 2] = 1; // (-2, 0, 3)
+    expected[(3 * 2 + 1) * 3 + 0] = 1; // (1, 1, 1)
+    EXPECT_EQ(Occupancy(t), expected);
+}
+
+TEST(StoredTarget, RefusesAFileThatCannotBeOpened)
+{
+    StoredTarget t;
+    testutil::CaptureStream err(2);
+    EXPECT_FALSE(t.FromString(std::string("/nonexistent/t.out")));
+    EXPECT_EQ(err.Text(), "FromFile::Load. Cannot open file /nonexistent/t.out.\n");
+    EXPECT_FALSE(t.Build());
+}
+
+TEST(StoredTarget, TakesTheLatticeOfAModelInPointOrder)
+{
+    VisualFileObj model;
+    ASSERT_TRUE(model.Read(std::string(DDA_SOURCE_DIR) + "/Misc/test.obj"));
+    StoredTarget t;
+    ASSERT_TRUE(t.FromVisualFile(model));
+    ASSERT_EQ(t.Dipoles().size(), model.GetIxyzSize());
+    ASSERT_FALSE(t.Dipoles().empty());
+    for (size_t i = 1; i < t.Dipoles().size(); ++i) EXPECT_TRUE(t.Dipoles()[i - 1] < t.Dipoles()[i]) << i;
+    for (size_t i = 0; i < model.GetIxyzSize(); ++i) {
+        const size_t k = t.GetDipoleIndex(model.Ixyz(i));
+        ASSERT_LT(k, t.Dipoles().size()) << i;
+        EXPECT_EQ(t.GetIcomp(k), Vect3<unsigned char>(1, 1, 1));
+        EXPECT_EQ(t.GetAngleIndex(k), -1);
+    }
+}
