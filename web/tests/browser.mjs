@@ -175,3 +175,50 @@ export async function waitForFile(dir, name, millis = 10000) {
   }
   throw new Error(`no download ${name} in ${dir}`);
 }
+
+// Waits until the editor's text is drawn or refused and nothing waits.
+export function settle(page, timeout = 120000) {
+  return page.waitForFunction(
+    () => document.body.dataset.state === 'idle' && document.body.dataset.text === document.getElementById('input').value,
+    { timeout },
+  );
+}
+
+// Replaces the editor's text by typing it, as a user would (the completion
+// list closed after it); `settled` waits for the page to show it.
+export async function typeText(page, text, settled = true) {
+  await page.click('#input');
+  await page.keyboard.down('Control');
+  await page.keyboard.press('KeyA');
+  await page.keyboard.up('Control');
+  await page.keyboard.press('Backspace');
+  await page.keyboard.type(text);
+  await page.keyboard.press('Escape');
+  if (settled) await settle(page);
+}
+
+// The page built in `site`, served and opened in a fresh headless browser
+// once its first target is shown: { page, url, close }.
+export async function openPlayground(site, viewport = { width: 1280, height: 760 }, prepare = async () => {}) {
+  const server = await serve(site);
+  const chrome = await launch(join(site, 'npm'));
+  const page = await chrome.browser.newPage();
+  await prepare(page);
+  await page.setViewport(viewport);
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  await page.goto(url, { waitUntil: 'load' });
+  await settle(page);
+  return {
+    page,
+    url,
+    async close() {
+      await chrome.close();
+      server.close();
+    },
+  };
+}
+
+// Waits for the frame after the next one, so that what changed is drawn.
+export function nextFrames(page) {
+  return page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+}

@@ -9,7 +9,7 @@ import assert from 'node:assert/strict';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { Skip, launch, locate, nativeShapeFiles, natOf, readPng, serve, waitForFile } from './browser.mjs';
+import { Skip, locate, nativeShapeFiles, natOf, nextFrames, openPlayground, readPng, settle, typeText, waitForFile } from './browser.mjs';
 
 const paths = locate(process.argv);
 if (paths.missing) {
@@ -17,33 +17,11 @@ if (paths.missing) {
   process.exit(Skip);
 }
 
-let server;
-let chrome;
+let playground;
 let page;
-let url;
 const consoleErrors = [];
 const downloads = mkdtempSync(join(tmpdir(), 'playground-downloads-'));
-
-// Replaces the editor's text by typing it, as a user would, and waits
-// until the page has drawn (or refused) what was typed.
-async function type(text) {
-  await page.click('#input');
-  await page.keyboard.down('Control');
-  await page.keyboard.press('KeyA');
-  await page.keyboard.up('Control');
-  await page.keyboard.press('Backspace');
-  await page.keyboard.type(text);
-  await page.keyboard.press('Escape'); // closes the completion list
-  await settle();
-}
-
-// Waits until the editor's text is drawn or refused and nothing waits.
-async function settle() {
-  await page.waitForFunction(
-    () => document.body.dataset.state === 'idle' && document.body.dataset.text === document.getElementById('input').value,
-    { timeout: 60000 },
-  );
-}
+const type = (text) => typeText(page, text);
 
 // The expected text of a download; UPDATE_GOLDEN=1 records it on purpose.
 const Golden = join(import.meta.dirname, '..', '..', 'tests', 'data', 'web');
@@ -57,25 +35,20 @@ const text = (selector) => page.$eval(selector, (e) => e.textContent);
 const visible = (selector) => page.$eval(selector, (e) => !e.hidden);
 
 before(async () => {
-  server = await serve(paths.site);
-  url = `http://127.0.0.1:${server.address().port}/`;
-  chrome = await launch(paths.npm);
-  page = await chrome.browser.newPage();
-  page.on('console', (m) => {
-    if (m.type() === 'error') consoleErrors.push(m.text());
+  playground = await openPlayground(paths.site, { width: 1280, height: 760 }, async (p) => {
+    p.on('console', (m) => {
+      if (m.type() === 'error') consoleErrors.push(m.text());
+    });
+    p.on('pageerror', (e) => consoleErrors.push(String(e)));
+    p.on('requestfailed', (r) => consoleErrors.push(`request failed: ${r.url()}`));
+    const cdp = await p.createCDPSession();
+    await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
   });
-  page.on('pageerror', (e) => consoleErrors.push(String(e)));
-  page.on('requestfailed', (r) => consoleErrors.push(`request failed: ${r.url()}`));
-  const cdp = await page.createCDPSession();
-  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
-  await page.setViewport({ width: 1280, height: 760 });
-  await page.goto(url, { waitUntil: 'load' });
-  await settle();
+  page = playground.page;
 });
 
 after(async () => {
-  if (chrome) await chrome.close();
-  if (server) server.close();
+  if (playground) await playground.close();
   rmSync(downloads, { recursive: true, force: true });
 });
 
@@ -124,7 +97,7 @@ test('an example from the menu renders, data file included', async () => {
   const index = examples.findIndex((e) => e.text.startsWith('Aggregate(1,../Misc/onion.txt)'));
   assert.ok(index >= 0);
   await page.select('#examples', String(index));
-  await settle();
+  await settle(page);
   assert.equal(await page.$eval('#input', (e) => e.value), examples[index].text);
   const [native] = nativeShapeFiles(paths, [examples[index].text]);
   assert.equal(await count(), natOf(native));
@@ -153,7 +126,7 @@ test('the cut plane hides part of the target and the view is not blank', async (
   await type('Ellipsoid(z,20,20,20,0);');
   const whole = readPng(await page.screenshot());
   await page.click('#cut-on');
-  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+  await nextFrames(page);
   const cut = readPng(await page.screenshot({ path: join(paths.site, 'playground-test.png') }));
   // The view's pixels that are not its background, in the two shots.
   const view = await page.$eval('#view', (c) => {

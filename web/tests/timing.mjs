@@ -3,7 +3,7 @@
 // the page's own figures are read: the module's build time and the time from
 // the keystroke to the drawn frame (the 150 ms pause after typing included).
 //   node timing.mjs --site BUILD-WEB [--runs N] [STRING ...]
-import { Skip, launch, serve } from './browser.mjs';
+import { Skip, openPlayground, settle, typeText } from './browser.mjs';
 import { existsSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 
@@ -24,39 +24,24 @@ if (!existsSync(join(site, 'ddaweb.wasm'))) {
 }
 
 const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
-const server = await serve(site);
-const chrome = await launch(join(site, 'npm'));
+const { page, close } = await openPlayground(site);
 try {
-  const page = await chrome.browser.newPage();
-  await page.setViewport({ width: 1280, height: 760 });
-  await page.goto(`http://127.0.0.1:${server.address().port}/`);
-  const idle = () =>
-    page.waitForFunction(
-      () => document.body.dataset.state === 'idle' && document.body.dataset.text === document.getElementById('input').value,
-      { timeout: 120000 },
-    );
-  await idle();
   for (const text of strings) {
-    await page.click('#input');
-    await page.keyboard.down('Control');
-    await page.keyboard.press('KeyA');
-    await page.keyboard.up('Control');
-    await page.keyboard.type(text.slice(0, -1));
-    await page.keyboard.press('Escape');
-    await idle();
+    await typeText(page, text.slice(0, -1));
     const build = [];
     const total = [];
     const phases = [];
     let count = 0;
     for (let r = 0; r < runs; ++r) {
       await page.keyboard.type(text.slice(-1));
-      await idle();
-      build.push(Number(await page.$eval('#timing', (e) => e.dataset.build)));
-      total.push(Number(await page.$eval('#timing', (e) => e.dataset.total)));
+      await settle(page);
+      const timing = await page.$eval('#timing', (e) => ({ ...e.dataset }));
+      build.push(Number(timing.build));
+      total.push(Number(timing.total));
+      phases.push(`${timing.received}/${timing.shown}/${timing.cubes}`);
       count = await page.$eval('#count', (e) => Number(e.dataset.count));
-      phases.push(await page.$eval('#timing', (e) => `${e.dataset.received}/${e.dataset.shown}/${e.dataset.cubes}`));
       await page.keyboard.press('Backspace');
-      await idle();
+      await settle(page);
     }
     console.log(
       `${text}  ${count} dipoles  build ${median(build).toFixed(0)} ms  keystroke to drawn ${median(total).toFixed(0)} ms` +
@@ -65,6 +50,5 @@ try {
     );
   }
 } finally {
-  await chrome.close();
-  server.close();
+  await close();
 }
