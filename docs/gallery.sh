@@ -50,3 +50,10 @@ xvfb-run -a bash -c '
   done < "$1"
   exit $status' _ "$list"
 echo "gallery: $(wc -l < "$list") pictures in docs/images/"
+
+# The Python session's pictures (docs/python.md), drawn by the session itself.
+if [ -d "$build/python" ]; then
+  PYTHONPATH=$(cd "$build/python" && pwd) /usr/bin/python3 docs/python_session.py docs/python.md "$work/python"
+  cp "$work/python"/*.png docs/images/
+  echo "gallery: the Python session's pictures in docs/images/"
+fi

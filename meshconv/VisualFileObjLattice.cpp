@@ -4,6 +4,7 @@
 
 #include "General/Definitions.h"
 #include "General/Messages.h"
+#include "General/OutputFile.h"
 #include "meshconv/ClosedMeshCrossings.h"
 #include "meshconv/VisualFileObj.h"
 
@@ -173,35 +174,58 @@ bool VisualFileObj::Prepare()
 
 bool VisualFileObj::VoxlatWrite(const std::string& FileName)
 {
-    FILE* f = std::fopen(FileName.c_str(), "w");
-    if (f == nullptr) {
-        Message("Cannot open output file %s.\n", FileName.c_str());
+    // The previous file stays as it is until the new one is whole, also when
+    // the model is refused below.
+    OutputFile out;
+    if (!out.Open(FileName)) {
+        Message("Cannot open output file %s: %s.\n", FileName.c_str(), out.Reason().c_str());
         return false;
     }
-    if (!bPrepared && !Prepare()) {
-        std::fclose(f);
-        return false;
+    if (!bPrepared && !Prepare()) return false;
+    {
+        MessageBuffer listing;
+        for (size_t i = 0; i < ixyz.size(); ++i) {
+            char row[96];
+            char* p = FormatInt(row, static_cast<long long>(i), 7);
+            for (int k = 0; k < 3; ++k) {
+                *p++ = ' ';
+                p = FormatInt(p, ixyz[i].data[k], 5);
+            }
+            *p++ = '\n';
+            listing.Put(row, static_cast<size_t>(p - row));
+            listing.Spill();
+        }
     }
-    for (size_t i = 0; i < ixyz.size(); ++i)
-        Message("%7d %5d %5d %5d\n", static_cast<int>(i), ixyz[i].data[0], ixyz[i].data[1], ixyz[i].data[2]);
 
-    std::fprintf(f, ">PIPOBJ: point-in-polyhedron: NBX, NBY, NBZ=%4d%4d%4d\n", static_cast<int>(nbx),
-                 static_cast<int>(nby), static_cast<int>(nbz));
-    std::fprintf(f, "%7d = NAT\n", static_cast<int>(nat_sum));
-    std::fprintf(f, "%9.4lf%9.4lf%9.4lf = A_1 vector\n", 1.0, 0.0, 0.0);
-    std::fprintf(f, "%9.4lf%9.4lf%9.4lf = A_2 vector\n", 0.0, 1.0, 0.0);
+    // Counts and indices too wide for their columns get a blank of their
+    // own, so that the numbers never run together.
+    out.Put(">PIPOBJ: point-in-polyhedron: NBX, NBY, NBZ=");
+    out.PutInt(static_cast<long long>(nbx), 4);
+    out.PutIntColumn(static_cast<long long>(nby), 4);
+    out.PutIntColumn(static_cast<long long>(nbz), 4);
+    out.Put('\n');
+    out.PutInt(static_cast<long long>(nat_sum), 7);
+    out.Put(" = NAT\n");
+    const double a1[3] = {1.0, 0.0, 0.0}, a2[3] = {0.0, 1.0, 0.0};
     // The indices are those of the unit lattice.
-    std::fprintf(f, "%9.6lf%9.6lf%9.6lf = lattice spacings (d_x,d_y,d_z)/d\n", 1.0, 1.0, 1.0);
-    std::fprintf(f, "%9.6lf%9.6lf%9.6lf = lattice offset x0(1-3) = (x_TF,y_TF,z_TF)/d for dipole 0 0 0\n", 0.0, 0.0,
-                 0.0);
-    std::fprintf(f, "     JA  IX  IY  IZ ICOMP(x,y,z)\n");
-    for (size_t i = 0; i < ixyz.size(); ++i)
-        std::fprintf(f, "%7d%4d%4d%4d 1 1 1\n", static_cast<int>(i + 1), ixyz[i].data[0], ixyz[i].data[1],
-                     ixyz[i].data[2]);
-    const bool written = std::ferror(f) == 0;
-    const bool closed = std::fclose(f) == 0;
-    if (!written || !closed) {
-        Message("VisualFileObj::VoxlatWrite. Cannot write file %s.\n", FileName.c_str());
+    const double dx[3] = {1.0, 1.0, 1.0}, x0[3] = {0.0, 0.0, 0.0};
+    for (int k = 0; k < 3; ++k) out.PutFixed(a1[k], 9, 4);
+    out.Put(" = A_1 vector\n");
+    for (int k = 0; k < 3; ++k) out.PutFixed(a2[k], 9, 4);
+    out.Put(" = A_2 vector\n");
+    for (int k = 0; k < 3; ++k) out.PutFixed(dx[k], 9, 6);
+    out.Put(" = lattice spacings (d_x,d_y,d_z)/d\n");
+    for (int k = 0; k < 3; ++k) out.PutFixed(x0[k], 9, 6);
+    out.Put(" = lattice offset x0(1-3) = (x_TF,y_TF,z_TF)/d for dipole 0 0 0\n");
+    out.Put("     JA  IX  IY  IZ ICOMP(x,y,z)\n");
+    for (size_t i = 0; i < ixyz.size(); ++i) {
+        out.PutInt(static_cast<long long>(i + 1), 7);
+        for (int k = 0; k < 3; ++k) out.PutIntColumn(ixyz[i].data[k], 4);
+        out.Put(" 1 1 1\n", 7);
+        if (!out.Spill()) break;
+    }
+    if (!out.Close()) {
+        Message("VisualFileObj::VoxlatWrite. Cannot write file %s: %s.\n", FileName.c_str(), out.Reason().c_str());
         return false;
     }
     return true;

@@ -1,7 +1,9 @@
 #include "nfprocess/NearField.h"
 #include "General/Messages.h"
+#include "General/OutputFile.h"
 #include "General/TextInput.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -123,15 +125,14 @@ bool NearField::Write(const char* name) const
         for (int a = 0; a < 3; ++a) out.C64(e[3 * c + a]);
         for (int a = 0; a < 3; ++a) out.C64(p[3 * c + a]);
     }
-    FILE* f = name != nullptr ? std::fopen(name, "wb") : nullptr;
-    if (f == nullptr) {
-        Message("NearField::Write. Cannot create file %s.\n", name != nullptr ? name : "");
+    OutputFile file;
+    if (name == nullptr || !file.Open(name)) {
+        Message("NearField::Write. Cannot create file %s: %s.\n", name != nullptr ? name : "",
+                name == nullptr ? std::strerror(ENOENT) : file.Reason().c_str());
         return false;
     }
-    const bool written = std::fwrite(buf.data(), 1, buf.size(), f) == buf.size();
-    const bool closed = std::fclose(f) == 0;
-    if (!written || !closed) {
-        Message("NearField::Write. Cannot write file %s.\n", name);
+    if (!file.Write(buf.data(), buf.size()) || !file.Close()) {
+        Message("NearField::Write. Cannot write file %s: %s.\n", name, file.Reason().c_str());
         return false;
     }
     return true;

@@ -1,12 +1,15 @@
 #include "nfprocess/ProcessHelper.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "General/ArrayF.h"
 #include "General/Definitions.h"
 #include "General/Messages.h"
+#include "General/OutputFile.h"
 #include "vtrwriter/Vtr.h"
 
 namespace {
@@ -234,22 +237,22 @@ bool ProcessHelper::WriteLiniaData(const char* name, const Linia& track) const
         Message("ProcessHelper::WriteLiniaData. No prepared near field or no usable track for %s.\n", shown);
         return false;
     }
-    FILE* out = name != nullptr ? std::fopen(name, "w") : nullptr;
-    if (out == nullptr) {
-        Message("ProcessHelper::WriteLiniaData. Cannot create file %s.\n", shown);
+    OutputFile out;
+    if (name == nullptr || !out.Open(name)) {
+        Message("ProcessHelper::WriteLiniaData. Cannot create file %s: %s.\n", shown,
+                name == nullptr ? std::strerror(ENOENT) : out.Reason().c_str());
         return false;
     }
     const NearField& f = field;
     const double e0sq = f.e0[0].modSquared() + f.e0[1].modSquared() + f.e0[2].modSquared();
-    std::fprintf(out, "# near field along the track from (%g, %g, %g) to (%g, %g, %g), %d points\n", track.GetData(0),
-                 track.GetData(1), track.GetData(2), track.GetData(3), track.GetData(4), track.GetData(5),
-                 track.GetNab());
+    out.Printf("# near field along the track from (%g, %g, %g) to (%g, %g, %g), %d points\n", track.GetData(0),
+               track.GetData(1), track.GetData(2), track.GetData(3), track.GetData(4), track.GetData(5),
+               track.GetNab());
     static const char* const columns[] = {"x",      "y",      "z",      "E2", "Re(Ex)", "Im(Ex)", "Re(Ey)",
                                           "Im(Ey)", "Re(Ez)", "Im(Ez)", "Sx", "Sy",     "Sz"};
-    std::fprintf(out, "#");
-    for (size_t c = 0; c < sizeof columns / sizeof columns[0]; ++c)
-        std::fprintf(out, c == 0 ? "%12s" : " %12s", columns[c]);
-    std::fprintf(out, "\n");
+    out.Put('#');
+    for (size_t c = 0; c < sizeof columns / sizeof columns[0]; ++c) out.Printf(c == 0 ? "%12s" : " %12s", columns[c]);
+    out.Put('\n');
     const int nab = track.GetNab();
     for (int p = 0; p < nab; ++p) {
         const double t = nab > 1 ? static_cast<double>(p) / (nab - 1) : 0.0;
@@ -258,13 +261,19 @@ bool ProcessHelper::WriteLiniaData(const char* name, const Linia& track) const
         track.ParametricPoint(t, r);
         Interpolate(r, e, sv);
         const double e2 = (e[0].modSquared() + e[1].modSquared() + e[2].modSquared()) / e0sq;
-        std::fprintf(out,
-                     "%13.5e %12.5e %12.5e %12.5e %12.5e %12.5e %12.5e %12.5e %12.5e %12.5e %12.5e %12.5e %12.5e\n",
-                     r[0], r[1], r[2], e2, e[0].re, e[0].im, e[1].re, e[1].im, e[2].re, e[2].im, sv[0], sv[1], sv[2]);
+        // "%13.5e" then twelve " %12.5e"
+        const double row[13] = {r[0],    r[1],    r[2],    e2,    e[0].re, e[0].im, e[1].re,
+                                e[1].im, e[2].re, e[2].im, sv[0], sv[1],   sv[2]};
+        out.PutExponent(row[0], 13, 5);
+        for (int c = 1; c < 13; ++c) {
+            out.Put(' ');
+            out.PutExponent(row[c], 12, 5);
+        }
+        out.Put('\n');
+        if (!out.Spill()) break;
     }
-    const bool written = !std::ferror(out);
-    if (std::fclose(out) != 0 || !written) {
-        Message("ProcessHelper::WriteLiniaData. Cannot write file %s.\n", shown);
+    if (!out.Close()) {
+        Message("ProcessHelper::WriteLiniaData. Cannot write file %s: %s.\n", shown, out.Reason().c_str());
         return false;
     }
     return true;

@@ -49,13 +49,6 @@ void LibraryMessages::Add(const char* text)
     lines.emplace_back(text);
 }
 
-std::string LibraryMessages::Text() const
-{
-    std::string all;
-    for (const std::string& l : lines) all += l;
-    return all;
-}
-
 std::vector<std::string> LibraryMessages::Notes(const std::string& listing) const
 {
     std::vector<std::string> notes;
@@ -107,5 +100,4 @@ void RaiseOSError(const std::string& text)
     throw pybind11::error_already_set();
 }
 
-pybind11::handle LibraryWarningType() { return warningType; }
 void SetLibraryWarningType(pybind11::handle type) { warningType = type.ptr(); }

@@ -20,8 +20,6 @@ private:
     size_t repeats = 0; // of the message before the last line
 
 public:
-    // Every message, joined.
-    std::string Text() const;
     // The messages that report something (warnings and errors), without the
     // progress lines of a build and without the postfix listing of a parse
     // (the listing's text, when given); each without its final line end.
@@ -62,7 +60,6 @@ void WarnNotes(const std::vector<std::string>& notes);
 
 // The warning category of the libraries' messages (a UserWarning), made
 // once by the module.
-pybind11::handle LibraryWarningType();
 void SetLibraryWarningType(pybind11::handle type);
 
 #endif

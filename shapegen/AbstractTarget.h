@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "General/Complex.h"
+#include "General/TextBuffer.h"
 #include "General/Vect3.h"
 #include "General/Vect6.h"
 #include "shapegen/CoreTarget.h"
@@ -97,6 +98,12 @@ public:
     // Writes the shape file; false with a message on standard error when the
     // file cannot be opened or is not written whole.
     bool Save(const char* fileName) const;
+    // The parts of the shape file, for writers that produce it piecewise:
+    // the seven header lines for count dipoles, and the lines of count
+    // dipoles numbered from first (Spill after each; false once the
+    // buffer's output has failed).
+    void WriteShapeHeader(TextBuffer& out, size_t count) const;
+    static bool WriteShapeLines(TextBuffer& out, size_t first, const DipoleIndexed* dipoles, size_t count);
     // Raw dumps on an open descriptor, which stays open: the composition
     // triple of each dipole (3 bytes), its point (three signed 16-bit
     // values), each orientation (three doubles), and the composition triple

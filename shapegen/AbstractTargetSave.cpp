@@ -1,36 +1,71 @@
 // The shape file and the raw dumps of a target.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "General/Messages.h"
+#include "General/OutputFile.h"
 #include "shapegen/AbstractTarget.h"
 #include "shapegen/DescriptorIo.h"
 
+namespace {
+
+// "   %10.6lf%10.6lf%10.6lf = <what>\n"
+void VectorLine(TextBuffer& out, const Vect3<double>& v, const char* what)
+{
+    out.Put("   ", 3);
+    for (size_t k = 0; k < 3; ++k) out.PutFixed(v[k], 10, 6);
+    out.Put(" = ", 3);
+    out.Put(what);
+    out.Put('\n');
+}
+
+// A dump that did not go through whole is reported; the caller's
+// descriptor stays as it is.
+void ReportDump(const char* operation, bool written, size_t size)
+{
+    if (!written)
+        Message("AbstractTarget::%s. Cannot write %zu bytes: %s.\n", operation, size,
+                std::strerror(errno != 0 ? errno : EIO));
+}
+
+} // namespace
+
+void AbstractTarget::WriteShapeHeader(TextBuffer& out, size_t count) const
+{
+    out.Put('>');
+    out.Put(headings);
+    out.Put('\n');
+    out.PutUnsigned(count);
+    out.Put(" = NAT\n");
+    VectorLine(out, core.a1, "A_1 vector");
+    VectorLine(out, core.a2, "A_2 vector");
+    VectorLine(out, core.dx, "lattice spacings (d_x,d_y,d_z)/d");
+    VectorLine(out, core.x0, "lattice offset x0(1-3) = (x_TF,y_TF,z_TF)/d for dipole 0 0 0");
+    out.Put("     JA  IX  IY  IZ ICOMP(x,y,z)\n");
+}
+
+bool AbstractTarget::WriteShapeLines(TextBuffer& out, size_t first, const DipoleIndexed* dipoles, size_t count)
+{
+    for (size_t i = 0; i < count; ++i) {
+        dipoles[i].Save(first + i, out);
+        if (!out.Spill()) return false;
+    }
+    return true;
+}
+
 bool AbstractTarget::Save(const char* fileName) const
 {
-    FILE* f = std::fopen(fileName, "w");
-    if (f == nullptr) {
-        Message("AbstractTarget::Save. Cannot open file %s.\n", fileName);
+    OutputFile out;
+    const char* name = fileName != nullptr ? fileName : "";
+    if (!out.Open(name)) {
+        Message("AbstractTarget::Save. Cannot open file %s: %s.\n", name, out.Reason().c_str());
         return false;
     }
-    std::fprintf(f, ">%s\n", headings.c_str());
-    std::fprintf(f, "%zu = NAT\n", target.size());
-    std::fprintf(f, "   %10.6lf%10.6lf%10.6lf = A_1 vector\n", core.a1[0], core.a1[1], core.a1[2]);
-    std::fprintf(f, "   %10.6lf%10.6lf%10.6lf = A_2 vector\n", core.a2[0], core.a2[1], core.a2[2]);
-    std::fprintf(f, "   %10.6lf%10.6lf%10.6lf = lattice spacings (d_x,d_y,d_z)/d\n", core.dx[0], core.dx[1],
-                 core.dx[2]);
-    std::fprintf(f, "   %10.6lf%10.6lf%10.6lf = lattice offset x0(1-3) = (x_TF,y_TF,z_TF)/d for dipole 0 0 0\n",
-                 core.x0[0], core.x0[1], core.x0[2]);
-    std::fprintf(f, "     JA  IX  IY  IZ ICOMP(x,y,z)\n");
-    for (size_t i = 0; i < target.size(); ++i) target[i].Save(i, f);
-
-    // A full disk shows up in the stream's error flag or when the last
-    // buffer is flushed on closing; either way the file is not whole.
-    const bool written = std::ferror(f) == 0;
-    const bool closed = std::fclose(f) == 0;
-    if (!written || !closed) {
-        Message("AbstractTarget::Save. Cannot write file %s.\n", fileName);
+    WriteShapeHeader(out, target.size());
+    if (!WriteShapeLines(out, 0, target.data(), target.size()) || !out.Close()) {
+        Message("AbstractTarget::Save. Cannot write file %s: %s.\n", name, out.Reason().c_str());
         return false;
     }
     return true;
@@ -45,7 +80,8 @@ void AbstractTarget::SaveIcomp(int fd) const
         buf.push_back(d.my);
         buf.push_back(d.mz);
     }
-    WriteAll(fd, buf.data(), buf.size());
+    errno = 0;
+    ReportDump("SaveIcomp", WriteAll(fd, buf.data(), buf.size()), buf.size());
 }
 
 void AbstractTarget::SaveIxyz(int fd) const
@@ -54,7 +90,8 @@ void AbstractTarget::SaveIxyz(int fd) const
     buf.reserve(3 * target.size());
     for (const DipoleIndexed& d : target)
         for (size_t k = 0; k < 3; ++k) buf.push_back(d[k]);
-    WriteAll(fd, buf.data(), buf.size() * sizeof(short int));
+    errno = 0;
+    ReportDump("SaveIxyz", WriteAll(fd, buf.data(), buf.size() * sizeof(short int)), buf.size() * sizeof(short int));
 }
 
 void AbstractTarget::SaveAngles(int fd) const
@@ -63,7 +100,8 @@ void AbstractTarget::SaveAngles(int fd) const
     buf.reserve(3 * angles.size());
     for (const Vect3<double>& a : angles)
         for (size_t k = 0; k < 3; ++k) buf.push_back(a[k]);
-    WriteAll(fd, buf.data(), buf.size() * sizeof(double));
+    errno = 0;
+    ReportDump("SaveAngles", WriteAll(fd, buf.data(), buf.size() * sizeof(double)), buf.size() * sizeof(double));
 }
 
 void AbstractTarget::SaveUnreducedIcomp(int fd) const
@@ -87,5 +125,6 @@ void AbstractTarget::SaveUnreducedIcomp(int fd) const
     if (outside > 0)
         Message("AbstractTarget::SaveUnreducedIcomp. %zu of %u dipoles lie outside the lattice box and are left out.\n",
                 outside, static_cast<unsigned>(core.nat0));
-    WriteAll(fd, buf.data(), buf.size());
+    errno = 0;
+    ReportDump("SaveUnreducedIcomp", WriteAll(fd, buf.data(), buf.size()), buf.size());
 }

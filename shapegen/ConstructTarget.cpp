@@ -151,9 +151,22 @@ void ConstructTarget::ScanSlab(int x0, int x1, std::vector<DipoleIndexed>& found
             if (!program.RowSpan(x, y, z0, z1, scratch)) continue;
             p.data[1] = static_cast<short int>(y);
             const size_t before = found.size();
-            for (int z = z0; z <= z1; ++z) {
-                p.data[2] = static_cast<short int>(z);
-                if (program.Evaluate(p, v, scratch)) found.emplace_back(p, v.angleIndex, v.material);
+            if (!program.ByRuns()) {
+                for (int z = z0; z <= z1; ++z) {
+                    p.data[2] = static_cast<short int>(z);
+                    if (program.Evaluate(p, v, scratch)) found.emplace_back(p, v.angleIndex, v.material);
+                }
+            } else {
+                program.RowRuns(x, y, z0, z1, scratch);
+                for (const Program::Span& r : scratch.runs) {
+                    // A run holds the composition of its first point throughout.
+                    p.data[2] = static_cast<short int>(r.z0);
+                    const bool whole = program.Evaluate(p, v, scratch);
+                    for (int z = r.z0; z <= r.z1; ++z) {
+                        p.data[2] = static_cast<short int>(z);
+                        if (whole || program.Evaluate(p, v, scratch)) found.emplace_back(p, v.angleIndex, v.material);
+                    }
+                }
             }
             if (found.size() == before) continue;
             // The row's first and last points widen the box of the dipoles.

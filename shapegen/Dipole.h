@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "General/TextBuffer.h"
 #include "General/Vect3.h"
 
 // A lattice point of three signed 16-bit coordinates.
@@ -84,10 +85,36 @@ public:
 
     // One dipole line of the shape file: running number, point, the three
     // composition indices and the angle index.
+    // "%6zu %5d %5d %5d %3u %3u %3u %4d\n"
     void Save(size_t number, FILE* f) const
     {
-        std::fprintf(f, "%6zu %5d %5d %5d %3u %3u %3u %4d\n", number, data[0], data[1], data[2],
-                     static_cast<unsigned>(mx), static_cast<unsigned>(my), static_cast<unsigned>(mz), index);
+        char line[lineRoom];
+        std::fwrite(line, 1, static_cast<size_t>(FormatLine(line, number) - line), f);
+    }
+    void Save(size_t number, TextBuffer& out) const { out.Commit(FormatLine(out.Room(lineRoom), number)); }
+
+    // Enough for the widest line.
+    static const size_t lineRoom = 128;
+    // Writes the line at p (lineRoom characters) and returns its end.
+    char* FormatLine(char* p, size_t number) const
+    {
+        p = FormatUnsigned(p, number, 6);
+        *p++ = ' ';
+        p = FormatInt(p, data[0], 5);
+        *p++ = ' ';
+        p = FormatInt(p, data[1], 5);
+        *p++ = ' ';
+        p = FormatInt(p, data[2], 5);
+        *p++ = ' ';
+        p = FormatUnsigned(p, mx, 3);
+        *p++ = ' ';
+        p = FormatUnsigned(p, my, 3);
+        *p++ = ' ';
+        p = FormatUnsigned(p, mz, 3);
+        *p++ = ' ';
+        p = FormatInt(p, index, 4);
+        *p++ = '\n';
+        return p;
     }
 };
 

@@ -15,6 +15,7 @@ void Program::Clear()
     code.clear();
     figures.clear();
     figureBounds.clear();
+    byRuns = false;
 }
 
 bool Program::IsValid() const
@@ -35,13 +36,21 @@ bool Program::IsValid() const
 void Program::Prepare()
 {
     figureBounds.clear();
-    for (const std::unique_ptr<Figure>& f : figures) figureBounds.push_back(f->Bounds());
+    byRuns = !figures.empty();
+    for (const std::unique_ptr<Figure>& f : figures) {
+        figureBounds.push_back(f->Bounds());
+        byRuns = byRuns && f->ConvexAlongRows();
+    }
 }
 
 void Program::MakeScratch(Scratch& s) const
 {
     s.operands.assign(code.size() + 1, Operand());
     s.spans.assign(code.size() + 1, Span());
+    s.figureRuns.assign(figures.size(), Span());
+    s.breaks.reserve(2 * figures.size() + 2);
+    s.bits.assign(code.size() + 1, 0);
+    s.runs.reserve(figures.size() + 1);
 }
 
 bool Program::Evaluate(const Vect3<short int>& p, SampleValue& value, Scratch& s) const
@@ -136,6 +145,58 @@ bool Program::RowSpan(int x, int y, int& z0, int& z1, Scratch& s) const
     z0 = st[0].z0;
     z1 = st[0].z1;
     return z0 <= z1;
+}
+
+void Program::RowRuns(int x, int y, int z0, int z1, Scratch& s) const
+{
+    s.runs.clear();
+    s.breaks.clear();
+    s.breaks.push_back(z0);
+    s.breaks.push_back(z1 + 1);
+    SampleValue v;
+    const Vect3<short int> row(static_cast<short int>(x), static_cast<short int>(y), 0);
+    const auto holds = [&](const Figure& f, int z) {
+        return f.Sample(Vect3<short int>(row[0], row[1], static_cast<short int>(z)), v, s.sample);
+    };
+    // Each figure's one run, from its ends inward.
+    for (size_t k = 0; k < figures.size(); ++k) {
+        Span& r = s.figureRuns[k];
+        r = Span{z0, z1};
+        const LatticeBounds& b = figureBounds[k];
+        if (b.bounded) {
+            if (x < b.lo[0] || x > b.hi[0] || y < b.lo[1] || y > b.hi[1]) r.z1 = r.z0 - 1;
+            r.z0 = std::max(r.z0, b.lo[2]);
+            r.z1 = std::min(r.z1, b.hi[2]);
+        }
+        if (r.z0 <= r.z1 && !figures[k]->RowSpan(x, y, r.z0, r.z1)) r.z1 = r.z0 - 1;
+        while (r.z0 <= r.z1 && !holds(*figures[k], r.z0)) ++r.z0;
+        while (r.z1 > r.z0 && !holds(*figures[k], r.z1)) --r.z1;
+        if (r.z0 > r.z1) continue;
+        s.breaks.push_back(r.z0);
+        s.breaks.push_back(r.z1 + 1);
+    }
+    std::sort(s.breaks.begin(), s.breaks.end());
+    s.breaks.erase(std::unique(s.breaks.begin(), s.breaks.end()), s.breaks.end());
+    // Between two breaks every figure holds all points or none: the
+    // expression is asked once per piece, on the figures' runs alone.
+    for (size_t i = 0; i + 1 < s.breaks.size(); ++i) {
+        const int from = s.breaks[i], to = s.breaks[i + 1] - 1;
+        if (from < z0 || from > z1) continue;
+        int* st = s.bits.data();
+        size_t top = 0;
+        for (const Instruction& in : code) {
+            if (in.op == OpcodeKindEnd) {
+                const Span& r = s.figureRuns[in.figure];
+                st[top++] = r.z0 <= from && from <= r.z1 ? 1 : 0;
+            } else if (OpcodeInfo(in.op).operands == 1) {
+                OpcodeApply(in.op, st[top - 1], 0, st[top - 1]);
+            } else {
+                OpcodeApply(in.op, st[top - 2], st[top - 1], st[top - 2]);
+                --top;
+            }
+        }
+        if (st[0] != 0) s.runs.push_back(Span{from, to});
+    }
 }
 
 void Program::Print(std::ostream& os) const

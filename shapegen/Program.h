@@ -37,6 +37,10 @@ public:
     struct Scratch {
         std::vector<Operand> operands;
         std::vector<Span> spans;
+        std::vector<Span> figureRuns;
+        std::vector<int> breaks;
+        std::vector<int> bits;
+        std::vector<Span> runs;
         SampleScratch sample;
     };
 
@@ -68,6 +72,15 @@ public:
     // accept, from the figures' bounds and row spans; false when it accepts
     // none of them.
     bool RowSpan(int x, int y, int& z0, int& z1, Scratch& s) const;
+    // Whether every figure's points form one run along each row
+    // (Figure::ConvexAlongRows): then RowRuns finds a row's points without
+    // asking each one.
+    bool ByRuns() const { return byRuns; }
+    // The runs of points of the row (x, y, z0..z1) the expression holds, in
+    // ascending order, into s.runs; each figure's run is found from its
+    // ends, and within a run the composition and angle index are those of
+    // its first point. Only when ByRuns().
+    void RowRuns(int x, int y, int z0, int z1, Scratch& s) const;
     // The name of every entry of the sequence (a figure's name, an
     // operator's keyword), one per line.
     void Print(std::ostream& os) const;
@@ -76,6 +89,7 @@ private:
     std::vector<std::unique_ptr<Figure>> figures;
     std::vector<Instruction> code;
     std::vector<LatticeBounds> figureBounds;
+    bool byRuns = false;
 };
 
 #endif

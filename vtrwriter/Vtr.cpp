@@ -1,6 +1,8 @@
 #include "vtrwriter/Vtr.h"
 #include "General/Messages.h"
 
+#include <cerrno>
+#include <cmath>
 #include <cstdarg>
 #include <cstring>
 
@@ -68,9 +70,41 @@ void JoinFormat(char* Format, const char* one, int num)
 // ---------------------------------------------------------------------------
 // VtrFileHandle
 
+namespace {
+
+// The conversions of a value line that are formatted by hand.
+enum class Plain { None, Double, Int };
+
+// True when Format holds only "%lf" and "%d" conversions joined by single
+// blanks (at most eight); their kinds go to kinds.
+bool PlainFormat(const char* Format, Plain* kinds, int& count)
+{
+    count = 0;
+    const char* p = Format;
+    while (*p != '\0') {
+        if (count == 8) return false;
+        if (p[0] == '%' && p[1] == 'l' && p[2] == 'f') {
+            kinds[count++] = Plain::Double;
+            p += 3;
+        } else if (p[0] == '%' && p[1] == 'd') {
+            kinds[count++] = Plain::Int;
+            p += 2;
+        } else {
+            return false;
+        }
+        if (*p == ' ' && p[1] != '\0')
+            ++p;
+        else if (*p != '\0')
+            return false;
+    }
+    return count > 0;
+}
+
+} // namespace
+
 Vtr::VtrFileHandle::VtrFileHandle()
-    : handle(nullptr), currentTab(0), unit(0), counter(0), restart(0), nxx(0), nyy(0), nzz(0), first(true),
-      isOpened(false), whole(true)
+    : stream(nullptr), handle(nullptr), currentTab(0), unit(0), counter(0), restart(0), nxx(0), nyy(0), nzz(0),
+      first(true), isOpened(false), whole(true)
 {
     Clear();
 }
@@ -79,6 +113,10 @@ Vtr::VtrFileHandle::~VtrFileHandle() { CloseHandle(); }
 
 void Vtr::VtrFileHandle::Clear()
 {
+    // A file left open is dropped: it was never finished.
+    file.Abandon();
+    stream.Flush();
+    stream.SetStream(nullptr);
     handle = nullptr;
     nxx = nyy = nzz = 0;
     unit = 0;
@@ -88,11 +126,31 @@ void Vtr::VtrFileHandle::Clear()
     tabs.assign(initialTabs, ' ');
 }
 
+TextBuffer* Vtr::VtrFileHandle::Out()
+{
+    if (file.IsOpen()) return &file;
+    if (handle != nullptr) return &stream;
+    return nullptr;
+}
+
+void Vtr::VtrFileHandle::Spill()
+{
+    TextBuffer* out = Out();
+    if (out != nullptr && !out->Spill()) whole = false;
+}
+
+void Vtr::VtrFileHandle::SetHandle(FILE* h)
+{
+    stream.Flush();
+    handle = h;
+    stream.SetStream(h);
+}
+
 void Vtr::VtrFileHandle::WriteTabs()
 {
     if (tabs.size() < currentTab) tabs.assign(currentTab, ' ');
-    if (handle != nullptr && currentTab > 0 && std::fwrite(tabs.data(), 1, currentTab, handle) != currentTab)
-        whole = false;
+    TextBuffer* out = Out();
+    if (out != nullptr && currentTab > 0) out->PutBlanks(currentTab);
 }
 
 void Vtr::VtrFileHandle::Tabify() { WriteTabs(); }
@@ -107,6 +165,62 @@ void Vtr::VtrFileHandle::Tabify(bool dir)
         currentTab = currentTab >= tabStep ? currentTab - tabStep : 0;
         WriteTabs();
     }
+}
+
+void Vtr::VtrFileHandle::ValueLine(double v)
+{
+    TextBuffer* out = Out();
+    if (out == nullptr) return;
+    if (currentTab > 0) out->PutBlanks(currentTab);
+    out->PutFixed(v, 0, 6);
+    out->Put('\n');
+    if (!out->Spill()) whole = false;
+}
+
+void Vtr::VtrFileHandle::ValueLines(const double* v, size_t n)
+{
+    TextBuffer* out = Out();
+    if (out == nullptr) return;
+    if (tabs.size() < currentTab) tabs.assign(currentTab, ' ');
+    const size_t indent = currentTab;
+    for (size_t i = 0; i < n; ++i) {
+        char* p = out->Room(indent + 64);
+        std::memcpy(p, tabs.data(), indent);
+        p += indent;
+        long long integral = 0;
+        if (TextBuffer::IsIntegral(v[i], integral)) {
+            // "%lf" of an integral value: its digits and ".000000".
+            // The sign of -0.0 shows, as in printf.
+            const bool negative = std::signbit(v[i]);
+            if (negative) *p++ = '-';
+            const unsigned long long magnitude = static_cast<unsigned long long>(integral);
+            p = FormatUnsigned(p, negative ? 0ULL - magnitude : magnitude, 0);
+            std::memcpy(p, ".000000\n", 8);
+            out->Commit(p + 8);
+        } else {
+            out->Commit(p);
+            out->PutFixed(v[i], 0, 6);
+            out->Put('\n');
+        }
+        if (!out->Spill()) {
+            whole = false;
+            return;
+        }
+    }
+}
+
+void Vtr::VtrFileHandle::ValueLine(double a, double b, double c)
+{
+    TextBuffer* out = Out();
+    if (out == nullptr) return;
+    if (currentTab > 0) out->PutBlanks(currentTab);
+    out->PutFixed(a, 0, 6);
+    out->Put(' ');
+    out->PutFixed(b, 0, 6);
+    out->Put(' ');
+    out->PutFixed(c, 0, 6);
+    out->Put('\n');
+    if (!out->Spill()) whole = false;
 }
 
 void Vtr::VtrFileHandle::Fprintf(const char* Format, ...)
@@ -128,12 +242,39 @@ void Vtr::VtrFileHandle::Fprintf(const char* Format, ...)
     } else {
         Tabify();
     }
-    if (handle != nullptr) {
+    TextBuffer* out = Out();
+    if (out != nullptr) {
         va_list args;
         va_start(args, Format);
-        if (std::vfprintf(handle, Format, args) < 0) whole = false;
+        Plain kinds[8];
+        int count = 0;
+        if (!tagLine && PlainFormat(Format, kinds, count)) {
+            for (int n = 0; n < count; ++n) {
+                if (n > 0) out->Put(' ');
+                if (kinds[n] == Plain::Double)
+                    out->PutFixed(va_arg(args, double), 0, 6);
+                else
+                    out->PutInt(va_arg(args, int));
+            }
+        } else {
+            char small[512];
+            va_list again;
+            va_copy(again, args);
+            const int n = std::vsnprintf(small, sizeof small, Format, args);
+            if (n < 0) {
+                whole = false;
+            } else if (static_cast<size_t>(n) < sizeof small) {
+                out->Put(small, static_cast<size_t>(n));
+            } else {
+                std::string big(static_cast<size_t>(n) + 1, '\0');
+                std::vsnprintf(&big[0], big.size(), Format, again);
+                out->Put(big.data(), static_cast<size_t>(n));
+            }
+            va_end(again);
+        }
         va_end(args);
-        if (!tagLine && std::fputc('\n', handle) == EOF) whole = false;
+        if (!tagLine) out->Put('\n');
+        if (!out->Spill()) whole = false;
     }
     if (selfClosing) currentTab = currentTab >= tabStep ? currentTab - tabStep : 0;
 }
@@ -142,17 +283,31 @@ bool Vtr::VtrFileHandle::OpenHandle(const char* f, const char* mode)
 {
     CloseHandle();
     whole = true;
+    reason.clear();
     if (f == nullptr || mode == nullptr) return false;
-    handle = std::fopen(f, mode);
-    return handle != nullptr;
+    if (!file.Open(f)) {
+        reason = file.Reason();
+        return false;
+    }
+    return true;
 }
 
 void Vtr::VtrFileHandle::CloseHandle()
 {
-    if (handle == nullptr) return;
-    if (std::ferror(handle)) whole = false;
-    if (std::fclose(handle) != 0) whole = false;
-    handle = nullptr;
+    if (file.IsOpen()) {
+        if (!file.Close()) {
+            whole = false;
+            reason = file.Reason();
+        }
+    }
+    if (handle != nullptr) {
+        if (!stream.Flush()) whole = false;
+        if (std::ferror(handle)) whole = false;
+        if (std::fclose(handle) != 0) whole = false;
+        if (!whole && reason.empty()) reason = std::strerror(errno != 0 ? errno : EIO);
+        handle = nullptr;
+        stream.SetStream(nullptr);
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -181,8 +336,11 @@ void Vtr::OpenFile(const std::string& prefix, int proc_rank, int num_procs, int 
     // that no stream is lost.
     fd.CloseHandle();
     lastFileWhole = false;
-    if (name.size() > maxFileName || !fd.OpenHandle(name.c_str(), "w+")) {
-        Message("Problem creating file %s.\n", name.c_str());
+    if (name.size() > maxFileName) {
+        Message("Problem creating file %s: %s.\n", name.c_str(), std::strerror(ENAMETOOLONG));
+        fd.whole = false;
+    } else if (!fd.OpenHandle(name.c_str(), "w+")) {
+        Message("Problem creating file %s: %s.\n", name.c_str(), fd.Reason().c_str());
         fd.whole = false;
     }
     fd.currentTab = 0;
@@ -201,9 +359,13 @@ void Vtr::CloseFile()
     fd.Fprintf("</Piece>\n");
     fd.Fprintf("</RectilinearGrid>\n");
     fd.Fprintf("</VTKFile>\n");
-    const bool created = fd.GetHandle() != nullptr;
+    const bool created = fd.HasOutput();
+    const std::string name = fd.file.IsOpen() ? fd.file.Path() : std::string();
     fd.CloseHandle();
     lastFileWhole = created && fd.IsWhole();
+    // The previous file of that name, if any, is still there.
+    if (created && !fd.IsWhole() && !name.empty())
+        Message("Problem writing file %s: %s.\n", name.c_str(), fd.Reason().c_str());
     fd.Clear();
 }
 
@@ -215,7 +377,8 @@ void Vtr::CollectFile()
         // The collection has its own stream; an unclosed grid file keeps its own.
         VtrFileHandle out;
         if (name.size() > maxFileName || !out.OpenHandle(name.c_str(), "w")) {
-            HandleError("VTR_collect_file: Error, problem creating file\n", " ");
+            HandleError("VTR_collect_file: Error, problem creating file\n",
+                        name.size() > maxFileName ? std::strerror(ENAMETOOLONG) : out.Reason().c_str());
             collectionWhole = false;
         } else {
             const std::string base = BaseName(prefix);
@@ -235,6 +398,7 @@ void Vtr::CollectFile()
             out.Fprintf("</VTKFile>\n");
             out.CloseHandle();
             collectionWhole = out.IsWhole();
+            if (!collectionWhole) HandleError("VTR_collect_file: Error, problem writing file\n", out.Reason().c_str());
         }
     } else {
         collectionWhole = true;

@@ -2,9 +2,12 @@
 #define VTRWRITER_VTR_H
 
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <type_traits>
 
 #include "General/ArrayF.h"
+#include "General/OutputFile.h"
 
 // Writer of VTK XML rectilinear-grid files (.vtr, ASCII) and of the
 // collection file (.pvd) that lists a series of them as time steps and parts.
@@ -48,15 +51,33 @@ public:
         bool OpenHandle(const char* f, const char* mode);
         // Closes the stream (if any) and forgets it.
         void CloseHandle();
-        void SetHandle(FILE* h) { handle = h; }
+        // A stream of the caller's, written through (and closed by
+        // CloseHandle) instead of a file opened by name.
+        void SetHandle(FILE* h);
         FILE* GetHandle() const { return handle; }
+        // True while a file or stream is there to write to.
+        bool HasOutput() const { return file.IsOpen() || handle != nullptr; }
         // True while every write since OpenHandle (and its closing) succeeded.
         bool IsWhole() const { return whole; }
+        // Why the last file was not written whole (empty when it was).
+        const std::string& Reason() const { return reason; }
+
+        // One value line at the current indentation, exactly as Fprintf
+        // with "%lf" (or "%lf %lf %lf") gives it.
+        void ValueLine(double v);
+        void ValueLine(double a, double b, double c);
+        // n such lines, one per value.
+        void ValueLines(const double* v, size_t n);
 
     private:
         friend class Vtr;
         void WriteTabs();
+        TextBuffer* Out();
+        void Spill();
 
+        OutputFile file;     // the file opened by name, written whole or not at all
+        StreamBuffer stream; // the caller's stream, when one was set
+        std::string reason;
         FILE* handle;
         std::string prefix;      // directory part and base name of the series, no extension
         unsigned int currentTab; // indentation in blanks
@@ -166,9 +187,21 @@ public:
         char Format[formatSize];
         PrepareFormat(array, Format, 1);
         fd.Fprintf(dataArrayFormat, name, 1);
+        const bool plain = IsPlainDouble<T>(Format);
+        if (plain && AsDoubles(array.GetData()) != nullptr && SameSizes(array, fd.nxx, fd.nyy, fd.nzz)) {
+            // The array's own order is the file's (x fastest).
+            fd.ValueLines(AsDoubles(array.GetData()), array.GetTotalSize());
+            fd.Fprintf(endDataArray);
+            return;
+        }
         for (unsigned k = 0; k < fd.nzz; ++k)
             for (unsigned j = 0; j < fd.nyy; ++j)
-                for (unsigned i = 0; i < fd.nxx; ++i) fd.Fprintf(Format, ValueOrZero(array, i, j, k));
+                for (unsigned i = 0; i < fd.nxx; ++i) {
+                    if (plain)
+                        fd.ValueLine(static_cast<double>(ValueOrZero(array, i, j, k)));
+                    else
+                        fd.Fprintf(Format, ValueOrZero(array, i, j, k));
+                }
         fd.Fprintf(endDataArray);
     }
 
@@ -184,20 +217,39 @@ public:
         char Format[formatSize];
         PrepareFormat(vx, Format, 3);
         fd.Fprintf(dataArrayFormat, name, 3);
+        const bool plain = IsPlainDouble<T>(Format, 3);
         for (unsigned k = 0; k < fd.nzz; ++k)
             for (unsigned j = 0; j < fd.nyy; ++j)
-                for (unsigned i = 0; i < fd.nxx; ++i)
-                    fd.Fprintf(Format, ValueOrZero(vx, i, j, k), ValueOrZero(vy, i, j, k), ValueOrZero(vz, i, j, k));
+                for (unsigned i = 0; i < fd.nxx; ++i) {
+                    if (plain)
+                        fd.ValueLine(static_cast<double>(ValueOrZero(vx, i, j, k)),
+                                     static_cast<double>(ValueOrZero(vy, i, j, k)),
+                                     static_cast<double>(ValueOrZero(vz, i, j, k)));
+                    else
+                        fd.Fprintf(Format, ValueOrZero(vx, i, j, k), ValueOrZero(vy, i, j, k),
+                                   ValueOrZero(vz, i, j, k));
+                }
         fd.Fprintf(endDataArray);
         PrepareFormat(vx, Format, 1);
+        const bool plainOne = IsPlainDouble<T>(Format);
         const char* const axes[3] = {"X_", "Y_", "Z_"};
         Array3F<T>* const parts[3] = {&vx, &vy, &vz};
         for (int c = 0; c < 3; ++c) {
             const std::string component = std::string(axes[c]) + name;
             fd.Fprintf(dataArrayFormat, component.c_str(), 1);
+            if (plainOne && AsDoubles(parts[c]->GetData()) != nullptr && SameSizes(*parts[c], fd.nxx, fd.nyy, fd.nzz)) {
+                fd.ValueLines(AsDoubles(parts[c]->GetData()), parts[c]->GetTotalSize());
+                fd.Fprintf(endDataArray);
+                continue;
+            }
             for (unsigned k = 0; k < fd.nzz; ++k)
                 for (unsigned j = 0; j < fd.nyy; ++j)
-                    for (unsigned i = 0; i < fd.nxx; ++i) fd.Fprintf(Format, ValueOrZero(*parts[c], i, j, k));
+                    for (unsigned i = 0; i < fd.nxx; ++i) {
+                        if (plainOne)
+                            fd.ValueLine(static_cast<double>(ValueOrZero(*parts[c], i, j, k)));
+                        else
+                            fd.Fprintf(Format, ValueOrZero(*parts[c], i, j, k));
+                    }
             fd.Fprintf(endDataArray);
         }
     }
@@ -208,6 +260,16 @@ protected:
     int nb_procs; // number of writing processes
 
 private:
+    // True when the line format is "%lf" (num times, joined by blanks) for
+    // double values: such lines are formatted by hand.
+    template <class T> static bool IsPlainDouble(const char* Format, int num = 1)
+    {
+        if (!std::is_same<T, double>::value) return false;
+        return std::strcmp(Format, num == 1 ? "%lf" : "%lf %lf %lf") == 0;
+    }
+    // The values of a double array as they are; never called for others.
+    static const double* AsDoubles(const double* p) { return p; }
+    template <class U> static const double* AsDoubles(const U*) { return nullptr; }
     template <class T> static bool SameSizes(const Array3F<T>& a, unsigned nx, unsigned ny, unsigned nz)
     {
         return a.GetSize(0) == nx && a.GetSize(1) == ny && a.GetSize(2) == nz;

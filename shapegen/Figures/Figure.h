@@ -105,6 +105,12 @@ public:
     // can accept; false when it can accept none of them. A figure that cannot
     // bound a row cheaply leaves the range as it is (the default).
     virtual bool RowSpan(int x, int y, int& z0, int& z1) const;
+    // Whether, along every lattice row (x and y fixed, z running), the points
+    // Sample accepts form one unbroken run, all with the same composition
+    // and angle index: the scan then finds a row's run from its two ends. A
+    // figure claims it only where its arithmetic proves it (the default:
+    // no).
+    virtual bool ConvexAlongRows() const { return false; }
     // Adds the composition indices the figure gives its points to used
     // (its material; an absolute figure those of its points).
     virtual void CollectMaterials(std::set<unsigned int>& used) const;

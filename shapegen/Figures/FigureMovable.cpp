@@ -72,6 +72,14 @@ LatticeBounds FigureMovable::Bounds() const
     return LatticeBounds::Around(gl, gh);
 }
 
+bool FigureMovable::WithoutRotation() const
+{
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            if (rotInv.data[i][j] != (i == j ? 1.0 : 0.0)) return false;
+    return true;
+}
+
 void FigureMovable::RowLine(int x, int y, int z0, Vect3<double>& origin, Vect3<double>& step) const
 {
     origin = TransformBackward(Vect3<double>(x, y, z0));

@@ -52,6 +52,12 @@ public:
     const Matc3<double>& GetRotInv() const { return rotInv; }
 
 protected:
+    // Whether the placement has no rotation (rotInv is exactly the unit
+    // matrix): then along a lattice row only one coordinate of the own frame
+    // changes, and it changes monotonically. (With any rotation, each own
+    // coordinate is still monotone along a row: only one term of each sum
+    // changes.)
+    bool WithoutRotation() const;
     // The row (x, y, z) in the own frame: q(z) = origin + (z - z0) * step,
     // z0 being the row's first point.
     void RowLine(int x, int y, int z0, Vect3<double>& origin, Vect3<double>& step) const;

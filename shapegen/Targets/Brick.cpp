@@ -40,3 +40,5 @@ bool Brick::OwnExtent(Vect3<double>& lo, Vect3<double>& hi) const
     lo = -hi;
     return true;
 }
+
+bool Brick::ConvexAlongRows() const { return GetHalves().d < 0.001 && cutSign == SignDoesntMatter; }

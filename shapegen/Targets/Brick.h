@@ -15,6 +15,10 @@ public:
 
     bool IsPointInside(const Vect3<int>& p) const override;
     bool OwnExtent(Vect3<double>& lo, Vect3<double>& hi) const override;
+    // A solid uncut brick in any placement: each own coordinate is monotone
+    // along a row and the test keeps an interval of each (Box and OpenBox
+    // are this brick when they have no wall).
+    bool ConvexAlongRows() const override;
     // |x| <= a, |y| <= b, |z| <= c, leaving out the condition on axis skip
     // (AxisEnd tests all three).
     static bool IsPointInside2(const Vect3<int>& p, double a, double b, double c, Axis skip);

@@ -52,3 +52,9 @@ bool Ellipsoid::RowSpan(int x, int y, int& z0, int& z1) const
     const double r = std::sqrt(disc);
     return NarrowRow((-qb - r) / (2 * qa), (-qb + r) / (2 * qa), z0, z1);
 }
+
+bool Ellipsoid::ConvexAlongRows() const
+{
+    // A cap (derived) keeps a range of its own z in addition: still one run.
+    return param[Thickness] < 0.0001 && cutSign == SignDoesntMatter && WithoutRotation();
+}

@@ -17,6 +17,9 @@ public:
     bool OwnExtent(Vect3<double>& lo, Vect3<double>& hi) const override;
     // The row clipped to the ellipsoid widened for the truncation.
     bool RowSpan(int x, int y, int& z0, int& z1) const override;
+    // A solid uncut ellipsoid without rotation: along a row only one own
+    // coordinate t changes, monotonically, and the test is monotone in |t|.
+    bool ConvexAlongRows() const override;
     // (x/a)^2 + (y/b)^2 + (z/c)^2 <= 1.
     static bool IsPointInside2(const Vect3<int>& p, double a, double b, double c);
 };

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "General/OutputFile.h"
 #include "General/Scaner.h"
 #include "General/TextInput.h"
 #include "fftkit/AbstractFftEngine.h"
@@ -54,15 +55,43 @@ bool ReadTransformData(FILE* f, Array3F<Complex>& a)
 
 namespace {
 
-bool WriteDump(const std::string& path, const char* label, Array3F<Complex>& a, const char* failure)
+// The dump format of PrintTest into out; false once out could not be
+// written.
+bool Dump(TextBuffer& out, const char* label, Array3F<Complex>& a, int nx_, int ny_, int nz_)
 {
-    FILE* f = std::fopen(path.c_str(), "w");
-    if (f == nullptr) {
-        std::fprintf(stderr, "%s", failure);
+    out.Put(label);
+    out.Put('\n');
+    for (int x = 0; x < nx_; ++x)
+        for (int y = 0; y < ny_; ++y)
+            for (int z = 0; z < nz_; ++z) {
+                const Complex& c = a.Value(x, y, z);
+                // "%4d%4d%4d%25.16e%25.16e\n"; an index too wide for its
+                // column keeps a blank before it.
+                out.PutInt(x, 4);
+                out.PutIntColumn(y, 4);
+                out.PutIntColumn(z, 4);
+                out.PutExponent(c.re, 25, 16);
+                out.PutExponent(c.im, 25, 16);
+                out.Put('\n');
+                if (!out.Spill()) return false;
+            }
+    out.Put('\n');
+    return out.Flush();
+}
+
+// Writes one dump file whole or leaves the previous one; the two messages
+// name the dump as the check always has.
+bool WriteDump(const std::string& path, const char* label, Array3F<Complex>& a, const char* file)
+{
+    OutputFile out;
+    if (!out.Open(path)) {
+        std::fprintf(stderr, "TestGpfaftFftEngine - Cannot open %s file: %s.\n", file, out.Reason().c_str());
         return false;
     }
-    PrintTest(f, label, a, 2 * nx, 2 * ny, 2 * nz);
-    std::fclose(f);
+    if (!Dump(out, label, a, 2 * nx, 2 * ny, 2 * nz) || !out.Close()) {
+        std::fprintf(stderr, "TestGpfaftFftEngine - Cannot write %s file: %s.\n", file, out.Reason().c_str());
+        return false;
+    }
     return true;
 }
 
@@ -70,14 +99,8 @@ bool WriteDump(const std::string& path, const char* label, Array3F<Complex>& a, 
 
 void PrintTest(FILE* f, const char* label, Array3F<Complex>& a, int nx_, int ny_, int nz_)
 {
-    std::fprintf(f, "%s\n", label);
-    for (int x = 0; x < nx_; ++x)
-        for (int y = 0; y < ny_; ++y)
-            for (int z = 0; z < nz_; ++z) {
-                const Complex& c = a.Value(x, y, z);
-                std::fprintf(f, "%4d%4d%4d%25.16e%25.16e\n", x, y, z, c.re, c.im);
-            }
-    std::fprintf(f, "\n");
+    StreamBuffer out(f);
+    Dump(out, label, a, nx_, ny_, nz_);
 }
 
 bool TestGpfaftFftEngine(const char* prefix)
@@ -96,13 +119,13 @@ bool TestGpfaftFftEngine(const char* prefix)
     std::fclose(f);
     if (!read) return false;
 
-    if (!WriteDump(dir + "in.txt", "Input", a, "TestGpfaftFftEngine - Cannot open in.txt file.\n")) return false;
+    if (!WriteDump(dir + "in.txt", "Input", a, "in.txt")) return false;
 
     AbstractFftEngine* engine = AbstractFftEngine::GetEngine(FftMethod_GPFAFT);
     if (engine == nullptr) return false;
     engine->DoFFT(a.GetData(), 2 * nx, 2 * ny, 2 * nz, FftForward);
 
-    if (!WriteDump(dir + "ou.txt", "Output", a, "TestGpfaftFftEngine - Cannot open on.txt file.\n")) return false;
+    if (!WriteDump(dir + "ou.txt", "Output", a, "on.txt")) return false;
     // Finite data can still overflow.
     const Complex* c = a.GetData();
     for (int i = 0; i < lineCount; ++i)

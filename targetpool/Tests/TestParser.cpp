@@ -87,6 +87,7 @@ bool TestParser(const char* prefix)
 
     ConstructTarget target(nullptr, Vect3<double>(-64, -64, -64), Vect3<double>(64, 64, 64));
     size_t passed = 0;
+    bool written = true; // every output was written whole
     for (const PoolEntry& entry : pool) {
         const std::string& construction = entry.first;
         const std::string& output = entry.second;
@@ -100,9 +101,13 @@ bool TestParser(const char* prefix)
         if (ok) ++passed;
         ok = target.Save((dir + output).c_str());
         std::fprintf(stderr, "Target saved %s\n", OkBad(ok));
+        written = written && ok;
         ok = target.SaveVtr(dir + SeriesName(output));
         std::fprintf(stderr, "Target saved as Vtr %s\n", OkBad(ok));
+        written = written && ok;
     }
     std::fprintf(stderr, "There were %zu tests in pool. %zu passed Ok.\n", pool.size(), passed);
-    return true;
+    // Outputs that could not be written make the pool Bad (the previous
+    // files are still there).
+    return written;
 }

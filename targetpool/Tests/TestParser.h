@@ -10,8 +10,9 @@
 // directory prefix (which ends with a slash and is prepended as text to
 // every file name), builds each listed construction string within the
 // limits -64 to 64 and writes its shape file and VTK series beside the list.
-// Progress goes to standard error. False only when the list cannot be
-// opened; a failing entry does not stop the pool.
+// Progress goes to standard error. False when the list cannot be opened or
+// an output could not be written whole (the previous file then stays); a
+// failing entry does not stop the pool.
 //
 // Pool list: one entry per line, at most 255 characters, trimmed. A line
 // shorter than 2 characters or starting with '@' ends the list, a line

@@ -256,12 +256,12 @@ TEST_F(TransformCheckTest, UnwritableDumpsAreBadWithAMessage)
     {
         testutil::CaptureStream err(2);
         EXPECT_FALSE(TestGpfaftFftEngine(Prefix().c_str()));
-        EXPECT_EQ(err.Text(), "TestGpfaftFftEngine - Cannot open in.txt file.\n");
+        EXPECT_EQ(err.Text(), "TestGpfaftFftEngine - Cannot open in.txt file: Is a directory.\n");
     }
     ASSERT_EQ(std::system(("rmdir " + dir.File("in.txt") + " && mkdir " + dir.File("ou.txt")).c_str()), 0);
     testutil::CaptureStream err(2);
     EXPECT_FALSE(TestGpfaftFftEngine(Prefix().c_str()));
-    EXPECT_EQ(err.Text(), "TestGpfaftFftEngine - Cannot open on.txt file.\n");
+    EXPECT_EQ(err.Text(), "TestGpfaftFftEngine - Cannot open on.txt file: Is a directory.\n");
     EXPECT_TRUE(testutil::FileExists(dir.File("in.txt")));
 }
 

@@ -1,3 +1,4 @@
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -76,7 +77,7 @@ TEST(Meshvox, Failures)
     };
     const std::vector<Row> rows = {
         {{cube, "/nonexistent/cube.txt"},
-         "Cannot open output file /nonexistent/cube.txt.\nOutput file written Bad.\n",
+         "Cannot open output file /nonexistent/cube.txt: No such file or directory.\nOutput file written Bad.\n",
          "output not creatable"},
         {{cube, "x.txt", "abc"}, "meshvox. The scale abc is not a positive number.\n", "scale not a number"},
         {{cube, "x.txt", "-2"}, "meshvox. The scale -2 is not a positive number.\n", "negative scale"},
@@ -98,6 +99,67 @@ TEST(Meshvox, Failures)
         EXPECT_EQ(p.err, r.err) << r.why;
     }
     EXPECT_FALSE(testutil::FileExists(l.run + "/x.txt"));
+}
+
+} // namespace
+
+namespace {
+
+// Indices of four digits and more do not fit their columns: each is widened
+// so that a blank still stands before it, and every line reads back as the
+// seven numbers it holds. Lines whose values fit keep their columns.
+TEST(Meshvox, WideIndicesKeepTheirBlanks)
+{
+    Layout l;
+    ASSERT_TRUE(
+        testutil::WriteFile(l.root.File("bar.obj"), Box(Vect3<double>(0, 0, 0), Vect3<double>(2400, 2, 2)).ObjText()));
+    const testutil::ProcessResult r = testutil::RunProcess(program, {"../bar.obj", "../bar.txt"}, l.run);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::istringstream in(testutil::ReadFile(l.root.File("bar.txt")));
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line, ">PIPOBJ: point-in-polyhedron: NBX, NBY, NBZ=2400   2   2");
+    std::getline(in, line);
+    EXPECT_EQ(line, "   2181 = NAT");
+    for (int skip = 0; skip < 5; ++skip) std::getline(in, line);
+    // Samples 1.1 apart from the bar's centre: x indices -1090 .. 1090.
+    int count = 0;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::vector<long> v;
+        long x;
+        while (fields >> x) v.push_back(x);
+        const std::vector<long> expected = {count + 1, count - 1090, 0, 0, 1, 1, 1};
+        ASSERT_EQ(v, expected) << line;
+        // The first index that needs a blank of its own, and one that fits.
+        if (count == 90) {
+            EXPECT_EQ(line, "     91 -1000   0   0 1 1 1");
+        }
+        if (count == 1090) {
+            EXPECT_EQ(line, "   1091   0   0   0 1 1 1");
+        }
+        ++count;
+    }
+    EXPECT_EQ(count, 2181);
+}
+
+} // namespace
+
+namespace {
+
+// A model refused while it is voxelized leaves the previous output as it was.
+TEST(Meshvox, RefusedModelKeepsThePreviousOutput)
+{
+    Layout l;
+    std::string obj = Cube(3).ObjText();
+    obj.replace(obj.find("v "), 2, "v nan ");
+    ASSERT_TRUE(testutil::WriteFile(l.root.File("bad.obj"), obj));
+    ASSERT_TRUE(testutil::WriteFile(l.root.File("out.txt"), "previous\n"));
+    const testutil::ProcessResult r = testutil::RunProcess(program, {"../bad.obj", "../out.txt"}, l.run);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(EndsWith(r.err, "Output file written Bad.\n")) << r.err;
+    EXPECT_EQ(testutil::ReadFile(l.root.File("out.txt")), "previous\n");
+    EXPECT_EQ(std::system(("test $(ls -A '" + l.root.Path() + "' | wc -l) -eq 4").c_str()), 0);
 }
 
 } // namespace

@@ -264,8 +264,8 @@ TEST(ShapeFile, Failures)
         bool prepared;
     };
     const std::vector<Row> rows = {
-        {"/nonexistent/cube.txt", "Cannot open output file /nonexistent/cube.txt.\n", false},
-        {"/dev/full", "VisualFileObj::VoxlatWrite. Cannot write file /dev/full.\n", true},
+        {"/nonexistent/cube.txt", "Cannot open output file /nonexistent/cube.txt: No such file or directory.\n", false},
+        {"/dev/full", "VisualFileObj::VoxlatWrite. Cannot write file /dev/full: No space left on device.\n", true},
     };
     for (const Row& r : rows) {
         if (std::string(r.path) == "/dev/full" && !testutil::FileExists("/dev/full")) continue;

@@ -106,7 +106,8 @@ TEST(NearField, WriteRefusesCellsThatDoNotMatchTheBox)
     const NearField g = nftest::SmallField();
     CaptureStream err2(2);
     EXPECT_FALSE(g.Write(dir.File("no/such/f.bin").c_str()));
-    EXPECT_EQ(err2.Text(), "NearField::Write. Cannot create file " + dir.File("no/such/f.bin") + ".\n");
+    EXPECT_EQ(err2.Text(),
+              "NearField::Write. Cannot create file " + dir.File("no/such/f.bin") + ": No such file or directory.\n");
 }
 
 TEST(NearField, ResizeKeepsExtentsInRange)

@@ -132,8 +132,9 @@ TEST(NfVolume, Failures)
         {"VTK file not creatable", "field.bin\nno/dir/out\n1\n", false,
          using_ + ">nfvolume input data from field.bin\n>nfvolume Vtk output name no/dir/out\n" + volumeLoaded +
              volumeSummary,
-         "Problem creating file no/dir/out_1.vtr.\n\n    *** Error *** VTR_collect_file: Error, problem creating "
-         "file\n:  \nError writing VTK file in nfvolume::PrepareVTKFile\n",
+         "Problem creating file no/dir/out_1.vtr: No such file or directory.\n\n    *** Error *** VTR_collect_file: "
+         "Error, problem creating "
+         "file\n: No such file or directory\nError writing VTK file in nfvolume::PrepareVTKFile\n",
          false},
         {"data name of 64 characters", longName + "\nout\n1\n", false,
          using_ + "Error in nfvolume parameter file: line 1 holds a name longer than 63 characters.\n", "", false},
@@ -308,7 +309,7 @@ TEST(NfLines, UnwritableOutputFails)
     ASSERT_EQ(::mkdir(d.dir.File("nflines_001.out").c_str(), 0755), 0); // a directory blocks the file
     const ProcessResult r = d.Run("nflines", {"lines.par"});
     EXPECT_EQ(r.status, failed);
-    EXPECT_EQ(r.err, "ProcessHelper::WriteLiniaData. Cannot create file nflines_001.out.\n"
+    EXPECT_EQ(r.err, "ProcessHelper::WriteLiniaData. Cannot create file nflines_001.out: Is a directory.\n"
                      "Error writing nflines_001.out in nflines::WriteLiniaData\n");
     EXPECT_TRUE(d.Has("nflines_002.out"));
 }

@@ -177,6 +177,7 @@ TEST(ProcessHelper, TrackTableMatchesGolden)
     EXPECT_FALSE(l.helper.WriteLiniaData(dir.File("no/t.out").c_str(), Linia(0, 0, 0, 0, 0, 0, 1)));
     EXPECT_FALSE(l.helper.WriteLiniaData(out.c_str(), Linia(0, 0, 0, 9, 0, 0, 2)));
     EXPECT_EQ(err.Text(), "ProcessHelper::WriteLiniaData. Cannot create file " + dir.File("no/t.out") +
+                              ": No such file or directory" +
                               ".\nProcessHelper::WriteLiniaData. No prepared near field or no usable track for " + out +
                               ".\n");
 }
@@ -234,7 +235,8 @@ TEST(ProcessHelper, VtkFilesMatchGoldenAndVtkReadsThem)
     EXPECT_FALSE(l.helper.PrepareVTKFile(dir.File("no/v").c_str(), 1));
     const std::string text = err.Text();
     EXPECT_EQ(text.substr(0, text.find('\n') + 1), "ProcessHelper::PrepareVTKFile. Unknown option ivtr = 0.\n");
-    EXPECT_NE(text.find("Problem creating file " + dir.File("no/v") + "_1.vtr.\n"), std::string::npos);
+    EXPECT_NE(text.find("Problem creating file " + dir.File("no/v") + "_1.vtr: No such file or directory.\n"),
+              std::string::npos);
 }
 
 TEST(Linia, ScanfReadsATrackLine)

@@ -33,7 +33,7 @@ def test_save_writes_the_completed_target_with_the_string_as_heading(brick, tmp_
 def test_save_to_an_unwritable_path_raises_with_the_librarys_message(brick):
     with pytest.raises(OSError) as e:
         brick.save("/nonexistent/b.out")
-    assert str(e.value) == "AbstractTarget::Save. Cannot open file /nonexistent/b.out."
+    assert str(e.value) == "AbstractTarget::Save. Cannot open file /nonexistent/b.out: No such file or directory."
 
 
 def test_save_vtr_writes_both_series(brick, tmp_path):

@@ -90,3 +90,60 @@ TEST(TargetBounds, FollowTheExpressionAndTheClones)
 }
 
 } // namespace
+
+namespace {
+
+// The scan (within bounds, by row spans and, where every figure's points
+// form one run per row, by runs) finds exactly the points, compositions and
+// angle indices that asking every point of the limits finds.
+class ScanMatchesEveryPoint : public ::testing::TestWithParam<Row> {};
+
+TEST_P(ScanMatchesEveryPoint, OverTheLimits)
+{
+    const double l = 24;
+    const Vect3<double> minn(-l, -l, -l), maxx(l, l, l);
+    ConstructTarget t(nullptr, minn, maxx);
+    testutil::CaptureStream err(2);
+    ASSERT_TRUE(t.FromString(std::string(GetParam().text))) << err.Text();
+    ASSERT_TRUE(t.Build());
+    Constructor c(GetParam().text, minn, maxx);
+    ASSERT_EQ(c.Parse(), ConstructorNoError);
+    EXPECT_EQ(c.GetProgram().ByRuns(), std::string(GetParam().what).find("by runs") != std::string::npos);
+    std::vector<DipoleIndexed> expected;
+    for (int x = -24; x <= 24; ++x)
+        for (int y = -24; y <= 24; ++y)
+            for (int z = -24; z <= 24; ++z) {
+                const Vect3<short int> p(static_cast<short int>(x), static_cast<short int>(y),
+                                         static_cast<short int>(z));
+                Vect3<unsigned char> m(0, 0, 0);
+                if (c.IsPointInside(p, m)) expected.emplace_back(p, c.GetLastDipoleAngleIndex(), m);
+            }
+    const std::vector<DipoleIndexed>& got = t.Dipoles();
+    ASSERT_EQ(got.size(), expected.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+        ASSERT_EQ(got[i].GetPoint(), expected[i].GetPoint()) << i;
+        ASSERT_EQ(got[i].GetMaterial(), expected[i].GetMaterial()) << i;
+        ASSERT_EQ(got[i].GetIndex(), expected[i].GetIndex()) << i;
+    }
+}
+
+const std::vector<Row> programs = {
+    {"sphere, by runs", "Ellipsoid(z,10,10,10,0);"},
+    {"shifted, reflected spheroid on x, by runs", "Ellipsoid(-x,12,7,5,0)&ShiftB(3.5,-4,5)&ShiftA(0.25,0,0);"},
+    {"cap, by runs", "Cap(y,10,10,10,0,6)&Compose(2,2,2);"},
+    {"rotated bricks, by runs", "Brick(z,20,10,6,0)&Rotate(x,30)&Rotate(z,17)&ShiftB(5,0,0.5);"},
+    {"box without wall, by runs", "Box(x,16,12,10,0)&Rotate(y,25);"},
+    {"ellipsoid without rotated brick, by runs",
+     "Ellipsoid(z,20,20,20,0) AND NOT Brick(z,14,14,14,0)&Rotate(x,30)&ShiftB(5,0,0);"},
+    {"union of two compositions, by runs",
+     "Ellipsoid(z,6,6,6,0)&Compose(2,2,2) OR Brick(z,8,8,8,0)&ShiftB(6,0,0)&Rotate(y,10);"},
+    {"parentheses and NOT, by runs",
+     "NOT (Brick(z,30,30,30,0) AND NOT Ellipsoid(z,12,12,12,0)) AND Brick(z,40,40,40,0)&Rotate(z,45);"},
+    {"rotated ellipsoid, point by point", "Ellipsoid(z,14,6,4,0)&Rotate(x,30)&Rotate(z,40);"},
+    {"shell and cut, point by point", "Ellipsoid(z,12,12,12,2)&Cut(1,1,1,4,4,4) OR Brick(z,4,4,4,0);"},
+    {"box with walls, point by point", "Box(z,16,12,10,2)&Rotate(z,25);"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Programs, ScanMatchesEveryPoint, ::testing::ValuesIn(programs));
+
+} // namespace

@@ -102,8 +102,9 @@ TEST(ShapeFileTest, FailuresToOpenOrToWriteAreReportedAndReturnFalse)
         const char* message;
     };
     const Row rows[] = {
-        {"/nonexistent-folder/target.out", "AbstractTarget::Save. Cannot open file /nonexistent-folder/target.out.\n"},
-        {"/dev/full", "AbstractTarget::Save. Cannot write file /dev/full.\n"},
+        {"/nonexistent-folder/target.out",
+         "AbstractTarget::Save. Cannot open file /nonexistent-folder/target.out: No such file or directory.\n"},
+        {"/dev/full", "AbstractTarget::Save. Cannot write file /dev/full: No space left on device.\n"},
     };
     for (const Row& r : rows) {
         testutil::CaptureStream err(2);
@@ -152,6 +153,33 @@ TEST(ShapeFileTest, DumpsHoldTheRawArraysWithoutHeader)
         EXPECT_EQ(bytes.size(), r.size) << r.golden;
         EXPECT_TRUE(testutil::MatchesGolden(bytes, r.golden));
     }
+}
+
+// A dump that cannot be written whole says so; the descriptor stays open.
+TEST(ShapeFileTest, DumpsOnAFullDiskAreReported)
+{
+    HandTarget t;
+    MakeCompletedTarget(t);
+    const int fd = ::open("/dev/full", O_WRONLY);
+    if (fd < 0) GTEST_SKIP() << "no /dev/full";
+    struct Row {
+        void (AbstractTarget::*dump)(int) const;
+        const char* message;
+    };
+    const Row rows[] = {
+        {&AbstractTarget::SaveIcomp, "AbstractTarget::SaveIcomp. Cannot write 15 bytes: No space left on device.\n"},
+        {&AbstractTarget::SaveIxyz, "AbstractTarget::SaveIxyz. Cannot write 30 bytes: No space left on device.\n"},
+        {&AbstractTarget::SaveAngles, "AbstractTarget::SaveAngles. Cannot write 48 bytes: No space left on device.\n"},
+        {&AbstractTarget::SaveUnreducedIcomp,
+         "AbstractTarget::SaveUnreducedIcomp. Cannot write 180 bytes: No space left on device.\n"},
+    };
+    for (const Row& r : rows) {
+        testutil::CaptureStream err(2);
+        (t.*r.dump)(fd);
+        EXPECT_EQ(err.Text(), r.message);
+    }
+    EXPECT_EQ(::fcntl(fd, F_GETFD), 0);
+    ::close(fd);
 }
 
 TEST(ShapeFileTest, UnreducedDumpPlacesEachTripleAtItsCell)

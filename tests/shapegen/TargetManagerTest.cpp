@@ -102,7 +102,8 @@ TEST_F(TargetManagerTest, AShapeFileThatCannotBeWrittenLeavesTheResultAlone)
     ASSERT_TRUE(Preload(lo, hi, NearfieldMethodNo, "Ellipsoid(z,1,1,1,0)"));
     std::string err;
     EXPECT_NE(Load(&err), nullptr);
-    EXPECT_NE(err.find("AbstractTarget::Save. Cannot open file target.out.\n"), std::string::npos) << err;
+    EXPECT_NE(err.find("AbstractTarget::Save. Cannot open file target.out: Is a directory.\n"), std::string::npos)
+        << err;
 }
 
 TEST_F(TargetManagerTest, WrongLimitsRefuseThePreloadAndTheLoad)

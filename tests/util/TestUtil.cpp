@@ -1,5 +1,9 @@
 #include "tests/util/TestUtil.h"
 
+#include <algorithm>
+#include <dirent.h>
+#include <sys/mount.h>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -159,5 +163,39 @@ ProcessResult ReadVtk(const std::vector<std::string>& files)
 }
 
 bool VtkReaderMissing(const ProcessResult& r) { return r.status == 77 || r.status == 127; }
+
+SmallFileSystem::SmallFileSystem(size_t kilobytes) : mounted(false), size(kilobytes)
+{
+    if (dir.Path().empty()) return;
+    const std::string at = Path();
+    if (::mkdir(at.c_str(), 0755) != 0) return;
+    const std::string options = "size=" + std::to_string(size) + "k";
+    mounted = ::mount("tmpfs", at.c_str(), "tmpfs", 0, options.c_str()) == 0;
+}
+
+SmallFileSystem::~SmallFileSystem()
+{
+    if (mounted) ::umount2(Path().c_str(), MNT_DETACH);
+}
+
+bool SmallFileSystem::MakeReadOnly()
+{
+    const std::string options = "size=" + std::to_string(size) + "k";
+    return mounted && ::mount("tmpfs", Path().c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, options.c_str()) == 0;
+}
+
+std::vector<std::string> SmallFileSystem::Names() const
+{
+    std::vector<std::string> names;
+    DIR* d = ::opendir(Path().c_str());
+    if (d == nullptr) return names;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string n = e->d_name;
+        if (n != "." && n != "..") names.push_back(n);
+    }
+    ::closedir(d);
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 } // namespace testutil

@@ -87,6 +87,30 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
 ProcessResult ReadVtk(const std::vector<std::string>& files);
 bool VtkReaderMissing(const ProcessResult& r);
 
+// Write failures on demand: a tiny file system of its own (a tmpfs of a
+// few kilobytes mounted on a fresh directory), which can also be turned
+// read-only. Mounting needs the right to mount (root, as in CI); without it
+// Mounted() is false and the caller skips. Unmounted by the destructor.
+class SmallFileSystem {
+public:
+    explicit SmallFileSystem(size_t kilobytes);
+    ~SmallFileSystem();
+    SmallFileSystem(const SmallFileSystem&) = delete;
+    SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+    bool Mounted() const { return mounted; }
+    std::string File(const std::string& name) const { return dir.Path() + "/mnt/" + name; }
+    std::string Path() const { return dir.Path() + "/mnt"; }
+    // Makes the whole file system read-only; false when it cannot.
+    bool MakeReadOnly();
+    // The names in the file system's top directory, sorted.
+    std::vector<std::string> Names() const;
+
+private:
+    TempDir dir;
+    bool mounted;
+    size_t size;
+};
+
 } // namespace testutil
 
 #endif

@@ -425,13 +425,14 @@ TEST(Vtr, UncreatableFiles)
     {
         CaptureStream err(2);
         WriteScalarFile(w, prefix, g);
-        EXPECT_EQ(err.Text(), "Problem creating file " + prefix + "_1.vtr.\n");
+        EXPECT_EQ(err.Text(), "Problem creating file " + prefix + "_1.vtr: No such file or directory.\n");
     }
     EXPECT_FALSE(w.IsLastFileWhole());
     {
         CaptureStream err(2);
         w.CollectFile();
-        EXPECT_EQ(err.Text(), "\n    *** Error *** VTR_collect_file: Error, problem creating file\n:  \n");
+        EXPECT_EQ(err.Text(),
+                  "\n    *** Error *** VTR_collect_file: Error, problem creating file\n: No such file or directory\n");
     }
     EXPECT_FALSE(w.IsCollectionWhole());
 
@@ -440,7 +441,7 @@ TEST(Vtr, UncreatableFiles)
     {
         CaptureStream err(2);
         WriteScalarFile(w, longPrefix, g);
-        EXPECT_EQ(err.Text(), "Problem creating file " + longPrefix + "_1.vtr.\n");
+        EXPECT_EQ(err.Text(), "Problem creating file " + longPrefix + "_1.vtr: File name too long.\n");
     }
     EXPECT_FALSE(w.IsLastFileWhole());
 

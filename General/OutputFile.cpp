@@ -1,0 +1,208 @@
+#include "General/OutputFile.h"
+#include "General/Messages.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Links followed before the name is taken as it stands (the system's own
+// limit for a chain of links is of this order).
+const int largestLinkChain = 40;
+// Longest base name kept in a temporary name, so that the temporary name
+// stays within the file system's limit when the target's is near it.
+const size_t largestTemporaryBase = 200;
+
+bool StartsWith(const std::string& s, const char* head) { return s.compare(0, std::strlen(head), head) == 0; }
+
+bool WrittenDirectly(const std::string& name)
+{
+    return StartsWith(name, "/dev/") || StartsWith(name, "/proc/self/fd/");
+}
+
+std::string DirectoryOf(const std::string& name)
+{
+    const size_t cut = name.find_last_of('/');
+    if (cut == std::string::npos) return ".";
+    if (cut == 0) return "/";
+    return name.substr(0, cut);
+}
+
+std::string BaseOf(const std::string& name)
+{
+    const size_t cut = name.find_last_of('/');
+    return cut == std::string::npos ? name : name.substr(cut + 1);
+}
+
+// The name a chain of symbolic links ends at: the file itself, or the name
+// where a file that does not exist yet will be. Left as it is when the
+// chain is too long or cannot be read (opening then reports why).
+std::string FollowLinks(const std::string& name)
+{
+    std::string at = name;
+    for (int step = 0; step < largestLinkChain; ++step) {
+        struct stat s;
+        if (::lstat(at.c_str(), &s) != 0 || !S_ISLNK(s.st_mode)) return at;
+        std::string link(static_cast<size_t>(s.st_size > 0 ? s.st_size : 255) + 1, '\0');
+        const ssize_t n = ::readlink(at.c_str(), &link[0], link.size());
+        if (n <= 0 || static_cast<size_t>(n) >= link.size()) return name;
+        link.resize(static_cast<size_t>(n));
+        at = link[0] == '/' ? link : DirectoryOf(at) + "/" + link;
+    }
+    return name;
+}
+
+std::atomic<unsigned long> temporaryCount{0};
+
+// A fresh temporary file beside target, created exclusively with the
+// permissions a new file gets (0666 less the umask); -1 with errno set.
+int CreateTemporary(const std::string& target, std::string& temporary)
+{
+    const std::string dir = DirectoryOf(target);
+    std::string base = BaseOf(target);
+    if (base.size() > largestTemporaryBase) base.resize(largestTemporaryBase);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const unsigned long n = temporaryCount.fetch_add(1) + 1;
+        char suffix[64];
+        std::snprintf(suffix, sizeof suffix, ".%ld.%lu.%lx", static_cast<long>(::getpid()), n,
+                      static_cast<unsigned long>(std::time(nullptr)) ^ (n * 2654435761UL));
+        temporary = (dir == "/" ? std::string("/") : dir + "/") + "." + base + suffix + ".tmp";
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+} // namespace
+
+OutputFile::OutputFile(size_t block_) : TextBuffer(block_), fd(-1), failed(false), direct(false) {}
+
+OutputFile::~OutputFile() { Abandon(); }
+
+bool OutputFile::Fail(int error)
+{
+    if (!failed) reason = std::strerror(error != 0 ? error : EIO);
+    failed = true;
+    return false;
+}
+
+bool OutputFile::Open(const std::string& name)
+{
+    Abandon();
+    failed = false;
+    reason.clear();
+    Clear();
+    path = name;
+    target = FollowLinks(name);
+    direct = false;
+    if (name.empty()) return Fail(ENOENT);
+
+    struct stat s;
+    const bool exists = ::stat(target.c_str(), &s) == 0;
+    direct = WrittenDirectly(name) || WrittenDirectly(target) || (exists && !S_ISREG(s.st_mode));
+    if (direct) {
+        // Devices, FIFOs and the process's own descriptors cannot be
+        // replaced; a directory is refused here with its reason.
+        fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        return fd >= 0 || Fail(errno);
+    }
+    // A file its owner made read-only stays as it is, as it would for a
+    // write in place.
+    if (exists && ::access(target.c_str(), W_OK) != 0) return Fail(errno);
+    fd = CreateTemporary(target, temporary);
+    if (fd < 0) {
+        temporary.clear();
+        return Fail(errno);
+    }
+    if (exists) {
+        // The new file keeps the old one's permissions and, where allowed,
+        // its owner.
+        if (::fchown(fd, s.st_uid, s.st_gid) != 0) errno = 0; // not ours to give: the writer owns it
+        ::fchmod(fd, s.st_mode & 07777);
+    }
+    return true;
+}
+
+bool OutputFile::WriteOut(const char* data, size_t size)
+{
+    if (failed) return false;
+    if (fd < 0) return Fail(EBADF);
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::write(fd, data + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return Fail(errno);
+        if (n == 0) return Fail(ENOSPC);
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool OutputFile::Flush()
+{
+    const bool ok = WriteOut(bytes, used);
+    Clear();
+    return ok;
+}
+
+bool OutputFile::Write(const void* data, size_t size)
+{
+    return Flush() && WriteOut(static_cast<const char*>(data), size);
+}
+
+bool OutputFile::Close()
+{
+    if (fd < 0) {
+        Clear();
+        return Fail(EBADF);
+    }
+    Flush();
+    const int descriptor = fd;
+    fd = -1;
+    if (::close(descriptor) != 0) Fail(errno);
+    if (!direct) {
+        if (!failed && ::rename(temporary.c_str(), target.c_str()) != 0) Fail(errno);
+        if (failed) ::unlink(temporary.c_str());
+        temporary.clear();
+    }
+    return !failed;
+}
+
+void OutputFile::Abandon()
+{
+    Clear();
+    if (fd < 0) return;
+    ::close(fd);
+    fd = -1;
+    if (!direct && !temporary.empty()) ::unlink(temporary.c_str());
+    temporary.clear();
+}
+
+StreamBuffer::StreamBuffer(FILE* stream_, size_t block_) : TextBuffer(block_), stream(stream_), failed(false) {}
+
+StreamBuffer::~StreamBuffer() { Flush(); }
+
+bool StreamBuffer::Flush()
+{
+    if (used > 0 && !failed) failed = stream == nullptr || std::fwrite(bytes, 1, used, stream) != used;
+    Clear();
+    return !failed;
+}
+
+MessageBuffer::~MessageBuffer() { Flush(); }
+
+bool MessageBuffer::Flush()
+{
+    if (used > 0) {
+        *Room(1) = '\0';
+        MessageText(bytes);
+    }
+    Clear();
+    return true;
+}

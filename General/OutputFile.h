@@ -1,0 +1,94 @@
+#ifndef GENERAL_OUTPUTFILE_H
+#define GENERAL_OUTPUTFILE_H
+
+#include <cstdio>
+#include <string>
+
+#include "General/TextBuffer.h"
+
+// A file written by name that is either written whole or left untouched.
+//
+// A regular file, or a name that does not exist yet, is written to a
+// temporary file in the same directory, which replaces the target only
+// once it was written and closed whole; on any failure the temporary file
+// is removed and the previous file is still there. A symbolic link is
+// followed to the file it names (the link stays). A device, a FIFO, a
+// terminal, a socket and any name under /dev/ or /proc/self/fd/ (such as
+// /dev/null or /dev/stdout) are written directly.
+//
+// Text is gathered in the buffer and written in large blocks (Spill after
+// each record). Every failure is remembered with the reason the system gave
+// (strerror), which the caller puts into its own message. An OutputFile
+// destroyed before Close leaves the previous file as it was.
+class OutputFile : public TextBuffer {
+public:
+    explicit OutputFile(size_t block = defaultBlock);
+    ~OutputFile() override;
+
+    // Prepares writing to path; false (with Reason) when it cannot be
+    // written. Opening again abandons an unfinished file.
+    bool Open(const std::string& path);
+    // Writes out what the buffer holds; false once anything has failed.
+    bool Flush() override;
+    // Bytes written as they are (after the buffered text).
+    bool Write(const void* data, size_t size);
+    // Writes the rest, closes, and puts the file in place of the target;
+    // true when the target now holds exactly what was written.
+    bool Close();
+    // Drops an unfinished file: a temporary file is removed, the target is
+    // left as it was.
+    void Abandon();
+
+    bool IsOpen() const { return fd >= 0; }
+    bool Failed() const { return failed; }
+    // The reason of the first failure ("No space left on device"), empty
+    // when nothing failed.
+    const std::string& Reason() const { return reason; }
+    // The name the file is written under, as given to Open.
+    const std::string& Path() const { return path; }
+    // True when Open chose to write the target directly.
+    bool IsDirect() const { return direct; }
+
+private:
+    bool Fail(int error);
+    bool WriteOut(const char* data, size_t size);
+
+    int fd;
+    bool failed;
+    bool direct;
+    std::string path;
+    std::string target;    // the file the name finally names (links followed)
+    std::string temporary; // the file being written, when not direct
+    std::string reason;
+};
+
+// A text buffer that writes its blocks to a stream its caller owns.
+class StreamBuffer : public TextBuffer {
+public:
+    explicit StreamBuffer(FILE* stream, size_t block = defaultBlock);
+    ~StreamBuffer() override;
+    bool Flush() override;
+    // Writes to another stream from now on (what is buffered goes first to
+    // the old one).
+    void SetStream(FILE* s)
+    {
+        Flush();
+        stream = s;
+        failed = false;
+    }
+
+private:
+    FILE* stream;
+    bool failed;
+};
+
+// A text buffer whose blocks go to the message sink (standard error by
+// default), each block whole lines as long as whole lines are put.
+class MessageBuffer : public TextBuffer {
+public:
+    explicit MessageBuffer(size_t block_ = defaultBlock) : TextBuffer(block_) {}
+    ~MessageBuffer() override;
+    bool Flush() override;
+};
+
+#endif
