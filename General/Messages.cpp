@@ -29,6 +29,13 @@ void SetMessageSink(MessageSink sink, void* context)
     currentContext = sink ? context : nullptr;
 }
 
+MessageSink GetMessageSink(void** context)
+{
+    std::lock_guard<std::mutex> hold(sinkLock);
+    if (context) *context = currentContext;
+    return currentSink;
+}
+
 void Message(const char* format, ...)
 {
     char small[512];

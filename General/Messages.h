@@ -15,6 +15,10 @@ using MessageSink = void (*)(void* context, const char* text);
 // Installs a sink; a null sink restores standard error.
 void SetMessageSink(MessageSink sink, void* context);
 
+// The sink installed now (null: standard error) and its context, so that
+// a caller can keep the lines of one operation and put the sink back.
+MessageSink GetMessageSink(void** context);
+
 // printf-style: formats the message and hands it to the sink.
 void Message(const char* format, ...) __attribute__((format(printf, 1, 2)));
 

@@ -7,6 +7,7 @@
 // the computational volume are reported and skipped. Exit status 0 on
 // success, -1 on every failure.
 #include <cstdio>
+#include <cstring>
 
 #include "nfprocess/Linia.h"
 #include "nfprocess/ParameterFile.h"
@@ -14,6 +15,14 @@
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::printf("Usage: nflines [PARAMETER_FILE]   (default nflines.par)\n"
+                    "The parameter file holds, one per line: the near-field data file name, the\n"
+                    "announced number of tracks, then one track per line (x1 y1 z1 x2 y2 z2 nab).\n"
+                    "Accepted tracks are written to nflines_001.out, nflines_002.out, ...\n"
+                    "Exit status 0 on success, 255 (-1) on every failure.\n");
+        return 0;
+    }
     ParameterFile par("nflines");
     char dataName[ParameterFile::maxName + 1];
     if (!par.Start(argc, argv, dataName)) return -1;
@@ -56,7 +65,7 @@ int main(int argc, char** argv)
                 allWritten = false;
             }
         } else {
-            std::fprintf(stderr, "Fatal error: requested track extends beyond computational volume\n");
+            std::fprintf(stderr, "Warning: requested track extends beyond computational volume\n");
             helper->OutMinMax();
             track.Debug();
             std::fprintf(stderr, "This line is skipped.\n");

@@ -5,12 +5,20 @@
 // name and the option ivtr (1: |E|^2, 2: the E vector, 3: the Poynting
 // vector), one per line. Exit status 0 on success, -1 on every failure.
 #include <cstdio>
+#include <cstring>
 
 #include "nfprocess/ParameterFile.h"
 #include "nfprocess/ProcessHelper.h"
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::printf("Usage: nfvolume [PARAMETER_FILE]   (default nfvolume.par)\n"
+                    "The parameter file holds, one per line: the near-field data file name,\n"
+                    "the VTK output name, and ivtr (1: |E|^2, 2: the E vector, 3: the Poynting vector).\n"
+                    "Exit status 0 on success, 255 (-1) on every failure.\n");
+        return 0;
+    }
     ParameterFile par("nfvolume");
     char dataName[ParameterFile::maxName + 1];
     if (!par.Start(argc, argv, dataName)) return -1;

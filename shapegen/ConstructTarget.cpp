@@ -8,7 +8,10 @@
 #include "General/ArrayF.h"
 #include "General/Definitions.h"
 #include "General/Messages.h"
+#include "General/ParallelFor.h"
 #include "General/TextInput.h"
+#include "General/Threads.h"
+#include "shapegen/SlabScan.h"
 #include "vtrwriter/Vtr.h"
 
 namespace {
@@ -132,29 +135,55 @@ LatticeBounds ConstructTarget::ScanBox() const
     return limits.Intersect(currentConstructor->Bounds());
 }
 
-void ConstructTarget::ScanSlab(int x0, int x1, std::vector<DipoleIndexed>& found, Vect3<short int>& lo,
-                               Vect3<short int>& hi) const
+namespace {
+
+// Appends to a vector and widens a box by each row's first and last dipole.
+struct VectorSink {
+    std::vector<DipoleIndexed>& found;
+    Vect3<short int>& lo;
+    Vect3<short int>& hi;
+    size_t rowStart = 0;
+
+    void StartRow() { rowStart = found.size(); }
+    void Add(const Vect3<short int>& p, const SampleValue& v) { found.emplace_back(p, v.angleIndex, v.material); }
+    void EndRow()
+    {
+        if (found.size() == rowStart) return;
+        lo.Min(found[rowStart].GetPoint());
+        hi.Max(found[rowStart].GetPoint());
+        lo.Min(found.back().GetPoint());
+        hi.Max(found.back().GetPoint());
+    }
+};
+
+// Appends to a worker's stream, which keeps its own box.
+struct StreamSink {
+    DipoleStream& out;
+
+    void StartRow() {}
+    void Add(const Vect3<short int>& p, const SampleValue& v) { out.Append(p, v.angleIndex, v.material); }
+    void EndRow() {}
+};
+
+// The one scan loop: every lattice point of the region in dipole order
+// (x, then y, then z), only within each row's span.
+template <class Sink>
+void ScanPoints(const Program& program, const LatticeBounds& region, Program::Scratch& scratch, Sink& sink)
 {
-    const Program& program = currentConstructor->GetProgram();
-    const LatticeBounds box = ScanBox();
-    if (program.Empty() || box.IsEmpty()) return;
-    Program::Scratch scratch;
-    program.MakeScratch(scratch);
-    x0 = std::max(x0, box.lo[0]);
-    x1 = std::min(x1, box.hi[0] + 1);
+    if (program.Empty() || !region.bounded || region.IsEmpty()) return;
     Vect3<short int> p;
     SampleValue v;
-    for (int x = x0; x < x1; ++x) {
+    for (int x = region.lo[0]; x <= region.hi[0]; ++x) {
         p.data[0] = static_cast<short int>(x);
-        for (int y = box.lo[1]; y <= box.hi[1]; ++y) {
-            int z0 = box.lo[2], z1 = box.hi[2];
+        for (int y = region.lo[1]; y <= region.hi[1]; ++y) {
+            int z0 = region.lo[2], z1 = region.hi[2];
             if (!program.RowSpan(x, y, z0, z1, scratch)) continue;
             p.data[1] = static_cast<short int>(y);
-            const size_t before = found.size();
+            sink.StartRow();
             if (!program.ByRuns()) {
                 for (int z = z0; z <= z1; ++z) {
                     p.data[2] = static_cast<short int>(z);
-                    if (program.Evaluate(p, v, scratch)) found.emplace_back(p, v.angleIndex, v.material);
+                    if (program.Evaluate(p, v, scratch)) sink.Add(p, v);
                 }
             } else {
                 program.RowRuns(x, y, z0, z1, scratch);
@@ -164,18 +193,87 @@ void ConstructTarget::ScanSlab(int x0, int x1, std::vector<DipoleIndexed>& found
                     const bool whole = program.Evaluate(p, v, scratch);
                     for (int z = r.z0; z <= r.z1; ++z) {
                         p.data[2] = static_cast<short int>(z);
-                        if (whole || program.Evaluate(p, v, scratch)) found.emplace_back(p, v.angleIndex, v.material);
+                        if (whole || program.Evaluate(p, v, scratch)) sink.Add(p, v);
                     }
                 }
             }
-            if (found.size() == before) continue;
-            // The row's first and last points widen the box of the dipoles.
-            lo.Min(found[before].GetPoint());
-            hi.Max(found[before].GetPoint());
-            lo.Min(found.back().GetPoint());
-            hi.Max(found.back().GetPoint());
+            sink.EndRow();
         }
     }
+}
+
+double PointCount(const LatticeBounds& b)
+{
+    if (!b.bounded || b.IsEmpty()) return 0.0;
+    double points = 1;
+    for (size_t k = 0; k < 3; ++k) points *= b.hi[k] - b.lo[k] + 1.0;
+    return points;
+}
+
+} // namespace
+
+void ConstructTarget::ScanSlab(int x0, int x1, std::vector<DipoleIndexed>& found, Vect3<short int>& lo,
+                               Vect3<short int>& hi) const
+{
+    const Program& program = currentConstructor->GetProgram();
+    LatticeBounds region = ScanBox();
+    if (program.Empty() || region.IsEmpty()) return;
+    region.lo[0] = std::max(x0, region.lo[0]);
+    region.hi[0] = static_cast<int>(std::min<long long>(x1 - 1LL, region.hi[0]));
+    Program::Scratch scratch;
+    program.MakeScratch(scratch);
+    VectorSink sink{found, lo, hi};
+    ScanPoints(program, region, scratch, sink);
+}
+
+bool ConstructTarget::ScanRegion(const LatticeBounds& region)
+{
+    const Program& program = currentConstructor->GetProgram();
+    if (program.Empty() || region.IsEmpty()) {
+        if (buildProgress) buildProgress(1.0);
+        return true;
+    }
+    // One slab per x-plane: the planes follow each other in dipole order.
+    const size_t planes = static_cast<size_t>(region.hi[0] - region.lo[0] + 1);
+    const double points = PointCount(region);
+    const int threads = GetThreadCount();
+    const int workers = ParallelWorkers(planes, threads);
+    // Each worker's scratch on cache lines of its own.
+    struct alignas(64) WorkerScratch {
+        Program::Scratch s;
+        bool made = false;
+    };
+    std::vector<WorkerScratch> scratch(static_cast<size_t>(workers));
+    auto plane = [&](size_t i) {
+        LatticeBounds slab = region;
+        slab.lo[0] = slab.hi[0] = region.lo[0] + static_cast<int>(i);
+        return slab;
+    };
+    if (workers == 1) {
+        // On one thread the dipoles go straight into the target, in dipole
+        // order; room for every point of the region is reserved (pages that
+        // stay unused cost no memory) up to a limit, and what is left over
+        // is released.
+        target.reserve(target.size() + static_cast<size_t>(std::min(points, 16777216.0)));
+        program.MakeScratch(scratch[0].s);
+        VectorSink sink{target, minnJ, maxxJ};
+        ParallelFor(
+            planes, 1, [&](size_t i, int) { ScanPoints(program, plane(i), scratch[0].s, sink); }, buildProgress);
+        if (target.capacity() / 2 > target.size()) target.shrink_to_fit();
+        return true;
+    }
+    return ScanSlabs(
+        planes, static_cast<size_t>(std::min(points, 1e12)), threads,
+        [&](size_t i, int worker, DipoleStream& out) {
+            WorkerScratch& mine = scratch[static_cast<size_t>(worker)];
+            if (!mine.made) { // each worker makes its own scratch, on its own thread
+                program.MakeScratch(mine.s);
+                mine.made = true;
+            }
+            StreamSink sink{out};
+            ScanPoints(program, plane(i), mine.s, sink);
+        },
+        target, minnJ, maxxJ, buildProgress);
 }
 
 LatticeBounds ConstructTarget::Bounds() const
@@ -245,7 +343,7 @@ void ConstructTarget::AddClones(std::vector<DipoleIndexed>& found)
     }
 }
 
-bool ConstructTarget::Build()
+bool ConstructTarget::ReadyToBuild()
 {
     // A reset target has a Constructor without text: nothing to build.
     if (currentConstructor == nullptr || currentConstructor->GetString() == nullptr || status != ConstructorNoError) {
@@ -253,26 +351,96 @@ bool ConstructTarget::Build()
         Message("Constructor::Build. Invalid constructor or status.\n");
         return false;
     }
+    return true;
+}
+
+bool ConstructTarget::Build()
+{
+    if (!ReadyToBuild()) return false;
     Message("ConstructTarget::Build. Started.\n");
     // Building again starts from an empty target.
     target.clear();
     minnJ.Set(0, 0, 0);
     maxxJ.Set(0, 0, 0);
-
-    // The dipoles go straight into the target, in dipole order; room for
-    // every point of the scanned box is reserved (pages that stay unused
-    // cost no memory) up to a limit, and what is left over is released.
-    const LatticeBounds box = ScanBox();
-    if (!box.IsEmpty()) {
-        double points = 1;
-        for (size_t k = 0; k < 3; ++k) points *= box.hi[k] - box.lo[k] + 1.0;
-        target.reserve(static_cast<size_t>(std::min(points, 16777216.0)));
-        ScanSlab(box.lo[0], box.hi[0] + 1, target, minnJ, maxxJ);
+    if (!ScanRegion(ScanBox())) {
+        target.clear();
+        Message("ConstructTarget::Build. Cannot allocate the dipoles.\n");
+        return false;
     }
-    if (target.capacity() / 2 > target.size()) target.shrink_to_fit();
     AddClones(target);
     Message("ConstructTarget::Build. Target consist of %d dipoles.\n", static_cast<int>(target.size()));
     return true;
+}
+
+bool ConstructTarget::BuildSlab(Axis axis, int lo, int hi)
+{
+    if (!ReadyToBuild()) return false;
+    Message("ConstructTarget::BuildSlab. Started.\n");
+    target.clear();
+    minnJ.Set(0, 0, 0);
+    maxxJ.Set(0, 0, 0);
+    const size_t k = static_cast<size_t>(axis) % 3;
+    // The planes the slab's dipoles come from: its own, and for each
+    // cloning, from the last to the first, the planes whose copies reach
+    // the planes needed after it.
+    const Constructor& c = *currentConstructor;
+    long long from = lo, to = hi;
+    for (size_t i = c.GetClonings(); i-- > 0;) {
+        const long long reach = static_cast<long long>(c.GetCloneAmount(i)) * c.GetCloneVector(i)[k];
+        from -= std::max(0LL, reach);
+        to -= std::min(0LL, reach);
+    }
+    LatticeBounds region = ScanBox();
+    if (region.IsEmpty() || from > to) region = LatticeBounds::Empty();
+    region.lo[k] = std::max<long long>(region.lo[k], from);
+    region.hi[k] = std::min<long long>(region.hi[k], to);
+    if (region.lo[k] > region.hi[k]) region = LatticeBounds::Empty();
+    if (!ScanRegion(region)) {
+        target.clear();
+        Message("ConstructTarget::BuildSlab. Cannot allocate the dipoles.\n");
+        return false;
+    }
+    if (c.GetClonings() > 0) {
+        AddClones(target);
+        // Only the slab's planes stay; its box is that of what stays.
+        minnJ.Set(0, 0, 0);
+        maxxJ.Set(0, 0, 0);
+        size_t kept = 0;
+        for (const DipoleIndexed& d : target) {
+            if (d[k] < lo || d[k] > hi) continue;
+            minnJ.Min(d.GetPoint());
+            maxxJ.Max(d.GetPoint());
+            target[kept++] = d;
+        }
+        target.resize(kept);
+    }
+    Message("ConstructTarget::BuildSlab. Slab consist of %d dipoles.\n", static_cast<int>(target.size()));
+    return true;
+}
+
+ConstructTarget::SlabFacts ConstructTarget::GetSlabFacts() const
+{
+    SlabFacts f;
+    f.minnJ = minnJ;
+    f.maxxJ = maxxJ;
+    f.dipoles = target.size();
+    return f;
+}
+
+ConstructTarget::SlabFacts ConstructTarget::JoinSlabFacts(const SlabFacts& a, const SlabFacts& b)
+{
+    SlabFacts f = a;
+    f.minnJ.Min(b.minnJ);
+    f.maxxJ.Max(b.maxxJ);
+    f.dipoles = a.dipoles + b.dipoles;
+    return f;
+}
+
+void ConstructTarget::CompleteSlab(const SlabFacts& whole)
+{
+    minnJ = whole.minnJ;
+    maxxJ = whole.maxxJ;
+    PostBuild();
 }
 
 void ConstructTarget::PostBuild()

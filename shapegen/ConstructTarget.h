@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "General/Axis.h"
+#include "General/Progress.h"
 #include "General/Vect3.h"
 #include "shapegen/AbstractTarget.h"
 #include "shapegen/Constructor.h"
@@ -94,6 +96,42 @@ public:
     // dipole order and widening lo and hi by them. Const and without shared
     // state: slabs can be scanned side by side.
     void ScanSlab(int x0, int x1, std::vector<DipoleIndexed>& found, Vect3<short int>& lo, Vect3<short int>& hi) const;
+
+    // Build and BuildSlab report the fraction of the scan done to `progress`
+    // (on the calling thread, at most every ProgressInterval seconds, and 1
+    // at the end); an empty callback reports nothing. The scan runs on
+    // GetThreadCount() threads, in slabs along x joined in order: the target
+    // is the same at every thread count.
+    void SetProgress(const ProgressCallback& progress) { buildProgress = progress; }
+
+    // Slab builds, for a solver whose processes each hold a slab of the
+    // lattice. BuildSlab builds the part of the target whose lattice
+    // coordinate along `axis` lies in [lo, hi] (construction coordinates, as
+    // Build makes them): exactly the dipoles the whole target has there, in
+    // the same order, with the same compositions and angle indices, clone
+    // copies that land in the slab included. The slab's box (minnJ, maxxJ)
+    // is that of its dipoles and the origin. False as Build is.
+    //
+    // What completing needs of the whole target comes from the facts of all
+    // slabs joined (a reduction the caller performs, for example with
+    // MPI_Allreduce: minimum, maximum, sum); CompleteSlab then completes the
+    // slab as PostBuild completes the whole target: the lattice box of the
+    // whole target sized for the transforms, the dipoles shifted to the box
+    // starting at (1, 1, 1) and the offset x0, the occupancy map of the whole
+    // box with the slab's cells set, compositions, anisotropy, lattice
+    // vectors of a figure read from a file, orientations of an aggregate.
+    // nat0 is the slab's dipole count.
+    //
+    // A slab costs memory for the points it scans: its planes, and where
+    // clones copy into it, the planes their copies come from.
+    struct SlabFacts {
+        Vect3<short int> minnJ, maxxJ; // box of the dipoles (and the origin)
+        size_t dipoles = 0;
+    };
+    bool BuildSlab(Axis axis, int lo, int hi);
+    SlabFacts GetSlabFacts() const;
+    static SlabFacts JoinSlabFacts(const SlabFacts& a, const SlabFacts& b);
+    void CompleteSlab(const SlabFacts& whole);
     // The parsed construction string; null before the first FromString.
     const Constructor* GetConstructor() const { return currentConstructor; }
     // The dipoles, in ascending point order.
@@ -127,7 +165,15 @@ private:
     // The lattice points of the limits (from trunc(minn) to maxx) within the
     // parsed expression's bounds.
     LatticeBounds ScanBox() const;
+    // False with the message when there is nothing to build.
+    bool ReadyToBuild();
+    // Scans the region (within ScanBox) into target on the threads, in
+    // x-planes joined in order, widening minnJ and maxxJ. False when memory
+    // ran out.
+    bool ScanRegion(const LatticeBounds& region);
     void AddClones(std::vector<DipoleIndexed>& found);
+
+    ProgressCallback buildProgress;
 };
 
 #endif

@@ -19,7 +19,7 @@ const char* const separators = " &,{}();^";
 // What may stand where an operand of the expression is expected, and where
 // an operator is.
 const char* const operandExpected = "a figure, NOT or an opening parenthesis";
-const char* const operatorExpected = "AND, OR, a closing parenthesis or the end marker ';'";
+const char* const operatorExpected = "AND, OR, OVER, a closing parenthesis or the end marker ';'";
 
 char* CopyText(const char* s)
 {

@@ -34,7 +34,7 @@ struct ConstructorError {
 };
 
 // Reads one construction string (figures with their parameters and
-// operators, combined by AND, OR, NOT and parentheses, ended by ';', with
+// operators, combined by AND, OR, OVER, NOT and parentheses, ended by ';', with
 // '^' statements for cloning and periodicity) into a Program (a flat postfix
 // sequence over the figures it owns), and answers for any lattice point whether it belongs to the
 // target, with which composition triple and angle index.

@@ -38,6 +38,7 @@ bool OpcodeApply(OpcodeKind kind, int a, int b, int& c)
         c = (a != 0 && b != 0) ? 1 : 0;
         return true;
     case OpcodeKindOr:
+    case OpcodeKindOver:
         c = (a != 0 || b != 0) ? 1 : 0;
         return true;
     case OpcodeKindNot:

@@ -9,12 +9,15 @@
 // The operators of the construction language, one row each: the enumerator
 // suffix, the keyword, the one-character code, the precedence of a set
 // operator (the higher binds the tighter; 0 for the rest) and the number of
-// operands it takes off the evaluation stack. Keywords are upper case and
+// operands it takes off the evaluation stack. A OVER B holds the points of
+// both; a point of A takes A's composition and angle index, any other point
+// of B takes B's. Keywords are upper case and
 // compared exactly ("and" is no operator). The parser, the evaluator, the
 // printing and the classes below all read this table.
 #define DDA_OPCODES(X)                                                                                                 \
     X(And, "AND", '&', 2, 2)                                                                                           \
     X(Or, "OR", '|', 2, 2)                                                                                             \
+    X(Over, "OVER", '>', 1, 2)                                                                                         \
     X(Not, "NOT", '~', 3, 1)                                                                                           \
     X(OpenPar, "(", '(', 0, 0)                                                                                         \
     X(ClosePar, ")", ')', 0, 0)                                                                                        \
@@ -51,17 +54,18 @@ public:
 
     // The text position after the operator's keyword and the blanks after it.
     virtual const char* FromString(const char* text);
-    // The operator's one-character code ('&', '|', '~', '(', ')', ';', '^');
+    // The operator's one-character code ('&', '|', '>', '~', '(', ')', ';',
+    // '^');
     // 0 for the plain base.
     virtual char StringRep() const;
     // Computes c from the operands a and b (0 or 1); false when the operator
-    // computes no value (everything but AND, OR and NOT).
+    // computes no value (everything but AND, OR, OVER and NOT).
     virtual bool ApplyMe(int a, int b, int& c) const;
 
     // A new operator for the keyword `name` (the caller owns it), named
     // `name`; null when `name` is no operator keyword.
     static Opcode* Create(const char* name);
-    // The code of the keyword from "&|~();", 0 for "^" (the statement
+    // The code of the keyword from "&|>~();", 0 for "^" (the statement
     // marker is no operator of an expression) and for any other name.
     static char Code(const char* name);
 

@@ -67,6 +67,13 @@ bool Program::Evaluate(const Vect3<short int>& p, SampleValue& value, Scratch& s
         case OpcodeKindNot:
             OpcodeApply(in.op, st[top - 1].value, 0, st[top - 1].value);
             break;
+        case OpcodeKindOver: {
+            // The first operand that holds the point gives its composition.
+            Operand& a = st[top - 2];
+            if (a.value == 0 && st[top - 1].value != 0) a = st[top - 1];
+            --top;
+            break;
+        }
         default: {
             Operand& a = st[top - 2];
             const Operand& b = st[top - 1];

@@ -19,7 +19,8 @@
 // Scratch (made by MakeScratch), so several threads may evaluate one program
 // at once. AND and OR give the composition triple of their left operand and
 // the angle index of their right one (so the last figure of the sequence
-// decides the angle index); NOT keeps its operand's.
+// decides the angle index); NOT keeps its operand's; OVER gives those of
+// the first operand that holds the point.
 class Program {
 public:
     struct Instruction {
@@ -46,7 +47,7 @@ public:
 
     // Appends the figure and an instruction that pushes it.
     void PushFigure(std::unique_ptr<Figure> f);
-    // Appends a set operator (AND, OR, NOT).
+    // Appends a set operator (AND, OR, OVER, NOT).
     void PushOperator(OpcodeKind op);
     void Clear();
     // Whether the sequence reduces to exactly one value.
@@ -65,8 +66,8 @@ public:
     // composition triple and angle index it gives there. The program must be
     // valid and prepared, s made for it.
     bool Evaluate(const Vect3<short int>& p, SampleValue& value, Scratch& s) const;
-    // Box of every point the expression can accept: AND intersects, OR
-    // joins, NOT is unbounded.
+    // Box of every point the expression can accept: AND intersects, OR and
+    // OVER join, NOT is unbounded.
     LatticeBounds Bounds() const;
     // Narrows [z0, z1] to the points of the row (x, y) the expression can
     // accept, from the figures' bounds and row spans; false when it accepts

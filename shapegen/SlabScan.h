@@ -14,7 +14,9 @@
 // its points. The dipoles are kept in fixed blocks that only this worker
 // writes (so each thread touches its own pages and nothing is ever moved
 // while the scan runs); they are released as soon as they are copied out.
-class DipoleStream {
+// Each stream has cache lines of its own: its counters change at every
+// dipole.
+class alignas(64) DipoleStream {
 public:
     // blockDipoles: the dipoles of one block (at least 1).
     explicit DipoleStream(size_t blockDipoles);

@@ -1,5 +1,8 @@
 #include "shapegen/Targets/Graphics.h"
 
+#include <cmath>
+
+#include "General/Messages.h"
 #include "meshconv/VisualFile.h"
 #include "meshconv/VisualFileType.h"
 
@@ -33,9 +36,23 @@ bool Graphics::Load()
     return false;
 }
 
+const char* Graphics::ProcessParam(const char* text)
+{
+    const char* r = Figure::ProcessParam(text);
+    if (r == nullptr) return nullptr;
+    const double scale = GetScale();
+    if (!(std::isfinite(scale) && scale > 0.0)) {
+        parserCurPos = 0;
+        Message("Graphics::ProcessParam. The scale %g is not a positive number.\n", scale);
+        return nullptr;
+    }
+    return r;
+}
+
 void Graphics::BuildMe(const Vect3<double>& minn, const Vect3<double>& maxx)
 {
     if (file == nullptr) return;
+    if (GetScale() != 1.0) file->Scale(GetScale());
     if (file->PrepareLattice()) {
         const Vect3<unsigned char> m(1, 1, 1);
         for (size_t i = 0; i < file->GetIxyzSize(); ++i) {

@@ -8,8 +8,11 @@
 
 class VisualFile;
 
-// Graphics(name): the lattice points inside a graphics model, voxelized by
-// the mesh converter. The model type is the extension of the file's own name
+// Graphics(name) or Graphics(SCALE,name): the lattice points inside a
+// graphics model, voxelized by the mesh converter; SCALE (1 when not given)
+// multiplies the model's coordinates first, exactly as the converter's
+// SCALE argument does, so both give the same samples. A scale that is not a
+// positive number fails the figure's text. The model type is the extension of the file's own name
 // (the text after the last full stop that follows the last slash: "obj" for
 // "../Misc/model.obj"), without regard to case. A name without an extension,
 // of an unknown type, or a model the reader refuses leaves the figure empty.
@@ -25,6 +28,8 @@ public:
     // has no extension, the type is unknown or the reader refuses the file
     // (the model is then dropped).
     bool Load() override;
+    // The parameter list, then the check of the scale.
+    const char* ProcessParam(const char* text) override;
     // Takes the model's lattice points within the limits, then releases the
     // model.
     void BuildMe(const Vect3<double>& minn, const Vect3<double>& maxx) override;
@@ -32,6 +37,8 @@ public:
     // The extension of the last component of a path ("obj" for
     // "../Misc/test.obj"); empty when that component has no full stop.
     static std::string TypeName(const std::string& path);
+    // The first numeric parameter, 1 without one.
+    double GetScale() const { return param.empty() ? 1.0 : param[0]; }
 
 private:
     VisualFile* file; // owned; null before Load and after BuildMe

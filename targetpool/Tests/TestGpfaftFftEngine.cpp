@@ -1,5 +1,6 @@
 #include "targetpool/Tests/TestGpfaftFftEngine.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -112,7 +113,10 @@ bool TestGpfaftFftEngine(const char* prefix)
     const std::string dataName = dir + "FftTestdata.txt";
     FILE* f = OpenRegularFile(dataName.c_str(), kind);
     if (f == nullptr) {
-        if (kind != PathMissing) ReportNotRegular("TestGpfaftFftEngine", dataName.c_str(), kind);
+        if (kind != PathMissing)
+            ReportNotRegular("TestGpfaftFftEngine", dataName.c_str(), kind);
+        else
+            std::fprintf(stderr, "TestGpfaftFftEngine - Cannot open %s: %s.\n", dataName.c_str(), std::strerror(errno));
         return false;
     }
     const bool read = ReadTransformData(f, a);

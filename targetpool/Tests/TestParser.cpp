@@ -1,5 +1,6 @@
 #include "targetpool/Tests/TestParser.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -14,6 +15,8 @@
 namespace {
 
 const char* OkBad(bool ok) { return ok ? "Ok" : "Bad"; }
+
+size_t failures = 0;
 
 } // namespace
 
@@ -71,14 +74,20 @@ std::vector<PoolEntry> ReadPoolList(FILE* f)
     return pool;
 }
 
+size_t PoolFailures() { return failures; }
+
 bool TestParser(const char* prefix)
 {
     const std::string dir(prefix);
+    failures = 0;
     const std::string listName = dir + "TestList.txt";
     PathKind kind = PathMissing;
     FILE* f = OpenRegularFile(listName.c_str(), kind);
     if (f == nullptr) {
-        if (kind != PathMissing) ReportNotRegular("TestParser", listName.c_str(), kind);
+        if (kind != PathMissing)
+            ReportNotRegular("TestParser", listName.c_str(), kind);
+        else
+            std::fprintf(stderr, "TestParser. Cannot open pool list %s: %s.\n", listName.c_str(), std::strerror(errno));
         return false;
     }
     const std::vector<PoolEntry> pool = ReadPoolList(f);
@@ -95,16 +104,19 @@ bool TestParser(const char* prefix)
         std::fprintf(stderr, "Target = %s started.\n", construction.c_str());
         bool ok = target.FromString(construction);
         std::fprintf(stderr, "Create = %s\n", OkBad(ok));
-        if (!ok) continue;
-        ok = target.Build();
-        std::fprintf(stderr, "Target built %s\n", OkBad(ok));
-        if (ok) ++passed;
-        ok = target.Save((dir + output).c_str());
-        std::fprintf(stderr, "Target saved %s\n", OkBad(ok));
-        written = written && ok;
-        ok = target.SaveVtr(dir + SeriesName(output));
-        std::fprintf(stderr, "Target saved as Vtr %s\n", OkBad(ok));
-        written = written && ok;
+        if (!ok) {
+            ++failures;
+            continue;
+        }
+        const bool built = target.Build();
+        std::fprintf(stderr, "Target built %s\n", OkBad(built));
+        if (built) ++passed;
+        const bool saved = target.Save((dir + output).c_str());
+        std::fprintf(stderr, "Target saved %s\n", OkBad(saved));
+        const bool exported = target.SaveVtr(dir + SeriesName(output));
+        std::fprintf(stderr, "Target saved as Vtr %s\n", OkBad(exported));
+        written = written && saved && exported;
+        if (!built || !saved || !exported) ++failures;
     }
     std::fprintf(stderr, "There were %zu tests in pool. %zu passed Ok.\n", pool.size(), passed);
     // Outputs that could not be written make the pool Bad (the previous

@@ -21,6 +21,10 @@
 // it; the VTK series takes the name SeriesName gives).
 bool TestParser(const char* prefix);
 
+// The entries of the last TestParser run that did not parse, did not build
+// or whose shape file or VTK series could not be written (0 before any run).
+size_t PoolFailures();
+
 // The VTK series name of an output file name: the name up to the first dot
 // of its last path component, a leading dot not counted ("a.out" and "a"
 // give "a", "../x.out" gives "../x", ".out" stays ".out").

@@ -169,11 +169,13 @@ TEST_F(TransformCheckTest, TheShippedDataAgreesWithTheCompareProgram)
     EXPECT_EQ(r.err, "fftcompare: Cannot open file missing.txt.\n");
 }
 
-TEST_F(TransformCheckTest, MissingDataIsBadWithoutAMessage)
+// A pool directory of one's own often lacks the data: the check says so.
+TEST_F(TransformCheckTest, MissingDataIsBadWithTheFileNamed)
 {
     testutil::CaptureStream err(2);
     EXPECT_FALSE(TestGpfaftFftEngine(Prefix().c_str()));
-    EXPECT_EQ(err.Text(), "");
+    EXPECT_EQ(err.Text(),
+              "TestGpfaftFftEngine - Cannot open " + Prefix() + "FftTestdata.txt: No such file or directory.\n");
     EXPECT_FALSE(testutil::FileExists(dir.File("in.txt")));
 }
 

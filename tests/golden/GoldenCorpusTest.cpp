@@ -21,35 +21,16 @@
 
 #include "General/Vect3.h"
 #include "shapegen/ConstructTarget.h"
+#include "tests/golden/Corpus.h"
 #include "tests/util/Sha256.h"
 #include "tests/util/TestUtil.h"
 
 namespace {
 
-const std::string corpusFile = std::string(DDA_SOURCE_DIR) + "/tests/golden/corpus.txt";
+using corpus::Entry;
+using corpus::ReadCorpus;
+
 const std::string expectedFile = std::string(DDA_SOURCE_DIR) + "/tests/golden/expected.txt";
-
-struct Entry {
-    int line;  // in corpus.txt
-    int limit; // the limits are -limit..limit on every axis
-    std::string text;
-};
-
-void PrintTo(const Entry& e, std::ostream* os) { *os << "corpus.txt:" << e.line << ": " << e.text; }
-
-std::vector<Entry> ReadCorpus()
-{
-    std::vector<Entry> entries;
-    std::istringstream in(testutil::ReadFile(corpusFile));
-    std::string line;
-    for (int n = 1; std::getline(in, line); ++n) {
-        if (line.empty() || line[0] == '#') continue;
-        const size_t tab = line.find('\t');
-        if (tab == std::string::npos) continue;
-        entries.push_back({n, std::atoi(line.substr(0, tab).c_str()), line.substr(tab + 1)});
-    }
-    return entries;
-}
 
 // The key of an entry in expected.txt.
 std::string Key(const Entry& e) { return std::to_string(e.limit) + "\t" + e.text; }
@@ -64,7 +45,7 @@ struct Outcome {
 
 Outcome Build(const Entry& e)
 {
-    const std::string runDir = std::string(DDA_DATA_DIR) + "/../run";
+    const std::string runDir = corpus::RunDir();
     testutil::TempDir dir;
     const std::string shapeFile = dir.File("target.out");
     char old[4096];

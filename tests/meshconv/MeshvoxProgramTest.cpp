@@ -101,6 +101,49 @@ TEST(Meshvox, Failures)
     EXPECT_FALSE(testutil::FileExists(l.run + "/x.txt"));
 }
 
+// A file that is no model, a model of vertices only and a closed model that
+// no sample reaches are failures, not "written Ok" with 0 dipoles.
+TEST(Meshvox, ModelsWithoutFacesOrDipoles)
+{
+    Layout l;
+    ASSERT_TRUE(testutil::WriteFile(l.root.File("text.obj"), "this is no model\n"));
+    ASSERT_TRUE(testutil::WriteFile(l.root.File("points.obj"), "v 0 0 0\nv 1 0 0\nv 0 1 0\n"));
+    const Mesh tiny = Box(Vect3<double>(0.2, 0.2, 0.2), Vect3<double>(0.4, 0.4, 0.4));
+    ASSERT_TRUE(testutil::WriteFile(l.root.File("tiny.obj"), tiny.ObjText()));
+    struct Row {
+        std::string model;
+        std::string err;
+        bool written;
+    };
+    const std::vector<Row> rows = {
+        {"text.obj",
+         "\nOBJ_READ: Bad data on line 1, bad word this\nmeshvox. The model ../text.obj has no face; "
+         "nothing written.\n",
+         false},
+        {"points.obj", "meshvox. The model ../points.obj has no face; nothing written.\n", false},
+        {"tiny.obj",
+         "Output file written Ok.\nmeshvox. The model ../tiny.obj gives no dipole at scale 1; x.txt holds none.\n",
+         true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.model);
+        const testutil::ProcessResult p = testutil::RunProcess(program, {"../" + r.model, "x.txt"}, l.run);
+        EXPECT_EQ(p.status, 1);
+        EXPECT_EQ(p.err, r.err);
+        EXPECT_EQ(testutil::FileExists(l.run + "/x.txt"), r.written);
+    }
+}
+
+TEST(Meshvox, Help)
+{
+    Layout l;
+    const testutil::ProcessResult r = testutil::RunProcess(program, {"--help"}, l.run);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.rfind("Usage: meshvox [INPUT.obj [OUTPUT.txt [SCALE]]]", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("SCALE/1.1 dipoles per model unit"), std::string::npos);
+    EXPECT_EQ(r.err, "");
+}
+
 } // namespace
 
 namespace {

@@ -54,7 +54,7 @@ const std::string volumeSummary = ">nfvolume  1.5000e-05 = normalized error |P/a
 const std::string linesLoaded = ">nflines numeric Version of input file 100\n"
                                 "nflines 8*pi*|<s>| for incident wave =       1.330\n";
 
-const std::string rejected = "Fatal error: requested track extends beyond computational volume\n"
+const std::string rejected = "Warning: requested track extends beyond computational volume\n"
                              "ProcessHelper::OutMinMax. Computational volume (phys. units): x from -0.5 to 0.5, "
                              "y from -0.5 to 0.5, z from -0.5 to 0.5.\n";
 
@@ -94,6 +94,20 @@ TEST(NfPrograms, DefaultParameterFile)
         EXPECT_EQ(l.out.substr(0, l.out.find('\n') + 1), ">nflines using parameter file = nflines.par\n");
         EXPECT_TRUE(d.Has("nflines_001.out"));
     }
+}
+
+// --help (or -h) as the only argument prints the usage and reads no file.
+TEST(NfPrograms, Help)
+{
+    for (const char* program : {"nfvolume", "nflines"})
+        for (const char* flag : {"--help", "-h"}) {
+            SCOPED_TRACE(std::string(program) + " " + flag);
+            RunDir d;
+            const ProcessResult r = d.Run(program, {flag});
+            EXPECT_EQ(r.status, 0);
+            EXPECT_EQ(r.out.rfind(std::string("Usage: ") + program + " [PARAMETER_FILE]", 0), 0u) << r.out;
+            EXPECT_EQ(r.err, "");
+        }
 }
 
 // Runs that end with -1, each with its messages on the two streams.

@@ -139,6 +139,9 @@ const std::vector<Row> programs = {
      "Ellipsoid(z,6,6,6,0)&Compose(2,2,2) OR Brick(z,8,8,8,0)&ShiftB(6,0,0)&Rotate(y,10);"},
     {"parentheses and NOT, by runs",
      "NOT (Brick(z,30,30,30,0) AND NOT Ellipsoid(z,12,12,12,0)) AND Brick(z,40,40,40,0)&Rotate(z,45);"},
+    {"coated sphere, by runs", "Ellipsoid(z,8,8,8,0)&Compose(2,2,2) OVER Ellipsoid(z,12,12,12,0);"},
+    {"coated rotated cube, by runs", "Brick(z,10,10,10,0)&Compose(2,2,2)&Rotate(x,20) OVER "
+                                     "Brick(z,14,14,14,0)&Rotate(x,20) OVER Ellipsoid(z,3,3,3,0);"},
     {"rotated ellipsoid, point by point", "Ellipsoid(z,14,6,4,0)&Rotate(x,30)&Rotate(z,40);"},
     {"shell and cut, point by point", "Ellipsoid(z,12,12,12,2)&Cut(1,1,1,4,4,4) OR Brick(z,4,4,4,0);"},
     {"box with walls, point by point", "Box(z,16,12,10,2)&Rotate(z,25);"},

@@ -239,7 +239,7 @@ TEST(ConstructorEvaluation, AMovedFigureIsTestedInItsOwnFrame)
 TEST(ConstructorParse, AnExpressionThatCannotReduceToOneValueIsRefusedWithItsPosition)
 {
     const char* const operand = "a figure, NOT or an opening parenthesis";
-    const char* const op = "AND, OR, a closing parenthesis or the end marker ';'";
+    const char* const op = "AND, OR, OVER, a closing parenthesis or the end marker ';'";
     struct Row {
         const char* what;
         const char* text;

@@ -1,6 +1,7 @@
 // Figures read from files: dipole lists (FromFile), aggregates of oriented
 // spheres (Aggregate) and voxelized graphics models (Graphics), alone and in
 // a construction.
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <set>
@@ -579,6 +580,53 @@ TEST(Graphics, GivesTheVoxelizedPointsOfTheModelInsideTheLimits)
     Made cut = MakeFigure("Graphics(" + modelFile + ")", minn, maxx);
     ASSERT_TRUE(cut.figure);
     EXPECT_TRUE(pointset::Same(PointsOf(cut.Absolute().GetDipoles()), some));
+}
+
+// The points of the mesh converter's shape file (from line 8 on: JA IX IY IZ).
+Points ShapeFilePoints(const std::string& text)
+{
+    Points pts;
+    std::istringstream in(text);
+    std::string line;
+    for (int n = 1; std::getline(in, line); ++n) {
+        if (n < 8) continue;
+        int ja, x, y, z;
+        if (std::sscanf(line.c_str(), "%d %d %d %d", &ja, &x, &y, &z) == 4) pts.insert(Point{{x, y, z}});
+    }
+    return pts;
+}
+
+TEST(Graphics, AScaleGivesTheSamplesOfTheMeshConverterAtThatScale)
+{
+    testutil::TempDir dir;
+    for (const char* scale : {"2", "0.5", "3.25"}) {
+        const std::string out = dir.File(std::string("model_") + scale + ".txt");
+        const testutil::ProcessResult r =
+            testutil::RunProcess(DDA_BIN_DIR "/meshvox", {modelFile, out, scale}, dir.Path());
+        ASSERT_EQ(r.status, 0) << r.err;
+        const Points expected = ShapeFilePoints(testutil::ReadFile(out));
+        ASSERT_FALSE(expected.empty()) << scale;
+        Made m = MakeFigure(std::string("Graphics(") + scale + "," + modelFile + ")");
+        ASSERT_TRUE(m.figure) << scale;
+        EXPECT_TRUE(pointset::Same(PointsOf(m.Absolute().GetDipoles()), expected)) << scale;
+    }
+    // Without a number, and with 1, the model is taken as it is.
+    Made one = MakeFigure("Graphics(1," + modelFile + ")");
+    ASSERT_TRUE(one.figure);
+    EXPECT_TRUE(pointset::Same(PointsOf(one.Absolute().GetDipoles()), ModelPoints(modelFile, wideMinn, wideMaxx)));
+}
+
+TEST(Graphics, RefusesAScaleThatIsNotAPositiveNumber)
+{
+    for (const char* scale : {"0", "-2", "inf", "nan", "-0"}) {
+        std::unique_ptr<Figure> f(Figure::Create("Graphics"));
+        ASSERT_TRUE(f);
+        testutil::CaptureStream err(2);
+        EXPECT_EQ(f->FromString((std::string(scale) + "," + modelFile + ")").c_str()), nullptr) << scale;
+        const std::string text = err.Text();
+        EXPECT_NE(text.find("Graphics::ProcessParam. The scale "), std::string::npos) << text;
+        EXPECT_NE(text.find(" is not a positive number.\n"), std::string::npos) << text;
+    }
 }
 
 TEST(Graphics, ReadsAModelThroughAFolderWithAFullStop)

@@ -17,10 +17,10 @@ struct KeywordRow {
     bool computes;
 };
 
-// The seven keywords in table order; "^" lies beyond the code table.
+// The keywords in table order; "^" lies beyond the code table.
 const std::vector<KeywordRow> keywordRows = {
-    {"AND", '&', '&', true}, {"OR", '|', '|', true}, {"NOT", '~', '~', true}, {"(", '(', '(', false},
-    {")", ')', ')', false},  {";", ';', ';', false}, {"^", '^', 0, false},
+    {"AND", '&', '&', true}, {"OR", '|', '|', true}, {"OVER", '>', '>', true}, {"NOT", '~', '~', true},
+    {"(", '(', '(', false},  {")", ')', ')', false}, {";", ';', ';', false},   {"^", '^', 0, false},
 };
 
 void PrintTo(const KeywordRow& r, std::ostream* os) { *os << '"' << r.keyword << '"'; }
@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(Keywords, OpcodeKeywordTest, ::testing::ValuesIn(keywor
 
 TEST(Opcode, OtherNamesAreNoOperators)
 {
-    for (const char* name : {"and", "Or", "not", "&", "|", "~", "", "ANDNOT", "AND ", ",", "{", "}"}) {
+    for (const char* name : {"and", "Or", "not", "over", "&", "|", "~", ">", "", "ANDNOT", "AND ", ",", "{", "}"}) {
         EXPECT_EQ(Opcode::Create(name), nullptr) << "'" << name << "'";
         EXPECT_EQ(Opcode::Code(name), 0) << "'" << name << "'";
     }

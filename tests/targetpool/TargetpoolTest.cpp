@@ -50,6 +50,41 @@ TEST_F(Targetpool, WithoutDataDirectoryEveryCheckIsBad)
         expected += "Test #" + std::string(i < 10 ? " " : "") + std::to_string(i) + " finished Bad\n";
     EXPECT_EQ(r.out, expected);
     EXPECT_EQ(r.status, 1);
+    // Each check names the file it could not open, and why.
+    EXPECT_EQ(r.err, "TestParser. Cannot open pool list ../Misc/TestList.txt: No such file or directory.\n"
+                     "TestGpfaftFftEngine - Cannot open ../Misc/FftTestdata.txt: No such file or directory.\n");
+}
+
+// An entry that does not parse, or whose files cannot be written, makes the
+// exit status 1 (the pool's lines stay as they are).
+TEST_F(Targetpool, AFailingEntryMakesTheExitStatusOne)
+{
+    std::filesystem::copy_file(std::string(DDA_DATA_DIR) + "/FftTestdata.txt", Data("FftTestdata.txt"));
+    struct Row {
+        const char* list;
+        const char* out;
+        int status;
+        const char* why;
+    };
+    const std::vector<Row> rows = {
+        {"Brick(z,2,2,2,0); b.out\n", "Test # 0 finished Ok\n", 0, "every entry built and written"},
+        {"Elipsoid(z,2,2,2,0); e.out\nBrick(z,2,2,2,0); b.out\n", "Test # 0 finished Ok\n", 1,
+         "an entry that does not parse"},
+        {"Brick(z,2,2,2,0); nodir/b.out\n", "Test # 0 finished Bad\n", 1, "an entry whose files cannot be written"},
+    };
+    for (const Row& row : rows) {
+        const testutil::ProcessResult r = RunWithList(row.list);
+        EXPECT_EQ(r.out, row.out + std::string("Test # 1 finished Ok\n")) << row.why;
+        EXPECT_EQ(r.status, row.status) << row.why;
+    }
+}
+
+TEST_F(Targetpool, Help)
+{
+    const testutil::ProcessResult r = testutil::RunProcess(program, {"--help"}, Run());
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.rfind("Usage: targetpool [DATA_DIRECTORY]", 0), 0u) << r.out;
+    EXPECT_EQ(r.err, "");
 }
 
 TEST_F(Targetpool, BuildsSavesAndExportsAnEntry)

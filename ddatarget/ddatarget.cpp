@@ -1,0 +1,560 @@
+// The users' front door: one target per command.
+//
+//   ddatarget build TEXT [-o FILE] [--vtk PREFIX] [--format shape|adda] [--limits L]
+//   ddatarget check TEXT [--strict] [--limits L]
+//   ddatarget info TEXT [--dipole-size D [--wavelength L [--m RE[,IM]]...]] [--json] [--limits L]
+//
+// TEXT is a construction string, or @FILE to read one from a file. Exit
+// status: 0 when all was done, 1 when the target could not be made or
+// written (and, with --strict, when check found a warning), 2 for a usage
+// error.
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <sstream>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+
+#include "General/Messages.h"
+#include "General/Threads.h"
+#include "shapegen/AddaWriter.h"
+#include "shapegen/ConstructCheck.h"
+#include "shapegen/ConstructTarget.h"
+#include "shapegen/TargetInfo.h"
+#include "shapegen/TargetLimits.h"
+
+#ifndef DDA_VERSION
+#define DDA_VERSION "unknown"
+#endif
+
+namespace {
+
+enum ExitStatus { ExitDone = 0, ExitFailed = 1, ExitUsage = 2 };
+
+// What every sub-command takes.
+struct CommonOptions {
+    std::string text;
+    std::string limits;
+    bool quiet = false;
+    bool verbose = false;
+    int threads = 0;
+};
+
+struct BuildOptions {
+    std::string output;
+    std::string vtk;
+    std::string format = "shape";
+};
+
+struct InfoOptions {
+    double dipoleSize = 0.0;
+    double wavelength = 0.0;
+    std::vector<std::string> indices;
+    bool json = false;
+};
+
+// The library's lines are kept while it works: they are shown when the
+// work fails (they say why) or with --verbose, never as progress noise.
+struct LibraryLines {
+    std::string text;
+    bool passThrough = false;
+};
+
+void KeepLine(void* context, const char* text)
+{
+    LibraryLines* lines = static_cast<LibraryLines*>(context);
+    if (lines->passThrough)
+        std::fputs(text, stderr);
+    else
+        lines->text += text;
+}
+
+// Standard error's stream buffer for the library's C++ stream output (the
+// parsed program it prints), kept like the message lines.
+class KeptStreamBuf : public std::streambuf {
+public:
+    explicit KeptStreamBuf(LibraryLines& l) : lines(l) {}
+
+protected:
+    int overflow(int c) override
+    {
+        if (c != EOF) {
+            const char ch = static_cast<char>(c);
+            KeepLine(&lines, std::string(1, ch).c_str());
+        }
+        return c;
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override
+    {
+        KeepLine(&lines, std::string(s, static_cast<size_t>(n)).c_str());
+        return n;
+    }
+
+private:
+    LibraryLines& lines;
+};
+
+LibraryLines libraryLines;
+
+void Error(const std::string& text) { std::fprintf(stderr, "ddatarget: %s\n", text.c_str()); }
+
+void ShowLibraryLines()
+{
+    if (!libraryLines.text.empty()) std::fputs(libraryLines.text.c_str(), stderr);
+    libraryLines.text.clear();
+}
+
+// Reads TEXT: the string itself, or the lines of @FILE joined without their
+// line ends (as ConstructTarget::FromFile joins them).
+bool ReadText(const std::string& argument, std::string& text)
+{
+    if (argument.empty() || argument[0] != '@') {
+        text = argument;
+        return true;
+    }
+    const std::string name = argument.substr(1);
+    FILE* f = std::fopen(name.c_str(), "r");
+    if (f == nullptr) {
+        Error("cannot open " + name + ": " + std::strerror(errno) + ".");
+        return false;
+    }
+    text.clear();
+    int c;
+    while ((c = std::fgetc(f)) != EOF)
+        if (c != '\n' && c != '\r') text += static_cast<char>(c);
+    const bool failed = std::ferror(f) != 0;
+    const int readErrno = errno;
+    std::fclose(f);
+    if (failed) {
+        Error("cannot read " + name + ": " + std::strerror(readErrno) + ".");
+        return false;
+    }
+    return true;
+}
+
+// The string with a caret under the position, and what was expected there.
+void ShowParseFailure(const CheckReport& report)
+{
+    std::fprintf(stderr, "ddatarget: the construction string does not parse (column %zu):\n",
+                 report.failure.position + 1);
+    std::fprintf(stderr, "  %s\n  %s^\n", report.text.c_str(), std::string(report.failure.position, ' ').c_str());
+    std::string why = report.failure.expected.empty() ? "" : "Expected " + report.failure.expected + " here.";
+    if (!report.failure.detail.empty()) why += (why.empty() ? "" : " ") + report.failure.detail;
+    std::fprintf(stderr, "  %s\n", why.c_str());
+}
+
+void ShowWarnings(const CheckReport& report)
+{
+    for (const std::string& w : report.warnings) std::fprintf(stderr, "ddatarget: warning: %s\n", w.c_str());
+}
+
+// The limits of the target: explicit, or its bounds widened by one.
+bool ChooseLimits(const CommonOptions& common, const CheckReport& report, TargetLimits& limits, int& status)
+{
+    if (!common.limits.empty()) {
+        std::string error;
+        if (!ParseLimits(common.limits, limits, error)) {
+            Error(error);
+            status = ExitUsage;
+            return false;
+        }
+        return true;
+    }
+    if (report.bounds == BoundsBounded) WidenedLimits(report.lo, report.hi, limits);
+    if (report.bounds == BoundsUnbounded) {
+        Error("the target is not bounded (a NOT or a plane reaches everywhere): give its limits with --limits.");
+        status = ExitFailed;
+        return false;
+    }
+    if (report.bounds != BoundsBounded) {
+        // It does not parse: MakeTarget says why.
+        limits.minn.Set(-1, -1, -1);
+        limits.maxx.Set(1, 1, 1);
+    }
+    return true;
+}
+
+// Checks, parses and builds the target; false (with its messages shown and
+// status set) when it cannot be made.
+bool MakeTarget(const CommonOptions& common, ConstructTarget& target, const CheckReport& report, bool explicitLimits,
+                int& status)
+{
+    if (report.failure.failed) {
+        ShowParseFailure(report);
+        status = ExitFailed;
+        return false;
+    }
+    if (!common.quiet) ShowWarnings(report);
+    if (!target.FromString(common.text)) {
+        ShowLibraryLines();
+        Error("the construction string was refused.");
+        status = ExitFailed;
+        return false;
+    }
+    if (!target.Build()) {
+        ShowLibraryLines();
+        Error("the target could not be built.");
+        status = ExitFailed;
+        return false;
+    }
+    if (explicitLimits && !common.quiet) {
+        const std::string sides = TouchedLimits(target);
+        if (!sides.empty())
+            std::fprintf(stderr, "ddatarget: warning: the target touches the limits at %s; it may be clipped there.\n",
+                         sides.c_str());
+    }
+    target.PostBuild();
+    libraryLines.text.clear();
+    return true;
+}
+
+// Standard output as a file name for the library's writers.
+const char* const standardOutput = "/dev/stdout";
+
+int RunBuild(const CommonOptions& common, const BuildOptions& options)
+{
+    int status = ExitDone;
+    const CheckReport report = CheckConstruction(common.text);
+    libraryLines.text.clear();
+    TargetLimits limits;
+    if (!ChooseLimits(common, report, limits, status)) return status;
+    ConstructTarget target(nullptr, limits.minn, limits.maxx);
+    if (!MakeTarget(common, target, report, !common.limits.empty(), status)) return status;
+    target.Headings() = report.text;
+
+    if (options.format == "adda" && target.Ianiso() == TargetIsAnisotropic) {
+        Error("the target is anisotropic (its composition differs by direction), and the ADDA format holds one "
+              "composition per dipole: write it as a shape file.");
+        return ExitFailed;
+    }
+    const bool toStdout = options.output.empty() || options.output == "-";
+    const std::string output = toStdout ? standardOutput : options.output;
+    std::fflush(stdout);
+    errno = 0;
+    const bool written =
+        options.format == "adda" ? SaveAdda(target, output.c_str(), report.text) : target.Save(output.c_str());
+    const int saveErrno = errno;
+    if (!written) {
+        // The writer's own line says less than ours.
+        Error("cannot write " + (toStdout ? std::string("standard output") : options.output) + ": " +
+              std::strerror(saveErrno != 0 ? saveErrno : EIO) + ".");
+        return ExitFailed;
+    }
+    if (!options.vtk.empty()) {
+        errno = 0;
+        if (!target.SaveVtr(options.vtk)) {
+            const int vtkErrno = errno;
+            Error("cannot write the VTK series " + options.vtk + ": " + std::strerror(vtkErrno != 0 ? vtkErrno : EIO) +
+                  ".");
+            return ExitFailed;
+        }
+    }
+    if (!common.quiet && !toStdout)
+        std::fprintf(stderr, "ddatarget: %zu dipoles written to %s.\n", target.Dipoles().size(),
+                     options.output.c_str());
+    return ExitDone;
+}
+
+std::string Number(double v)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof(buf), "%g", v);
+    return buf;
+}
+
+std::string Numbers(const std::vector<double>& v, const char* separator)
+{
+    std::string s;
+    for (size_t i = 0; i < v.size(); ++i) s += (i ? separator : "") + Number(v[i]);
+    return s;
+}
+
+int RunCheck(const CommonOptions& common, bool strict)
+{
+    const CheckReport report = CheckConstruction(common.text);
+    libraryLines.text.clear();
+    if (report.failure.failed) {
+        ShowParseFailure(report);
+        return ExitFailed;
+    }
+    std::printf("string   %s\n", report.text.c_str());
+    for (const CheckedItem& item : report.items) {
+        if (item.kind == CheckedItem::SetOperator) {
+            // The caret only introduces the statement printed next.
+            if (item.name == ";")
+                std::printf("end      ;\n");
+            else if (item.name != "^")
+                std::printf("set      %s\n", item.name.c_str());
+            continue;
+        }
+        if (item.kind == CheckedItem::Statement) {
+            std::printf("%-8s %s\n", item.name == "Clone" ? "clone" : "periodic", Numbers(item.numbers, " ").c_str());
+            continue;
+        }
+        std::string line = "figure   " + item.name + "(";
+        std::vector<std::string> parts;
+        if (!item.orientation.empty()) parts.push_back(item.orientation);
+        for (double v : item.numbers) parts.push_back(Number(v));
+        for (const std::string& w : item.words) parts.push_back(w);
+        for (size_t i = 0; i < parts.size(); ++i) line += (i ? "," : "") + parts[i];
+        line += ")";
+        std::printf("%s\n", line.c_str());
+        for (const CheckedOperator& op : item.operators) {
+            std::string args = op.axis;
+            if (!op.axis.empty() && !op.numbers.empty()) args += ",";
+            args += Numbers(op.numbers, ",");
+            std::printf("  &%s(%s)\n", op.keyword.c_str(), args.c_str());
+        }
+        std::printf("  composition %u,%u,%u\n", item.material[0], item.material[1], item.material[2]);
+    }
+    const Vect3<int>& lo = report.lo;
+    const Vect3<int>& hi = report.hi;
+    if (report.bounds == BoundsBounded)
+        std::printf("bounds   %d:%d,%d:%d,%d:%d\n", lo[0], hi[0], lo[1], hi[1], lo[2], hi[2]);
+    else
+        std::printf("bounds   unbounded (give --limits)\n");
+    for (const std::string& w : report.warnings) std::printf("warning  %s\n", w.c_str());
+    if (strict && !report.warnings.empty()) {
+        Error(std::to_string(report.warnings.size()) + " warning" + (report.warnings.size() == 1 ? "" : "s") +
+              ", which --strict makes errors.");
+        return ExitFailed;
+    }
+    return ExitDone;
+}
+
+bool ParseIndex(const std::string& text, std::pair<double, double>& m)
+{
+    char* end = nullptr;
+    m.first = std::strtod(text.c_str(), &end);
+    m.second = 0.0;
+    if (end == text.c_str()) return false;
+    if (*end == ',') {
+        const char* im = end + 1;
+        m.second = std::strtod(im, &end);
+        if (end == im) return false;
+    }
+    return *end == '\0' && std::isfinite(m.first) && std::isfinite(m.second);
+}
+
+const char* IsotropyName(IsotropicFlag f)
+{
+    switch (f) {
+    case TargetIsIsotropic:
+        return "isotropic";
+    case TargetIsAnisotropic:
+        return "anisotropic";
+    case TargetIsDisoriented:
+        return "disoriented";
+    case TargetIsEnd:
+        break;
+    }
+    return "unknown";
+}
+
+std::string Json(double v)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof(buf), "%.17g", v);
+    return buf;
+}
+
+std::string JsonString(const std::string& s)
+{
+    std::string out = "\"";
+    for (char c : s) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            char buf[8];
+            std::snprintf(buf, sizeof(buf), "\\u%04x", static_cast<unsigned int>(static_cast<unsigned char>(c)));
+            out += buf;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+std::string JsonTriple(const Vect3<int>& v)
+{
+    return "[" + std::to_string(v[0]) + ", " + std::to_string(v[1]) + ", " + std::to_string(v[2]) + "]";
+}
+
+int RunInfo(const CommonOptions& common, const InfoOptions& options)
+{
+    std::vector<std::pair<double, double>> indices;
+    for (const std::string& text : options.indices) {
+        std::pair<double, double> m;
+        if (!ParseIndex(text, m)) {
+            Error("--m " + text + " is not a refractive index RE or RE,IM.");
+            return ExitUsage;
+        }
+        indices.push_back(m);
+    }
+    if (options.wavelength > 0.0 && !(options.dipoleSize > 0.0)) {
+        Error("--wavelength needs --dipole-size.");
+        return ExitUsage;
+    }
+    if (!indices.empty() && !(options.wavelength > 0.0)) {
+        Error("--m needs --wavelength and --dipole-size.");
+        return ExitUsage;
+    }
+
+    int status = ExitDone;
+    const CheckReport report = CheckConstruction(common.text);
+    libraryLines.text.clear();
+    TargetLimits limits;
+    if (!ChooseLimits(common, report, limits, status)) return status;
+    ConstructTarget target(nullptr, limits.minn, limits.maxx);
+    if (!MakeTarget(common, target, report, !common.limits.empty(), status)) return status;
+    const TargetInfo info = DescribeTarget(target);
+    const bool sized = options.dipoleSize > 0.0;
+    const TargetSizing sizing = SizeTarget(info, sized ? options.dipoleSize : 1.0, options.wavelength, indices);
+    if (sizing.hasIndex && indices.size() != static_cast<size_t>(info.compositions.size()) && !common.quiet)
+        std::fprintf(stderr, "ddatarget: warning: %zu refractive indices for %zu compositions.\n", indices.size(),
+                     info.compositions.size());
+
+    if (options.json) {
+        std::string s = "{\n";
+        s += "  \"dipoles\": " + std::to_string(info.dipoles) + ",\n";
+        s += "  \"min\": " + JsonTriple(info.lo) + ",\n";
+        s += "  \"max\": " + JsonTriple(info.hi) + ",\n";
+        s += "  \"extent\": " + JsonTriple(info.extent) + ",\n";
+        s += "  \"box\": " + JsonTriple(info.box) + ",\n";
+        s += "  \"compositions\": {";
+        for (size_t i = 0; i < info.compositions.size(); ++i)
+            s += std::string(i ? ", " : "") + "\"" + std::to_string(info.compositions[i].first) +
+                 "\": " + std::to_string(info.compositions[i].second);
+        s += "},\n";
+        s += std::string("  \"isotropy\": ") + JsonString(IsotropyName(info.isotropy)) + ",\n";
+        s += "  \"radius\": " + Json(info.radius);
+        if (sized) {
+            s += ",\n  \"dipole_size\": " + Json(sizing.dipoleSize);
+            s += ",\n  \"physical_extent\": [" + Json(sizing.extent[0]) + ", " + Json(sizing.extent[1]) + ", " +
+                 Json(sizing.extent[2]) + "]";
+            s += ",\n  \"physical_radius\": " + Json(sizing.radius);
+        }
+        if (sizing.hasWavelength) {
+            s += ",\n  \"wavelength\": " + Json(sizing.wavelength);
+            s += ",\n  \"dipoles_per_wavelength\": " + Json(sizing.dipolesPerWavelength);
+        }
+        if (sizing.hasIndex) {
+            s += ",\n  \"largest_index\": " + Json(sizing.largestIndex);
+            s += ",\n  \"mkd\": " + Json(sizing.mkd);
+            s += ",\n  \"largest_dipole_size\": " + Json(sizing.largestDipole);
+        }
+        s += "\n}\n";
+        std::fputs(s.c_str(), stdout);
+        return ExitDone;
+    }
+
+    std::printf("dipoles      %zu\n", info.dipoles);
+    std::printf("extent       %d x %d x %d (x %d:%d, y %d:%d, z %d:%d)\n", info.extent[0], info.extent[1],
+                info.extent[2], info.lo[0], info.hi[0], info.lo[1], info.hi[1], info.lo[2], info.hi[2]);
+    std::printf("FFT box      %d x %d x %d\n", info.box[0], info.box[1], info.box[2]);
+    for (const auto& c : info.compositions) std::printf("composition  %u: %zu dipoles\n", c.first, c.second);
+    std::printf("isotropy     %s\n", IsotropyName(info.isotropy));
+    std::printf("radius       %.6g (volume-equivalent, lattice units)\n", info.radius);
+    if (sized) {
+        std::printf("dipole size  %g\n", sizing.dipoleSize);
+        std::printf("size         %g x %g x %g\n", sizing.extent[0], sizing.extent[1], sizing.extent[2]);
+        std::printf("radius       %.6g (volume-equivalent)\n", sizing.radius);
+    }
+    if (sizing.hasWavelength) {
+        std::printf("wavelength   %g\n", sizing.wavelength);
+        std::printf("dipoles per wavelength  %.6g\n", sizing.dipolesPerWavelength);
+    }
+    if (sizing.hasIndex) {
+        std::printf("|m|kd        %.6g (largest |m| = %.6g)\n", sizing.mkd, sizing.largestIndex);
+        if (sizing.mkd > 1.0)
+            std::printf("advice       |m|kd exceeds 1: the dipoles are too coarse for the DDA to be accurate; use a "
+                        "dipole size of at most %.6g (|m|kd < 1; 0.5 or less for accurate cross sections).\n",
+                        sizing.largestDipole);
+    }
+    return ExitDone;
+}
+
+void AddCommonOptions(CLI::App* app, CommonOptions& common)
+{
+    app->add_option("TEXT", common.text, "Construction string, or @FILE to read it from a file")->required();
+    app->add_option("--limits", common.limits,
+                    "Construction limits: N for -N..N, or X0:X1,Y0:Y1,Z0:Z1 (default: the target's bounds "
+                    "widened by one)");
+    app->add_flag("-q,--quiet", common.quiet, "No warnings and no progress");
+    app->add_flag("-v,--verbose", common.verbose, "Show the library's own lines as they come");
+    app->add_option("--threads", common.threads, "Threads to build with (default: the CPUs this process may use)")
+        ->check(CLI::PositiveNumber);
+    app->set_version_flag("--version", std::string("ddatarget ") + DDA_VERSION);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    CLI::App app("Makes, checks, sizes and writes one DDA target from a construction string.", "ddatarget");
+    app.set_version_flag("--version", std::string("ddatarget ") + DDA_VERSION);
+    app.require_subcommand(1);
+
+    CommonOptions common;
+    BuildOptions build;
+    InfoOptions info;
+    bool strict = false;
+
+    CLI::App* buildCmd = app.add_subcommand("build", "Write the shape file of a target (standard output without -o)");
+    AddCommonOptions(buildCmd, common);
+    buildCmd->add_option("-o,--output", build.output, "Output file (default: standard output)");
+    buildCmd->add_option("--vtk", build.vtk, "Also write the VTK series PREFIX_1.vtr, PREFIX.pvd and the axes");
+    buildCmd->add_option("--format", build.format, "Output format: shape (the default) or adda")
+        ->check(CLI::IsMember({"shape", "adda"}));
+
+    CLI::App* checkCmd = app.add_subcommand("check", "Parse only: print the program, its bounds and warnings");
+    AddCommonOptions(checkCmd, common);
+    checkCmd->add_flag("--strict", strict, "Warnings are errors (exit status 1)");
+
+    CLI::App* infoCmd = app.add_subcommand("info", "Build and report counts, extents and sizing figures");
+    AddCommonOptions(infoCmd, common);
+    infoCmd->add_option("--dipole-size", info.dipoleSize, "Dipole size D (any length unit)")
+        ->check(CLI::PositiveNumber);
+    infoCmd->add_option("--wavelength", info.wavelength, "Wavelength, in the unit of D")->check(CLI::PositiveNumber);
+    infoCmd->add_option("--m", info.indices, "Refractive index RE[,IM], once per composition in index order");
+    infoCmd->add_flag("--json", info.json, "Report as JSON");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        if (e.get_exit_code() == 0) return app.exit(e);
+        std::fprintf(stderr, "ddatarget: %s\nRun 'ddatarget --help' or 'ddatarget COMMAND --help' for the options.\n",
+                     e.what());
+        return ExitUsage;
+    }
+
+    if (common.threads > 0) SetThreadCount(common.threads);
+    std::string argument = common.text;
+    if (!ReadText(argument, common.text)) return ExitFailed;
+
+    libraryLines.passThrough = common.verbose;
+    SetMessageSink(KeepLine, &libraryLines);
+    KeptStreamBuf kept(libraryLines);
+    std::streambuf* const oldCerr = std::cerr.rdbuf(&kept);
+
+    int status = ExitDone;
+    if (buildCmd->parsed())
+        status = RunBuild(common, build);
+    else if (checkCmd->parsed())
+        status = RunCheck(common, strict);
+    else
+        status = RunInfo(common, info);
+
+    std::cerr.rdbuf(oldCerr);
+    SetMessageSink(nullptr, nullptr);
+    return status;
+}

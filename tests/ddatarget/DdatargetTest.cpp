@@ -1,0 +1,384 @@
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/util/TestUtil.h"
+
+namespace {
+
+const std::string program = std::string(DDA_BIN_DIR) + "/ddatarget";
+const std::string fixtures = DDA_TEST_DATA;
+
+testutil::ProcessResult Ddatarget(const std::vector<std::string>& args, const std::string& dir = ".")
+{
+    return testutil::RunProcess(program, args, dir);
+}
+
+struct Point {
+    int x, y, z;
+    bool operator==(const Point& o) const { return x == o.x && y == o.y && z == o.z; }
+};
+
+// The dipole points of a shape file (the lines after the column heading).
+std::vector<Point> ShapePoints(const std::string& text)
+{
+    std::vector<Point> points;
+    std::istringstream in(text);
+    std::string line;
+    for (int i = 0; i < 7 && std::getline(in, line); ++i) {
+    }
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        int ja;
+        Point p;
+        if (fields >> ja >> p.x >> p.y >> p.z) points.push_back(p);
+    }
+    return points;
+}
+
+std::string Line(const std::string& text, int n)
+{
+    std::istringstream in(text);
+    std::string line;
+    for (int i = 0; i <= n; ++i) std::getline(in, line);
+    return line;
+}
+
+TEST(DdatargetProgram, HelpAndVersion)
+{
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"--help"}, {"build", "--help"}, {"check", "--help"}, {"info", "--help"}}) {
+        SCOPED_TRACE(args.front() + " " + args.back());
+        const testutil::ProcessResult r = Ddatarget(args);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_NE(r.out.find("Usage: ddatarget"), std::string::npos) << r.out;
+        EXPECT_EQ(r.err, "");
+    }
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"--version"}, {"build", "--version"}, {"info", "x", "--version"}}) {
+        const testutil::ProcessResult r = Ddatarget(args);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, "ddatarget 1.0.0\n");
+    }
+}
+
+// The shape file of the completed target, with the string as its heading,
+// on standard output or into the named file; the same bytes either way.
+TEST(DdatargetProgram, BuildWritesTheCompletedShapeFile)
+{
+    testutil::TempDir dir;
+    const testutil::ProcessResult r = Ddatarget({"build", "Ellipsoid(z,2,2,2,0);"}, dir.Path());
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out.substr(0, r.out.find("     0 ")),
+              ">Ellipsoid(z,2,2,2,0);\n"
+              "33 = NAT\n"
+              "     1.000000  0.000000  0.000000 = A_1 vector\n"
+              "     0.000000  1.000000  0.000000 = A_2 vector\n"
+              "     1.000000  1.000000  1.000000 = lattice spacings (d_x,d_y,d_z)/d\n"
+              "    -3.000000 -3.000000 -3.000000 = lattice offset x0(1-3) = (x_TF,y_TF,z_TF)/d for dipole 0 0 0\n"
+              "     JA  IX  IY  IZ ICOMP(x,y,z)\n");
+    EXPECT_EQ(Line(r.out, 7), "     0     1     3     3   1   1   1   -1");
+
+    const testutil::ProcessResult o =
+        Ddatarget({"build", "Ellipsoid(z,2,2,2,0);", "-o", "ell.out", "--vtk", "ell"}, dir.Path());
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err, "ddatarget: 33 dipoles written to ell.out.\n");
+    EXPECT_EQ(testutil::ReadFile(dir.File("ell.out")), r.out);
+    for (const char* f : {"ell_1.vtr", "ell.pvd", "ell.Axes_1.vtr", "ell.Axes.pvd"})
+        EXPECT_TRUE(testutil::FileExists(dir.File(f))) << f;
+
+    // @FILE reads the string from a file, its lines joined.
+    ASSERT_TRUE(testutil::WriteFile(dir.File("ell.txt"), "Ellipsoid(z,2,2,\n2,0);\n"));
+    const testutil::ProcessResult f = Ddatarget({"build", "@ell.txt", "-q"}, dir.Path());
+    EXPECT_EQ(f.status, 0);
+    EXPECT_EQ(f.out, r.out);
+}
+
+// For the same string and limits the front door writes the dipoles the
+// batch program writes, moved by the completion's shift to the box that
+// starts at (1, 1, 1) and holds the origin.
+TEST(DdatargetProgram, BuildMatchesTheBatchProgramShifted)
+{
+    const std::vector<std::pair<std::string, std::string>> strings = {
+        {"Ellipsoid(z,10,6,4,0) AND NOT Brick(z,6,6,6,0);", "a solid with a hole"},
+        {"Brick(z,4,4,4,0)&ShiftB(20,5,-30)^Clone(2,10,0,0);", "away from the origin, cloned"},
+        {"Torus(z,16,12,5,3)&Rotate(x,60);", "rotated"},
+    };
+    testutil::TempDir dir;
+    std::string list;
+    for (size_t i = 0; i < strings.size(); ++i) list += strings[i].first + " t" + std::to_string(i) + ".out\n";
+    // The pool reads the string up to the semicolon and adds it again.
+    for (size_t at = list.find(";"); at != std::string::npos; at = list.find(";", at + 1)) list.insert(at + 1, "");
+    ASSERT_TRUE(testutil::WriteFile(dir.File("TestList.txt"), list));
+    const testutil::ProcessResult pool =
+        testutil::RunProcess(std::string(DDA_BIN_DIR) + "/targetpool", {dir.Path()}, ".");
+    ASSERT_EQ(pool.out.substr(0, 21), "Test # 0 finished Ok\n") << pool.err;
+    for (size_t i = 0; i < strings.size(); ++i) {
+        SCOPED_TRACE(strings[i].second);
+        const std::vector<Point> scanned = ShapePoints(testutil::ReadFile(dir.File("t" + std::to_string(i) + ".out")));
+        ASSERT_FALSE(scanned.empty());
+        const testutil::ProcessResult r = Ddatarget({"build", strings[i].first, "--limits", "64", "-q"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        Point lo{0, 0, 0};
+        for (const Point& p : scanned) lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+        std::vector<Point> moved;
+        for (const Point& p : scanned) moved.push_back({p.x - lo.x + 1, p.y - lo.y + 1, p.z - lo.z + 1});
+        EXPECT_TRUE(ShapePoints(r.out) == moved);
+        // Without limits the default gives the same target.
+        EXPECT_EQ(Ddatarget({"build", strings[i].first, "-q"}).out, r.out);
+    }
+}
+
+// With explicit limits a target that reaches a face of them is named as
+// possibly clipped; one inside them is not.
+TEST(DdatargetProgram, TouchedLimitsAreWarned)
+{
+    struct Row {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const std::vector<Row> rows = {
+        {{"Ellipsoid(z,10,10,10,0);", "--limits", "5"},
+         "ddatarget: warning: the target touches the limits at -x, +x, -y, +y, -z, +z; it may be clipped there.\n"},
+        {{"Brick(z,4,4,4,0)&ShiftB(3,0,0);", "--limits", "-10:4,-10:10,-10:10"},
+         "ddatarget: warning: the target touches the limits at +x; it may be clipped there.\n"},
+        {{"Brick(z,4,4,4,0);", "--limits", "10"}, ""},
+        {{"Ellipsoid(z,10,10,10,0);", "--limits", "5", "-q"}, ""},
+    };
+    for (const Row& row : rows) {
+        std::vector<std::string> args = {"build"};
+        args.insert(args.end(), row.args.begin(), row.args.end());
+        const testutil::ProcessResult r = Ddatarget(args);
+        EXPECT_EQ(r.status, 0) << row.args[0];
+        EXPECT_EQ(r.err, row.err) << row.args[0];
+    }
+}
+
+TEST(DdatargetProgram, AddaFormat)
+{
+    // One composition: "x y z" lines of the completed target's points.
+    const testutil::ProcessResult one = Ddatarget({"build", "Brick(z,1,1,2,0);", "--format", "adda"});
+    EXPECT_EQ(one.status, 0) << one.err;
+    EXPECT_EQ(one.out, "# Brick(z,1,1,2,0);\n"
+                       "1 1 1\n"
+                       "1 1 2\n"
+                       "1 1 3\n");
+    // Several: Nmat first, the x composition index as the fourth column.
+    const std::string file = fixtures + "/files/coated.out";
+    const testutil::ProcessResult several = Ddatarget({"build", "FromFile(" + file + ");", "--format", "adda"});
+    EXPECT_EQ(several.status, 0) << several.err;
+    EXPECT_EQ(several.out.substr(0, several.out.find("3 3 4 1\n")),
+              "# FromFile(" + file + ");\nNmat=2\n2 4 4 1\n3 3 3 1\n");
+    EXPECT_NE(several.out.find("\n3 4 4 2\n"), std::string::npos);
+    // Anisotropic: refused, nothing on standard output.
+    const testutil::ProcessResult aniso =
+        Ddatarget({"build", "Brick(z,1,1,1,0)&Compose(1,2,1);", "--format", "adda", "-q"});
+    EXPECT_EQ(aniso.status, 1);
+    EXPECT_EQ(aniso.out, "");
+    EXPECT_EQ(aniso.err, "ddatarget: the target is anisotropic (its composition differs by direction), and the ADDA "
+                         "format holds one composition per dipole: write it as a shape file.\n");
+}
+
+// A ball of radius 2 holds 33 lattice points.
+TEST(DdatargetProgram, InfoOfAKnownSphere)
+{
+    const testutil::ProcessResult r = Ddatarget({"info", "Ellipsoid(z,2,2,2,0);"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "dipoles      33\n"
+                     "extent       5 x 5 x 5 (x 1:5, y 1:5, z 1:5)\n"
+                     "FFT box      5 x 5 x 5\n"
+                     "composition  1: 33 dipoles\n"
+                     "isotropy     isotropic\n"
+                     "radius       1.9898 (volume-equivalent, lattice units)\n");
+    const testutil::ProcessResult sized = Ddatarget(
+        {"info", "Ellipsoid(z,2,2,2,0);", "--dipole-size", "0.1", "--wavelength", "0.5", "--m", "1.5,0.1", "--json"});
+    EXPECT_EQ(sized.status, 0) << sized.err;
+    const double radius = std::cbrt(3.0 * 33 / (4.0 * M_PI));
+    const double m = std::hypot(1.5, 0.1);
+    char expected[2048];
+    std::snprintf(expected, sizeof(expected),
+                  "{\n"
+                  "  \"dipoles\": 33,\n"
+                  "  \"min\": [1, 1, 1],\n"
+                  "  \"max\": [5, 5, 5],\n"
+                  "  \"extent\": [5, 5, 5],\n"
+                  "  \"box\": [5, 5, 5],\n"
+                  "  \"compositions\": {\"1\": 33},\n"
+                  "  \"isotropy\": \"isotropic\",\n"
+                  "  \"radius\": %.17g,\n"
+                  "  \"dipole_size\": 0.10000000000000001,\n"
+                  "  \"physical_extent\": [0.5, 0.5, 0.5],\n"
+                  "  \"physical_radius\": %.17g,\n"
+                  "  \"wavelength\": 0.5,\n"
+                  "  \"dipoles_per_wavelength\": 5,\n"
+                  "  \"largest_index\": %.17g,\n"
+                  "  \"mkd\": %.17g,\n"
+                  "  \"largest_dipole_size\": %.17g\n"
+                  "}\n",
+                  radius, radius * 0.1, m, 2 * M_PI * m * 0.1 / 0.5, 0.5 / (2 * M_PI * m));
+    EXPECT_EQ(sized.out, expected);
+    const testutil::ProcessResult advice =
+        Ddatarget({"info", "Ellipsoid(z,2,2,2,0);", "--dipole-size", "0.1", "--wavelength", "0.5", "--m", "1.5,0.1"});
+    EXPECT_NE(advice.out.find("|m|kd        1.88914 (largest |m| = 1.50333)\n"
+                              "advice       |m|kd exceeds 1: the dipoles are too coarse"),
+              std::string::npos)
+        << advice.out;
+    const testutil::ProcessResult fine =
+        Ddatarget({"info", "Ellipsoid(z,2,2,2,0);", "--dipole-size", "0.01", "--wavelength", "0.5", "--m", "1.5"});
+    EXPECT_NE(fine.out.find("dipoles per wavelength  50\n|m|kd        0.188496 (largest |m| = 1.5)\n"),
+              std::string::npos)
+        << fine.out;
+    EXPECT_EQ(fine.out.find("advice"), std::string::npos);
+}
+
+TEST(DdatargetProgram, CheckPrintsTheProgramAndItsWarnings)
+{
+    const testutil::ProcessResult clean =
+        Ddatarget({"check", "Ellipsoid(z,2,2,2,0)&Rotate(x,30) AND NOT Brick(z,1,1,1,0);"});
+    EXPECT_EQ(clean.status, 0);
+    EXPECT_EQ(clean.err, "");
+    EXPECT_EQ(clean.out.substr(0, clean.out.find("bounds")),
+              "string   Ellipsoid(z,2,2,2,0)&Rotate(x,30) AND NOT Brick(z,1,1,1,0);\n"
+              "figure   Ellipsoid(z,2,2,2,0)\n"
+              "  &Rotate(x,30)\n"
+              "  composition 1,1,1\n"
+              "set      AND\n"
+              "set      NOT\n"
+              "figure   Brick(z,1,1,1,0)\n"
+              "  composition 1,1,1\n"
+              "end      ;\n");
+
+    const std::string text = "Ellipsoid(q,1,1,1,0,5)&Rotate(q,90)&Rotate(x)&ShiftA(1,2)&Compose(0,0,0)"
+                             "^Clone(2,20,0)^Periodic(10);";
+    const testutil::ProcessResult r = Ddatarget({"check", text});
+    EXPECT_EQ(r.status, 0);
+    const std::string warnings = r.out.substr(r.out.find("warning"));
+    EXPECT_EQ(warnings,
+              "warning  column 11: Ellipsoid: the orientation 'q' is no axis letter (x, y or z); it is taken as z.\n"
+              "warning  column 11: Ellipsoid takes 4 parameters, 5 given; the extra one is ignored.\n"
+              "warning  column 24: Rotate: the axis 'q' is no axis letter (x, y or z); no rotation is made.\n"
+              "warning  column 37: Rotate takes 1 angle, 0 given; the missing one is taken as 0.\n"
+              "warning  column 47: ShiftA takes 3 numbers, 2 given; the missing one is taken as 0.\n"
+              "warning  column 74: Clone takes groups of 4 numbers (amount, then the vector x, y, z), 3 given; the "
+              "last 3 are ignored.\n"
+              "warning  column 88: Periodic takes 2 numbers (periods along y and z), 1 given; the missing one is "
+              "taken as 0.\n"
+              "warning  column 1: Ellipsoid: a composition index of 0; compositions count from 1 (the solver "
+              "refuses 0).\n");
+    const testutil::ProcessResult strict = Ddatarget({"check", text, "--strict"});
+    EXPECT_EQ(strict.status, 1);
+    EXPECT_EQ(strict.err, "ddatarget: 8 warnings, which --strict makes errors.\n");
+    // build shows the same warnings on standard error and still builds.
+    const testutil::ProcessResult built = Ddatarget({"build", "Ellipsoid(z,2,2,2,0)&ShiftA(1,2);"});
+    EXPECT_EQ(built.status, 0);
+    EXPECT_EQ(built.err, "ddatarget: warning: column 22: ShiftA takes 3 numbers, 2 given; the missing one is taken "
+                         "as 0.\n");
+}
+
+// Usage errors exit with 2, targets that cannot be made or written with 1;
+// each with its exact message.
+TEST(DdatargetProgram, Errors)
+{
+    testutil::TempDir dir;
+    struct Row {
+        std::vector<std::string> args;
+        int status;
+        std::string err;
+    };
+    const std::vector<Row> rows = {
+        {{"build", "Elipsoid(z,1,1,1,0);"},
+         1,
+         "ddatarget: the construction string does not parse (column 1):\n"
+         "  Elipsoid(z,1,1,1,0);\n"
+         "  ^\n"
+         "  Expected a figure or an operator keyword here. Elipsoid is no figure name. Did you mean Ellipsoid? "
+         "(Names are case-sensitive.)\n"},
+        {{"check", "brick(z,1,1,1,0);"},
+         1,
+         "ddatarget: the construction string does not parse (column 1):\n"
+         "  brick(z,1,1,1,0);\n"
+         "  ^\n"
+         "  Expected a figure or an operator keyword here. brick is no figure name. Did you mean Brick? (Names are "
+         "case-sensitive.)\n"},
+        {{"build", "Brick(z,1,1,1,0) AND (Ellipsoid(z,1,1,1,0);"},
+         1,
+         "ddatarget: the construction string does not parse (column 22):\n"
+         "  Brick(z,1,1,1,0) AND (Ellipsoid(z,1,1,1,0);\n"
+         "                       ^\n"
+         "  Unmatched '(' at column 22: it is never closed.\n"},
+        {{"build", "Ellipsoid(z,1,1,1,0));"},
+         1,
+         "ddatarget: the construction string does not parse (column 21):\n"
+         "  Ellipsoid(z,1,1,1,0));\n"
+         "                      ^\n"
+         "  Unmatched ')' at column 21: no opening parenthesis comes before it.\n"},
+        {{"info", "Ellipsoid(z,1,1,0);"},
+         1,
+         "ddatarget: the construction string does not parse (column 18):\n"
+         "  Ellipsoid(z,1,1,0);\n"
+         "                   ^\n"
+         "  Expected a valid figure text here. Figure Ellipsoid needs 4 numeric parameters, 3 given.\n"},
+        {{"build", "Brick(z,1,1,1,0) Brick(z,2,2,2,0);"},
+         1,
+         "ddatarget: the construction string does not parse (column 18):\n"
+         "  Brick(z,1,1,1,0) Brick(z,2,2,2,0);\n"
+         "                   ^\n"
+         "  Expected AND, OR, OVER, a closing parenthesis or the end marker ';' here. Two figures need a set "
+         "operator (AND, OR, OVER) between them.\n"},
+        {{"build", "Brick(z,1,1,1,0)^Clon(2,3,0,0);"},
+         1,
+         "ddatarget: the construction string does not parse (column 18):\n"
+         "  Brick(z,1,1,1,0)^Clon(2,3,0,0);\n"
+         "                   ^\n"
+         "  Expected Clone or Periodic here. Clon is no statement.\n"},
+        {{"build", ""},
+         1,
+         "ddatarget: the construction string does not parse (column 1):\n"
+         "  \n"
+         "  ^\n"
+         "  Expected a figure, NOT or an opening parenthesis here. The construction string is empty.\n"},
+        {{"build", "Brick(z,1,1,1,0);", "-o", "/nonexistent/b.out"},
+         1,
+         "ddatarget: cannot write /nonexistent/b.out: No such file or directory.\n"},
+        {{"build", "Brick(z,1,1,1,0);", "-o", "b.out", "--vtk", "/nonexistent/b"},
+         1,
+         "ddatarget: cannot write the VTK series /nonexistent/b: No such file or directory.\n"},
+        {{"build", "@/nonexistent/string.txt"},
+         1,
+         "ddatarget: cannot open /nonexistent/string.txt: No such file or directory.\n"},
+        {{"build", "Brick(z,1,1,1,0);", "--limits", "0"},
+         2,
+         "ddatarget: The limits \"0\" are neither a positive number N nor X0:X1,Y0:Y1,Z0:Z1.\n"},
+        {{"build", "Brick(z,1,1,1,0);", "--limits", "-5:5,5:-5,0:1"},
+         2,
+         "ddatarget: The y range \"5:-5\" is empty: LOW must be below HIGH.\n"},
+        {{"build", "Brick(z,1,1,1,0);", "--limits", "1:2,3"},
+         2,
+         "ddatarget: The limits \"1:2,3\" need three ranges X0:X1,Y0:Y1,Z0:Z1.\n"},
+        {{"info", "Brick(z,1,1,1,0);", "--m", "1.5"}, 2, "ddatarget: --m needs --wavelength and --dipole-size.\n"},
+        {{"info", "Brick(z,1,1,1,0);", "--dipole-size", "1", "--wavelength", "5", "--m", "x"},
+         2,
+         "ddatarget: --m x is not a refractive index RE or RE,IM.\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.args[0] + " " + row.args[1]);
+        const testutil::ProcessResult r = Ddatarget(row.args, dir.Path());
+        EXPECT_EQ(r.status, row.status);
+        EXPECT_EQ(r.err, row.err);
+        EXPECT_EQ(r.out, "");
+    }
+    // Errors of the command line itself: status 2 and a pointer to --help.
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {}, {"frobnicate"}, {"build"}, {"build", "x", "--threads", "0"}, {"build", "x", "--format", "obj"}}) {
+        const testutil::ProcessResult r = Ddatarget(args, dir.Path());
+        EXPECT_EQ(r.status, 2) << (args.empty() ? "" : args.back());
+        EXPECT_NE(r.err.find("Run 'ddatarget --help'"), std::string::npos) << r.err;
+    }
+}
+
+} // namespace
