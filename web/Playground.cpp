@@ -1,6 +1,7 @@
 // The playground's binding: what the page asks of the libraries, in the
 // shapes a script can use (typed arrays, plain objects, strings). One target
 // is kept between calls, so that the downloads write the target last built.
+// The page formats its own messages from the check's report.
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
@@ -16,34 +17,22 @@
 #include "General/Definitions.h"
 #include "General/Messages.h"
 #include "General/Vect3.h"
+#include "shapegen/AddaWriter.h"
+#include "shapegen/ConstructCheck.h"
 #include "shapegen/ConstructTarget.h"
-#include "shapegen/Constructor.h"
 #include "shapegen/Figures/Figure.h"
-#include "web/AddaText.h"
-#include "web/ErrorPosition.h"
+#include "shapegen/Opcode.h"
+#include "shapegen/TargetLimits.h"
 
 using emscripten::val;
 
 namespace {
 
-// The shape file is written where the page's own files never are.
-const char* const ShapeFilePath = "/tmp/playground-target.out";
+// Downloads are written here and read back: the writers are the library's.
+const char* const DownloadPath = "/tmp/playground-download";
 
-// A construct target whose parsed program can be printed.
-class PlaygroundTarget : public ConstructTarget {
-public:
-    PlaygroundTarget(const Vect3<double>& minn, const Vect3<double>& maxx) : ConstructTarget(nullptr, minn, maxx) {}
-    std::string Program() const
-    {
-        std::ostringstream os;
-        if (currentConstructor != nullptr) currentConstructor->Print(os);
-        return os.str();
-    }
-};
-
-std::unique_ptr<PlaygroundTarget> current;
-bool currentBuilt = false;
-std::string currentText;
+std::unique_ptr<ConstructTarget> current; // built and completed, or null
+std::string currentText;                  // its trimmed construction string
 
 // Collects every library message of one call.
 class MessageCapture {
@@ -59,103 +48,168 @@ private:
     std::string text;
 };
 
-val CopyToArray(const char* type, size_t n, const void* data)
+// A copy: a view into the module's memory would go stale when it grows.
+template <typename T> val CopyToArray(const char* type, const std::vector<T>& v)
 {
-    // A copy: a view into the module's memory would go stale when it grows.
-    val array = val::global(type).new_(n);
-    if (n == 0) return array;
-    if (std::string(type) == "Int16Array")
-        array.call<void>("set", val(emscripten::typed_memory_view(n, static_cast<const int16_t*>(data))));
-    else
-        array.call<void>("set", val(emscripten::typed_memory_view(n, static_cast<const uint8_t*>(data))));
+    val array = val::global(type).new_(v.size());
+    if (!v.empty()) array.call<void>("set", val(emscripten::typed_memory_view(v.size(), v.data())));
     return array;
 }
 
-val Triple(double x, double y, double z)
+template <typename T> val Triple(const T& v)
 {
     val a = val::array();
-    a.call<void>("push", x);
-    a.call<void>("push", y);
-    a.call<void>("push", z);
+    for (int i = 0; i < 3; ++i) a.call<void>("push", static_cast<double>(v[i]));
     return a;
 }
 
-// Parses text within the limits into a fresh current target; the result
-// object carries the status, the messages and the error's position.
-bool ParseInto(const std::string& text, const Vect3<double>& minn, const Vect3<double>& maxx, val& result,
-               const MessageCapture& capture)
+template <typename T> val ArrayOf(const std::vector<T>& v)
 {
-    current = std::make_unique<PlaygroundTarget>(minn, maxx);
-    currentBuilt = false;
-    currentText = text;
-    const bool ok = current->FromString(text);
-    result.set("status", static_cast<int>(current->GetStatus()));
-    result.set("program", current->Program());
-    if (!ok) {
-        result.set("ok", false);
-        result.set("messages", capture.Text());
-        result.set("errorPosition", ErrorPosition(text, capture.Text(), current->GetStatus()));
-    }
-    return ok;
+    val a = val::array();
+    for (const T& x : v) a.call<void>("push", x);
+    return a;
 }
 
-Vect3<double> LimitCorner(const val& limits, int from)
+// The check's report as a plain object. Positions are offsets into the
+// text as given (the report counts in the trimmed text).
+val ReportObject(const std::string& text, const CheckReport& report)
 {
-    return Vect3<double>(limits[from].as<double>(), limits[from + 1].as<double>(), limits[from + 2].as<double>());
+    const size_t lead = text.find_first_not_of(" \t\r\n") == std::string::npos ? 0 : text.find_first_not_of(" \t\r\n");
+    val r = val::object();
+    r.set("text", report.text);
+    val failure = val::object();
+    failure.set("failed", report.failure.failed);
+    failure.set("position", static_cast<double>(lead + report.failure.position));
+    failure.set("expected", report.failure.expected);
+    failure.set("detail", report.failure.detail);
+    r.set("failure", failure);
+    r.set("warnings", ArrayOf(report.warnings));
+    r.set("bounded", report.bounds == BoundsBounded);
+    r.set("unbounded", report.bounds == BoundsUnbounded);
+    if (report.bounds == BoundsBounded) {
+        r.set("lo", Triple(report.lo));
+        r.set("hi", Triple(report.hi));
+    }
+    val items = val::array();
+    for (const CheckedItem& item : report.items) {
+        val o = val::object();
+        o.set("kind", item.kind == CheckedItem::Figure        ? "figure"
+                      : item.kind == CheckedItem::SetOperator ? "set"
+                                                              : "statement");
+        o.set("name", item.name);
+        o.set("position", static_cast<double>(lead + item.position));
+        o.set("orientation", item.orientation);
+        o.set("numbers", ArrayOf(item.numbers));
+        o.set("words", ArrayOf(item.words));
+        val operators = val::array();
+        for (const CheckedOperator& op : item.operators) {
+            val p = val::object();
+            p.set("keyword", op.keyword);
+            p.set("axis", op.axis);
+            p.set("numbers", ArrayOf(op.numbers));
+            operators.call<void>("push", p);
+        }
+        o.set("operators", operators);
+        o.set("material", Triple(item.material));
+        items.call<void>("push", o);
+    }
+    r.set("items", items);
+    return r;
+}
+
+// The limits a string is built within: "auto" (or empty) for its bounds
+// widened by one, else what ParseLimits reads. False with the reason.
+bool ChooseLimits(const std::string& spec, const CheckReport& report, TargetLimits& limits, std::string& reason)
+{
+    if (!spec.empty() && spec != "auto") return ParseLimits(spec, limits, reason);
+    if (report.bounds == BoundsUnbounded) {
+        reason = "The target is not bounded (a NOT or a plane reaches everywhere): give its limits.";
+        return false;
+    }
+    WidenedLimits(report.lo, report.hi, limits);
+    return true;
+}
+
+// What a library writer wrote to the download file; empty when it failed.
+template <typename Writer> std::string WrittenText(Writer write)
+{
+    std::string text;
+    if (write(DownloadPath)) {
+        std::ifstream in(DownloadPath, std::ios::binary);
+        std::ostringstream all;
+        all << in.rdbuf();
+        text = all.str();
+    }
+    std::remove(DownloadPath);
+    return text;
 }
 
 } // namespace
 
-// build(text, [minx, miny, minz, maxx, maxy, maxz]) -> { ok, status, count,
-// xyz (Int16Array, three per dipole, lattice units as scanned), comp
-// (Uint8Array, the composition triple of each dipole), min, max (the box of
-// the dipoles), program, messages, errorPosition (-1: none) }.
-val Build(const std::string& text, const val& limits)
+// build(text, limits) -> { ok, check (the report), count, xyz (Int16Array,
+// three per dipole, lattice units as scanned), comp (Uint8Array, the
+// composition triple of each dipole), min, max (the box of the dipoles),
+// limits, touched (the faces of explicit limits the target lies on),
+// reason (why it was not built), messages (the library's lines) }.
+// limits: "auto", "N" or "X0:X1,Y0:Y1,Z0:Z1".
+val Build(const std::string& text, const std::string& limitSpec)
 {
     MessageCapture capture;
     val result = val::object();
-    result.set("errorPosition", -1);
-    if (!ParseInto(text, LimitCorner(limits, 0), LimitCorner(limits, 3), result, capture)) return result;
-    const bool ok = current->Build();
-    const std::vector<DipoleIndexed>& dipoles = current->Dipoles();
-    const size_t n = dipoles.size();
-    std::vector<int16_t> xyz(3 * n);
-    std::vector<uint8_t> comp(3 * n);
-    for (size_t i = 0; i < n; ++i) {
-        const DipoleIndexed& d = dipoles[i];
-        xyz[3 * i] = d.X();
-        xyz[3 * i + 1] = d.Y();
-        xyz[3 * i + 2] = d.Z();
-        comp[3 * i] = d.mx;
-        comp[3 * i + 1] = d.my;
-        comp[3 * i + 2] = d.mz;
+    result.set("ok", false);
+    current.reset();
+    const CheckReport report = CheckConstruction(text);
+    result.set("check", ReportObject(text, report));
+    TargetLimits limits;
+    std::string reason;
+    if (report.failure.failed) {
+        reason = "The construction string does not parse.";
+    } else if (ChooseLimits(limitSpec, report, limits, reason)) {
+        result.set("limits", ArrayOf(std::vector<double>{limits.minn[0], limits.minn[1], limits.minn[2], limits.maxx[0],
+                                                         limits.maxx[1], limits.maxx[2]}));
+        auto target = std::make_unique<ConstructTarget>(nullptr, limits.minn, limits.maxx);
+        if (!target->FromString(text))
+            reason = "The construction string was refused.";
+        else if (!target->Build())
+            reason = "The target could not be built.";
+        else {
+            const std::vector<DipoleIndexed>& dipoles = target->Dipoles();
+            std::vector<int16_t> xyz(3 * dipoles.size());
+            std::vector<uint8_t> comp(3 * dipoles.size());
+            for (size_t i = 0; i < dipoles.size(); ++i) {
+                const DipoleIndexed& d = dipoles[i];
+                xyz[3 * i] = d.X();
+                xyz[3 * i + 1] = d.Y();
+                xyz[3 * i + 2] = d.Z();
+                comp[3 * i] = d.mx;
+                comp[3 * i + 1] = d.my;
+                comp[3 * i + 2] = d.mz;
+            }
+            result.set("count", static_cast<double>(dipoles.size()));
+            result.set("xyz", CopyToArray("Int16Array", xyz));
+            result.set("comp", CopyToArray("Uint8Array", comp));
+            result.set("min", Triple(target->GetMinnJ()));
+            result.set("max", Triple(target->GetMaxxJ()));
+            result.set("touched", limitSpec.empty() || limitSpec == "auto" ? std::string() : TouchedLimits(*target));
+            target->PostBuild();
+            target->Headings() = report.text;
+            current = std::move(target);
+            currentText = report.text;
+            result.set("ok", true);
+        }
     }
-    if (ok) {
-        const Vect3<short int>& lo = current->GetMinnJ();
-        const Vect3<short int>& hi = current->GetMaxxJ();
-        result.set("min", Triple(lo[0], lo[1], lo[2]));
-        result.set("max", Triple(hi[0], hi[1], hi[2]));
-        current->PostBuild();
-        currentBuilt = true;
-    }
-    result.set("ok", ok);
-    result.set("count", static_cast<double>(n));
-    result.set("xyz", CopyToArray("Int16Array", xyz.size(), xyz.data()));
-    result.set("comp", CopyToArray("Uint8Array", comp.size(), comp.data()));
+    result.set("reason", reason);
     result.set("messages", capture.Text());
     return result;
 }
 
-// check(text) -> { ok, status, program (the tokens as read), warnings,
-// errorPosition }. Parses only, within the limits +-64.
+// check(text) -> the report of the string as read: text (trimmed), items
+// (the program as written), failure, warnings, bounds (lo, hi).
 val Check(const std::string& text)
 {
     MessageCapture capture;
-    val result = val::object();
-    result.set("errorPosition", -1);
-    if (!ParseInto(text, Vect3<double>(-64, -64, -64), Vect3<double>(64, 64, 64), result, capture)) return result;
-    result.set("ok", true);
-    result.set("warnings", capture.Text());
+    val result = ReportObject(text, CheckConstruction(text));
+    result.set("messages", capture.Text());
     return result;
 }
 
@@ -163,54 +217,48 @@ val Check(const std::string& text)
 // headed by its construction string; empty when there is none.
 std::string ShapeFile()
 {
-    if (!currentBuilt) return std::string();
+    if (!current) return std::string();
     MessageCapture capture;
-    current->Headings() = currentText;
-    if (!current->Save(ShapeFilePath)) return std::string();
-    std::ifstream in(ShapeFilePath, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    std::remove(ShapeFilePath);
-    return text.str();
+    return WrittenText([](const char* path) { return current->Save(path); });
 }
 
-// The target last built in the ADDA solver's text format; empty with the
-// reason in `messages` when there is none or the format cannot hold it.
+// The target last built in the ADDA solver's text format: { text, messages }
+// (text empty, with the reason, when there is none or the format cannot
+// hold it).
 val Adda()
 {
+    MessageCapture capture;
     val result = val::object();
-    std::string text, reason;
-    if (!currentBuilt)
-        reason = "No target has been built.";
-    else if (!WriteAddaText(*current, currentText, text, reason))
-        text.clear();
+    std::string text;
+    if (!current)
+        MessageText("No target has been built.\n");
+    else if (current->Ianiso() == TargetIsAnisotropic)
+        MessageText("The target is anisotropic (its composition differs by direction), and the ADDA format holds "
+                    "one composition per dipole: download the shape file.\n");
+    else
+        text = WrittenText([](const char* path) { return SaveAdda(*current, path, currentText); });
     result.set("text", text);
-    result.set("messages", reason);
+    result.set("messages", capture.Text());
     return result;
 }
 
 // Every registered figure name, in ascending order.
-val FigureNames()
-{
-    val names = val::array();
-    for (const std::string& name : Figure::RegisteredNames()) names.call<void>("push", name);
-    return names;
-}
+val FigureNames() { return ArrayOf(Figure::RegisteredNames()); }
 
 // The keywords of the language beside the figures, by kind.
 val Keywords()
 {
     val words = val::object();
-    val operators = val::array();
-    for (const char* w : {StringShiftA, StringShiftB, StringRotate, StringCut, StringCompose})
-        operators.call<void>("push", std::string(w));
-    val statements = val::array();
-    for (const char* w : {StringClone, StringPeriodic}) statements.call<void>("push", std::string(w));
-    val sets = val::array();
-    for (const char* w : {"AND", "OR", "NOT"}) sets.call<void>("push", std::string(w));
-    words.set("operators", operators);
-    words.set("statements", statements);
-    words.set("sets", sets);
+    std::vector<std::string> operators, statements, sets;
+    for (const char* w : {StringShiftA, StringShiftB, StringRotate, StringCut, StringCompose}) operators.push_back(w);
+    for (const char* w : {StringClone, StringPeriodic}) statements.push_back(w);
+    words.set("operators", ArrayOf(operators));
+    words.set("statements", ArrayOf(statements));
+    for (int k = 0; k < OpcodeKindEnd; ++k) {
+        const OpcodeRow& row = OpcodeInfo(static_cast<OpcodeKind>(k));
+        if (row.operands > 0) sets.push_back(row.keyword);
+    }
+    words.set("sets", ArrayOf(sets));
     return words;
 }
 

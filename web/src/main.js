@@ -7,14 +7,6 @@ import { View } from './view.js';
 
 const DebounceMillis = 150;
 const DrawLimit = 4000000;
-const StatusText = {
-  1: 'The string is empty.',
-  2: 'Unknown keyword.',
-  3: 'Unbalanced parentheses.',
-  4: 'The string does not parse.',
-  5: 'The limits cannot hold a target.',
-};
-
 const $ = (id) => document.getElementById(id);
 const worker = new Worker('worker.js', { type: 'module' });
 const pending = new Map();
@@ -52,9 +44,9 @@ let timer = 0;
 let drawn = 0;
 let lastBounds = null;
 
+// "auto" (the target's bounds widened by one), N, or X0:X1,Y0:Y1,Z0:Z1.
 function limits() {
-  const l = Math.min(Math.max(Number($('limits').value) || 64, 1), 256);
-  return [-l, -l, -l, l, l, l];
+  return $('limits').value.trim() || 'auto';
 }
 
 // The body's data-state is "idle" once the text in the editor is shown
@@ -94,20 +86,69 @@ async function submit(job) {
   }
 }
 
+// Why the text gave no target: a parse failure with the caret at its
+// position, or the reason the target could not be made.
 function showError(text, result) {
-  const at = result.errorPosition;
+  const failure = result.check && result.check.failure;
   const line = text.replace(/[\r\n]/g, ' ');
   $('error').hidden = false;
   $('error-line').textContent = line;
-  $('error-caret').textContent = at >= 0 ? ' '.repeat(at) + '^' : '';
-  const where = at >= 0 ? ` (at position ${at + 1})` : '';
-  $('error-text').textContent = (StatusText[result.status] || 'The target could not be built.') + where;
-  editor.markError(at);
+  if (failure && failure.failed) {
+    const at = Math.min(failure.position, Math.max(line.length - 1, 0));
+    $('error-caret').textContent = ' '.repeat(at) + '^';
+    let why = `The construction string does not parse (column ${at + 1}).`;
+    if (failure.expected) why += ` Expected ${failure.expected} here.`;
+    if (failure.detail) why += ` ${failure.detail}`;
+    $('error-text').textContent = why;
+    editor.markError(at);
+  } else {
+    $('error-caret').textContent = '';
+    $('error-text').textContent = result.reason || 'The target could not be built.';
+    editor.markError(-1);
+  }
+}
+
+function showWarnings(result) {
+  const warnings = [...((result.check && result.check.warnings) || [])];
+  if (result.touched) warnings.push(`The target touches the limits at ${result.touched}; it may be clipped there.`);
+  $('warnings').hidden = warnings.length === 0;
+  $('warnings').textContent = warnings.map((w) => 'Warning: ' + w).join('\n');
+}
+
+const number = (v) => String(Number(v.toPrecision(12)));
+
+// The program as read, one step a line.
+function programText(check) {
+  if (!check || !check.items) return '';
+  const lines = [];
+  for (const item of check.items) {
+    if (item.kind === 'set') {
+      if (item.name !== '^') lines.push(item.name === ';' ? 'end      ;' : `set      ${item.name}`);
+      continue;
+    }
+    if (item.kind === 'statement') {
+      lines.push(`${item.name === 'Clone' ? 'clone' : 'periodic'}    ${item.numbers.map(number).join(' ')}`);
+      continue;
+    }
+    const parts = [];
+    if (item.orientation) parts.push(item.orientation);
+    parts.push(...item.numbers.map(number), ...item.words);
+    lines.push(`figure   ${item.name}(${parts.join(',')})`);
+    for (const op of item.operators) {
+      const args = [op.axis, ...op.numbers.map(number)].filter((a) => a !== '');
+      lines.push(`  &${op.keyword}(${args.join(',')})`);
+    }
+    lines.push(`  composition ${item.material.join(',')}`);
+  }
+  if (check.bounded) lines.push(`bounds   ${check.lo.join(',')} .. ${check.hi.join(',')}`);
+  else if (check.unbounded) lines.push('bounds   unbounded');
+  return lines.join('\n');
 }
 
 async function present(job, result) {
   $('messages').textContent = (result.messages || '') + (result.printed || '');
-  $('program').textContent = result.program || '';
+  $('program').textContent = programText(result.check);
+  showWarnings(result);
   const downloadable = result.ok === true;
   $('download-shape').disabled = !downloadable;
   $('download-adda').disabled = !downloadable;
@@ -119,6 +160,7 @@ async function present(job, result) {
     return;
   }
   $('error').hidden = true;
+  editor.markError(-1);
   document.body.dataset.result = 'ok';
   const count = result.count;
   lastBounds = { min: result.min, max: result.max };
@@ -206,7 +248,7 @@ async function start() {
   $('download-adda').addEventListener('click', async () => {
     const r = await request('adda');
     if (r.text) download('target.geom', r.text);
-    else showFailure(r.messages);
+    else showFailure(r.messages.trim());
   });
   $('files').addEventListener('change', async (event) => {
     const names = [];

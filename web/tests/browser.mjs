@@ -1,10 +1,10 @@
 // What the page tests share: a static file server for the built page, a
-// headless Chromium driven through puppeteer-core, the native pool program
-// as the reference, and a PNG reader for the screenshots.
+// headless Chromium driven through puppeteer-core, the native front door
+// (ddatarget) as the reference, and a PNG reader for the screenshots.
 import { createServer } from 'node:http';
 import { createRequire } from 'node:module';
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { extname, join, normalize, resolve, sep } from 'node:path';
 import { inflateSync } from 'node:zlib';
@@ -30,7 +30,7 @@ export function locate(argv) {
   if (!existsSync(join(site, 'ddaweb.wasm')) || !existsSync(join(site, 'main.js')))
     return { missing: `the page is not built in ${site} (make web)` };
   if (!existsSync(join(paths.npm, 'node_modules', 'puppeteer-core'))) return { missing: 'puppeteer-core is not installed (make deps-web)' };
-  if (!existsSync(join(paths.bin, 'targetpool'))) return { missing: `no targetpool in ${paths.bin}` };
+  if (!existsSync(join(paths.bin, 'ddatarget'))) return { missing: `no ddatarget in ${paths.bin}` };
   return paths;
 }
 
@@ -87,27 +87,26 @@ export async function launch(npm) {
   };
 }
 
-// Builds each string with targetpool (limits +-64, run from the data
-// folder's sibling so that ../Misc/ names the shipped files); returns the
-// shape file text of each, in order.
-export function nativeShapeFiles(paths, strings) {
-  const pool = mkdtempSync(join(tmpdir(), 'playground-pool-'));
+// What `ddatarget build` writes for each string (automatic limits, run in
+// the build's run folder so that ../Misc/ names the shipped files): the
+// shape file text, or null when it refuses; `args` adds options
+// (["--format", "adda"]).
+export function nativeFiles(paths, strings, args = []) {
+  const out = mkdtempSync(join(tmpdir(), 'playground-native-'));
+  const run = join(paths.data, '..', 'run');
+  mkdirSync(run, { recursive: true });
   try {
-    const list = strings.map((s, i) => `${s.endsWith(';') ? s : s + ';'} entry${i}.out`).join('\n') + '\n';
-    writeFileSync(join(pool, 'TestList.txt'), list);
-    const run = join(paths.data, '..', 'run');
-    mkdirSync(run, { recursive: true });
-    try {
-      execFileSync(join(paths.bin, 'targetpool'), [pool + sep], { cwd: run, stdio: 'pipe' });
-    } catch {
-      // Exit status 1: the transform check has no data file here; the pool is built.
-    }
-    return strings.map((_, i) => {
-      const file = join(pool, `entry${i}.out`);
-      return existsSync(file) ? readFileSync(file, 'latin1') : null;
+    return strings.map((s, i) => {
+      const file = join(out, `entry${i}`);
+      try {
+        execFileSync(join(paths.bin, 'ddatarget'), ['build', s, '-q', '-o', file, ...args], { cwd: run, stdio: 'pipe' });
+      } catch {
+        return null;
+      }
+      return readFileSync(file, 'latin1');
     });
   } finally {
-    rmSync(pool, { recursive: true, force: true });
+    rmSync(out, { recursive: true, force: true });
   }
 }
 
@@ -166,11 +165,16 @@ export function readPng(buffer) {
   return { width, height, channels, pixels };
 }
 
-// Files that appear in dir, waiting up to `millis` for one named `name`.
-export async function waitForFile(dir, name, millis = 10000) {
+// The text of the download `name` once it has landed in dir, which it
+// leaves (so that the next download of that name lands under it again).
+export async function takeDownload(dir, name, millis = 10000) {
   const until = Date.now() + millis;
   while (Date.now() < until) {
-    if (readdirSync(dir).includes(name)) return readFileSync(join(dir, name), 'latin1');
+    if (readdirSync(dir).includes(name)) {
+      const text = readFileSync(join(dir, name), 'latin1');
+      rmSync(join(dir, name));
+      return text;
+    }
     await new Promise((r) => setTimeout(r, 50));
   }
   throw new Error(`no download ${name} in ${dir}`);
@@ -195,6 +199,19 @@ export async function typeText(page, text, settled = true) {
   await page.keyboard.type(text);
   await page.keyboard.press('Escape');
   if (settled) await settle(page);
+}
+
+// Sets the limits field as a user's edit does (the page rebuilds on change).
+export async function setLimits(page, value) {
+  await page.$eval(
+    '#limits',
+    (e, v) => {
+      e.value = v;
+      e.dispatchEvent(new Event('change'));
+    },
+    value,
+  );
+  await settle(page);
 }
 
 // The page built in `site`, served and opened in a fresh headless browser

@@ -2,8 +2,8 @@
 // string, the last keystroke (the closing ';') is typed again and again, and
 // the page's own figures are read: the module's build time and the time from
 // the keystroke to the drawn frame (the 150 ms pause after typing included).
-//   node timing.mjs --site BUILD-WEB [--runs N] [STRING ...]
-import { Skip, openPlayground, settle, typeText } from './browser.mjs';
+//   node timing.mjs --site BUILD-WEB [--runs N] [--limits auto|N] [STRING ...]
+import { Skip, openPlayground, setLimits, settle, typeText } from './browser.mjs';
 import { existsSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 
@@ -17,6 +17,7 @@ const option = (name, fallback) => {
 };
 const site = resolve(option('--site', 'build-web'));
 const runs = Number(option('--runs', '5'));
+const limits = option('--limits', 'auto');
 const strings = argv.length ? argv : ['Ellipsoid(z,32,32,32,0);', 'Ellipsoid(z,64,64,64,0);', 'Ellipsoid(z,60,60,60,0);'];
 if (!existsSync(join(site, 'ddaweb.wasm'))) {
   console.log(`skipped: the page is not built in ${site}`);
@@ -26,6 +27,7 @@ if (!existsSync(join(site, 'ddaweb.wasm'))) {
 const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
 const { page, close } = await openPlayground(site);
 try {
+  await setLimits(page, limits);
   for (const text of strings) {
     await typeText(page, text.slice(0, -1));
     const build = [];
