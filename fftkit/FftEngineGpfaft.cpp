@@ -97,6 +97,12 @@ void gpfa::LoadFactors(double* cs, unsigned num, const Complex* trigs, unsigned 
     }
 }
 
+ThreadPool& FftEngineGpfaft::Pool()
+{
+    if (!pool) pool.reset(new ThreadPool());
+    return *pool;
+}
+
 Complex* FftEngineGpfaft::Scratch(int threads, size_t each)
 {
     const size_t need = static_cast<size_t>(threads) * each;
@@ -128,7 +134,7 @@ bool FftEngineGpfaft::Gpfa(Complex* ab, Complex* trigs, int inc, int jump, unsig
     }
     const gpfa::Blocking b = gpfa::ChooseBlocking(f.n, inc, jump);
     const int threads = lot > 0 ? ThreadsFor(static_cast<size_t>(n) * lot) : 1;
-    gpfa::TransformLot(f, ab, inc, jump, lot, isign, b, threads, Scratch(threads, b.Elements(f.n)));
+    gpfa::TransformLot(f, ab, inc, jump, lot, isign, b, threads, Pool(), Scratch(threads, b.Elements(f.n)));
     return true;
 }
 
@@ -168,9 +174,9 @@ void FftEngineGpfaft::DoFFT(Complex* ccc, unsigned mx, unsigned my, unsigned mz,
     // then along y while it is in the cache; else the axes follow each
     // other, the lines of each shared among the threads.
     const bool byPlanes = imz >= 4 * threads;
-    const gpfa::LotChunks xChunks = gpfa::ChunksOf(imy * imz, bx);
-    const gpfa::LotChunks yChunks = gpfa::ChunksOf(imx, by);
-    const gpfa::LotChunks zChunks = gpfa::ChunksOf(imx * imy, bz);
+    const gpfa::LotChunks xChunks = gpfa::ChunksOf(imy * imz, bx, threads);
+    const gpfa::LotChunks yChunks = gpfa::ChunksOf(imx, by, threads);
+    const gpfa::LotChunks zChunks = gpfa::ChunksOf(imx * imy, bz, threads);
     WorkQueue planes(byPlanes ? imz : 0);
     WorkQueue xLines(!byPlanes && xOk ? xChunks.Items() : 0);
     WorkQueue yLines(!byPlanes && yOk ? imz * yChunks.Items() : 0);
@@ -197,5 +203,5 @@ void FftEngineGpfaft::DoFFT(Complex* ccc, unsigned mx, unsigned my, unsigned mz,
         for (int item; zLines.Take(item);)
             gpfa::TransformLines(fz, ccc, imx * imy, 1, zChunks.First(item), zChunks.Last(item), isign, bz, mine);
     };
-    ThreadTeam::Run(threads, body);
+    Pool().Run(threads, body);
 }

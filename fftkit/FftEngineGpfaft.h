@@ -2,6 +2,7 @@
 #define FFTKIT_FFTENGINEGPFAFT_H
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "fftkit/AbstractFftEngine.h"
@@ -9,6 +10,7 @@
 namespace gpfa {
 struct Factoring;
 }
+class ThreadPool;
 
 // The computing engine: the 3-D transform as one set of 1-D multiple
 // transforms per axis, each in place by the generalized prime factor
@@ -20,8 +22,10 @@ struct Factoring;
 // lines go through a small contiguous scratch block, at most 256 KiB a
 // thread, kept by the engine between transforms. The lines of each axis are
 // shared among the threads of the process-wide setting (GetThreadCount,
-// General/Threads.h), started once per call. Neither changes a bit of the
-// results: every line meets the same double operations in the same order.
+// General/Threads.h); the engine starts them when a transform first needs
+// them and keeps them parked between transforms. Neither changes a bit of
+// the results: every line meets the same double operations in the same
+// order.
 class FftEngineGpfaft : public AbstractFftEngine {
 public:
     FftEngineGpfaft();
@@ -74,6 +78,8 @@ protected:
     // Scratch blocks for `threads` workers of `each` values; the engine
     // keeps the largest it has needed.
     Complex* Scratch(int threads, size_t each);
+    // The engine's threads.
+    ThreadPool& Pool();
 
     Complex* trigX;
     Complex* trigY;
@@ -82,6 +88,7 @@ protected:
     uint32_t myold;
     uint32_t mzold;
     std::vector<Complex> scratch;
+    std::unique_ptr<ThreadPool> pool;
 };
 
 #endif

@@ -112,12 +112,19 @@ void TransformLines(const Factoring& f, Complex* ab, int inc, int jump, int firs
     }
 }
 
-LotChunks ChunksOf(int lot, const Blocking& b) { return LotChunks{lot, b.lines > 0 ? b.lines : maxBlockLines}; }
+LotChunks ChunksOf(int lot, const Blocking& b, int workers)
+{
+    const int unit = b.lines > 0 ? b.lines : maxBlockLines;
+    int chunk = workers > 0 ? lot / (4 * workers) : lot;
+    if (chunk > maxChunkLines) chunk = maxChunkLines;
+    chunk -= chunk % unit;
+    return LotChunks{lot, chunk > unit ? chunk : unit};
+}
 
 void TransformLot(const Factoring& f, Complex* ab, int inc, int jump, int lot, FftDirection isign, const Blocking& b,
-                  int threads, Complex* scratch)
+                  int threads, ThreadPool& pool, Complex* scratch)
 {
-    const LotChunks chunks = ChunksOf(lot, b);
+    const LotChunks chunks = ChunksOf(lot, b, threads);
     if (threads > chunks.Items()) threads = chunks.Items();
     if (threads <= 1) {
         TransformLines(f, ab, inc, jump, 0, lot, isign, b, scratch);
@@ -130,7 +137,7 @@ void TransformLot(const Factoring& f, Complex* ab, int inc, int jump, int lot, F
         for (int item; queue.Take(item);)
             TransformLines(f, ab, inc, jump, chunks.First(item), chunks.Last(item), isign, b, mine);
     };
-    ThreadTeam::Run(threads, body);
+    pool.Run(threads, body);
 }
 
 } // namespace gpfa

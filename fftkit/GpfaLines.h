@@ -12,6 +12,8 @@
 #include "General/Complex.h"
 #include "fftkit/AbstractFftEngine.h"
 
+class ThreadPool;
+
 namespace gpfa {
 
 // The factor kernels, each for the instruction set the processor runs
@@ -78,16 +80,19 @@ struct LotChunks {
     int Last(int item) const { return lot - item * chunk < chunk ? lot : (item + 1) * chunk; }
 };
 
-// Lines of a lot handed out in items of b.lines (in place: of the
-// kernels' block of 64).
-LotChunks ChunksOf(int lot, const Blocking& b);
+// Lines of a lot handed out to `workers`: items of whole blocks (of
+// b.lines, in place of the kernels' 64), about four items a worker, but at
+// most maxChunkLines lines, so that the lines of an item lie on a few pages
+// and the items stay many.
+const int maxChunkLines = 1024;
+LotChunks ChunksOf(int lot, const Blocking& b, int workers);
 
 // The whole lot, as Factoring::Transform would do it, shared among
-// `threads` workers (started here, joined before the return; 1: on the
-// calling thread alone) through blocking b. scratch holds
-// threads * b.Elements(f.n) values, a block for each worker.
+// `threads` workers of the pool (1: on the calling thread alone) through
+// blocking b. scratch holds threads * b.Elements(f.n) values, a block for
+// each worker.
 void TransformLot(const Factoring& f, Complex* ab, int inc, int jump, int lot, FftDirection isign, const Blocking& b,
-                  int threads, Complex* scratch);
+                  int threads, ThreadPool& pool, Complex* scratch);
 
 } // namespace gpfa
 

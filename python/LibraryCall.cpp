@@ -49,6 +49,12 @@ void LibraryMessages::Add(const char* text)
     lines.emplace_back(text);
 }
 
+void LibraryMessages::Forget(size_t from)
+{
+    if (from < lines.size()) lines.resize(from);
+    repeats = 0;
+}
+
 std::vector<std::string> LibraryMessages::Notes(const std::string& listing) const
 {
     std::vector<std::string> notes;
@@ -84,9 +90,12 @@ std::mutex& LibraryLock()
     return lock;
 }
 
-MessageScope::MessageScope(LibraryMessages& messages) { SetMessageSink(&Collect, &messages); }
+MessageScope::MessageScope(LibraryMessages& messages) : oldSink(GetMessageSink(&oldContext))
+{
+    SetMessageSink(&Collect, &messages);
+}
 
-MessageScope::~MessageScope() { SetMessageSink(nullptr, nullptr); }
+MessageScope::~MessageScope() { SetMessageSink(oldSink, oldContext); }
 
 void WarnNotes(const std::vector<std::string>& notes)
 {
@@ -97,6 +106,16 @@ void WarnNotes(const std::vector<std::string>& notes)
 void RaiseOSError(const std::string& text)
 {
     PyErr_SetString(PyExc_OSError, text.c_str());
+    throw pybind11::error_already_set();
+}
+
+void RaiseParseError(const std::string& text, size_t position, const std::string& expected, const std::string& detail)
+{
+    pybind11::object error = pybind11::reinterpret_borrow<pybind11::object>(PyExc_ValueError)(text);
+    error.attr("position") = position;
+    error.attr("expected") = expected;
+    error.attr("detail") = detail;
+    PyErr_SetObject(PyExc_ValueError, error.ptr());
     throw pybind11::error_already_set();
 }
 

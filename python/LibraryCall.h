@@ -7,6 +7,8 @@
 
 #include <pybind11/pybind11.h>
 
+#include "General/Messages.h"
+
 // The messages the libraries wrote during one call from Python, in order,
 // each as the library formatted it (line ends included). A message repeated
 // at once (a scan may report the same fault at every lattice point) is kept
@@ -15,6 +17,9 @@ struct LibraryMessages {
     std::vector<std::string> lines;
 
     void Add(const char* text);
+    // Drops the messages from position `from` on (a probe's, that a later
+    // call repeats).
+    void Forget(size_t from);
 
 private:
     size_t repeats = 0; // of the message before the last line
@@ -41,6 +46,10 @@ public:
     ~MessageScope();
     MessageScope(const MessageScope&) = delete;
     MessageScope& operator=(const MessageScope&) = delete;
+
+private:
+    void* oldContext = nullptr;
+    MessageSink oldSink;
 };
 
 template <class Work> auto CallLibrary(LibraryMessages& messages, Work work) -> decltype(work())
@@ -57,6 +66,10 @@ void WarnNotes(const std::vector<std::string>& notes);
 
 // Raises OSError with text.
 [[noreturn]] void RaiseOSError(const std::string& text);
+// Raises ValueError with text and the attributes position (in the trimmed
+// construction string, from 0), expected and detail.
+[[noreturn]] void RaiseParseError(const std::string& text, size_t position, const std::string& expected,
+                                  const std::string& detail);
 
 // The warning category of the libraries' messages (a UserWarning), made
 // once by the module.

@@ -1,6 +1,5 @@
 #include "python/PyTarget.h"
 
-#include <cmath>
 #include <cstdint>
 #include <utility>
 
@@ -8,15 +7,14 @@
 #include <pybind11/stl.h>
 
 #include "python/LibraryCall.h"
+#include "shapegen/AddaWriter.h"
+#include "shapegen/TargetInfo.h"
 
 namespace py = pybind11;
 
 namespace {
 
 const char* const anisotropyNames[TargetIsEnd] = {"isotropic", "anisotropic", "disoriented"};
-
-// The volume-equivalent radius of n dipoles in lattice units.
-double EquivalentRadius(size_t n) { return std::cbrt(3.0 * static_cast<double>(n) / (4.0 * 3.14159265358979323846)); }
 
 py::tuple Triple(const Vect3<double>& v) { return py::make_tuple(v[0], v[1], v[2]); }
 
@@ -139,7 +137,7 @@ for a built target, whose box starts at (1, 1, 1), the dipole at point
 (IX, IY, IZ) is element [IX - 1, IY - 1, IZ - 1]. The last axis (z) runs
 fastest, as in the solver's linear addresses.)")
         .def(
-            "equivalent_radius", [](PyTarget& t) { return EquivalentRadius(t.Get().Dipoles().size()); },
+            "equivalent_radius", [](PyTarget& t) { return DescribeTarget(t.Get()).radius; },
             "The radius of the sphere of the same volume, (3N / 4 pi)^(1/3), in lattice units.")
         .def(
             "save",
@@ -147,6 +145,24 @@ fastest, as in the solver's linear addresses.)")
                 WriteFiles(t, path, [](ConstructTarget& c, const std::string& p) { return c.Save(p.c_str()); });
             },
             py::arg("path"), "Writes the shape file (the solver's target input); OSError when it cannot be written.")
+        .def(
+            "save_adda",
+            [](PyTarget& t, const std::string& path) {
+                ConstructTarget& c = t.Get();
+                const std::string comment = c.Headings().empty() ? c.Receipt() : c.Headings();
+                if (c.Ianiso() == TargetIsAnisotropic) {
+                    LibraryMessages messages;
+                    CallLibrary(messages, [&] { return SaveAdda(c, path.c_str(), comment); });
+                    throw py::value_error(messages.NotesText("The target is anisotropic."));
+                }
+                WriteFiles(t, path, [&](ConstructTarget& target, const std::string& p) {
+                    return SaveAdda(target, p.c_str(), comment);
+                });
+            },
+            py::arg("path"),
+            "Writes the ADDA solver's text geometry format ('#' lines with the construction string, then x y z, "
+            "or x y z m with several compositions); ValueError for an anisotropic target, which the format cannot "
+            "hold; OSError when the file cannot be written.")
         .def(
             "save_vtr",
             [](PyTarget& t, const std::string& prefix) {

@@ -20,43 +20,49 @@
 #include "meshconv/VisualFileObj.h"
 #include "python/LibraryCall.h"
 #include "python/PyTarget.h"
+#include "shapegen/AddaWriter.h"
+#include "shapegen/ConstructCheck.h"
 #include "shapegen/ConstructTarget.h"
 #include "shapegen/Figures/Figure.h"
 #include "shapegen/StoredTarget.h"
+#include "shapegen/TargetLimits.h"
 
 namespace py = pybind11;
 
 namespace {
 
-struct Limits {
-    Vect3<double> minn, maxx;
-};
-
-// The limits of a string given none: the batch program's box.
-Limits AutomaticLimits(const std::string&) { return Limits{Vect3<double>(-64, -64, -64), Vect3<double>(64, 64, 64)}; }
-
-// None: automatic; N: -N to N on every axis; three (low, high) pairs.
-Limits LimitsFrom(const py::object& limits, const std::string& text)
+// Explicit limits: -N..N on every axis for an int N, or three (low, high)
+// pairs. False for None (automatic limits).
+bool ExplicitLimits(const py::object& limits, TargetLimits& l)
 {
-    if (limits.is_none()) return AutomaticLimits(text);
+    if (limits.is_none()) return false;
     if (py::isinstance<py::int_>(limits) && !py::isinstance<py::bool_>(limits)) {
         const long n = limits.cast<long>();
         if (n < 1) throw py::value_error("limits: N must be a positive number of lattice units.");
         const double d = static_cast<double>(n);
-        return Limits{Vect3<double>(-d, -d, -d), Vect3<double>(d, d, d)};
+        l.minn.Set(-d, -d, -d);
+        l.maxx.Set(d, d, d);
+        return true;
     }
     const char* form = "limits: None, a positive int N, or three (low, high) pairs.";
     if (!py::isinstance<py::sequence>(limits) || py::isinstance<py::str>(limits)) throw py::type_error(form);
     py::sequence axes = limits.cast<py::sequence>();
     if (axes.size() != 3) throw py::value_error(form);
-    Limits l;
     for (size_t k = 0; k < 3; ++k) {
         py::object pair = axes[k];
         if (!py::isinstance<py::sequence>(pair) || py::len(pair) != 2) throw py::value_error(form);
         l.minn[k] = pair[py::int_(0)].cast<double>();
         l.maxx[k] = pair[py::int_(1)].cast<double>();
     }
-    return l;
+    return true;
+}
+
+// The automatic limits of a checked string; false when it is not bounded.
+bool AutomaticLimitsOf(const CheckReport& report, TargetLimits& l)
+{
+    if (report.bounds != BoundsBounded) return false;
+    WidenedLimits(report.lo, report.hi, l);
+    return true;
 }
 
 // The process-wide thread count for the time of one call (0 keeps it).
@@ -120,47 +126,97 @@ void SetHeading(ConstructTarget& t, const std::string& text)
     t.Headings() = heading;
 }
 
-// Parses text (ok tells whether it was accepted); returns the postfix
-// listing the parse wrote.
-std::string Parse(ConstructTarget& t, const std::string& text, bool& ok)
+// A construction string checked, its limits chosen and the string parsed
+// within them.
+struct Preparation {
+    CheckReport report;
+    bool unbounded = false; // automatic limits asked for a string only limits bound
+    std::unique_ptr<ConstructTarget> target;
+    bool parsed = false;
+    std::string listing; // the postfix listing the parse wrote
+};
+
+// Runs within CallLibrary. The check's own parse says what the parse
+// within the limits says again: its lines are dropped.
+void Prepare(const std::string& text, const TargetLimits* explicitLimits, LibraryMessages& messages, Preparation& p)
 {
-    ok = t.FromString(text);
-    return Listing(t);
+    const size_t mark = messages.lines.size();
+    p.report = CheckConstruction(text);
+    messages.Forget(mark);
+    if (p.report.failure.failed) return;
+    TargetLimits l;
+    if (explicitLimits != nullptr)
+        l = *explicitLimits;
+    else if (!AutomaticLimitsOf(p.report, l)) {
+        p.unbounded = true;
+        return;
+    }
+    p.target.reset(new ConstructTarget(nullptr, l.minn, l.maxx));
+    p.parsed = p.target->FromString(text);
+    p.listing = Listing(*p.target);
+}
+
+// ValueError for a string that was not accepted: the string with a mark at
+// the failure and what was expected there, or the library's messages.
+[[noreturn]] void RaiseRefused(const Preparation& p, const LibraryMessages& messages)
+{
+    const ParseFailure& f = p.report.failure;
+    if (f.failed) {
+        std::string why = f.expected.empty() ? "" : "Expected " + f.expected + " here.";
+        if (!f.detail.empty()) why += (why.empty() ? "" : " ") + f.detail;
+        RaiseParseError("The construction string does not parse (column " + std::to_string(f.position + 1) + "):\n  " +
+                            p.report.text + "\n  " + std::string(f.position, ' ') + "^\n" + why,
+                        f.position, f.expected, f.detail);
+    }
+    if (p.unbounded)
+        throw py::value_error("The target is not bounded (a NOT, a plane or a formula reaches everywhere): give its "
+                              "limits.");
+    const ConstructorError& e = p.target->GetParseError();
+    RaiseParseError(messages.NotesText(StatusText(p.target->GetStatus()), p.listing), e.position, e.expected, "");
+}
+
+// The check's warnings, then the library's other messages.
+std::vector<std::string> Warnings(const Preparation& p, const LibraryMessages& messages)
+{
+    std::vector<std::string> w = p.report.warnings;
+    for (const std::string& n : messages.Notes(p.listing)) w.push_back(n);
+    return w;
 }
 
 std::unique_ptr<PyTarget> Build(const std::string& text, const py::object& limits, const py::object& threads)
 {
-    const Limits l = LimitsFrom(limits, text);
+    TargetLimits l;
+    const bool given = ExplicitLimits(limits, l);
     const int threadCount = ThreadsFrom(threads);
-    std::unique_ptr<ConstructTarget> t(new ConstructTarget(nullptr, l.minn, l.maxx));
     LibraryMessages messages;
-    std::string listing;
-    bool ok = false;
+    Preparation p;
+    bool built = false;
+    std::string touched;
     CallLibrary(messages, [&] {
         ThreadScope scope(threadCount);
-        listing = Parse(*t, text, ok);
-        if (!ok || !t->Build()) {
-            ok = false;
-            return;
-        }
-        t->PostBuild();
-        SetHeading(*t, text);
+        Prepare(text, given ? &l : nullptr, messages, p);
+        if (!p.parsed || !p.target->Build()) return;
+        built = true;
+        // Explicit limits may clip the target: say where it touches them.
+        if (given) touched = TouchedLimits(*p.target);
+        p.target->PostBuild();
+        SetHeading(*p.target, p.report.text);
     });
-    if (!ok) throw py::value_error(messages.NotesText(StatusText(t->GetStatus()), listing));
-    WarnNotes(messages.Notes(listing));
-    return std::unique_ptr<PyTarget>(new PyTarget(std::move(t), std::move(messages.lines)));
+    if (!built) RaiseRefused(p, messages);
+    std::vector<std::string> warnings = Warnings(p, messages);
+    if (!touched.empty())
+        warnings.push_back("The target touches the limits at " + touched + "; it may be clipped there.");
+    WarnNotes(warnings);
+    return std::unique_ptr<PyTarget>(new PyTarget(std::move(p.target), std::move(messages.lines)));
 }
 
-std::vector<std::string> Check(const std::string& text, const py::object& limits)
+std::vector<std::string> Check(const std::string& text)
 {
-    const Limits l = LimitsFrom(limits, text);
-    ConstructTarget t(nullptr, l.minn, l.maxx);
     LibraryMessages messages;
-    std::string listing;
-    bool ok = false;
-    CallLibrary(messages, [&] { listing = Parse(t, text, ok); });
-    if (!ok) throw py::value_error(messages.NotesText(StatusText(t.GetStatus()), listing));
-    return messages.Notes(listing);
+    Preparation p;
+    CallLibrary(messages, [&] { Prepare(text, nullptr, messages, p); });
+    if (p.report.failure.failed || (p.target && !p.parsed)) RaiseRefused(p, messages);
+    return Warnings(p, messages);
 }
 
 // Completes a stored target that took its dipoles.
@@ -279,14 +335,16 @@ PYBIND11_MODULE(ddatools, m)
     m.def("build", &Build, py::arg("text"), py::arg("limits") = py::none(), py::arg("threads") = py::none(),
           R"(Builds the target of a construction string and completes it for a solver.
 
-limits: None (automatic), an int N for -N..N on every axis, or three
-(low, high) pairs for x, y and z, in lattice units. threads: the thread count
+limits: None (automatic: the string's bounds widened by one on every side),
+an int N for -N..N on every axis, or three (low, high) pairs for x, y and z,
+in lattice units; a target that touches explicit limits is warned about. threads: the thread count
 for this build (None keeps the process setting). The dipoles are shifted to
 the box starting at (1, 1, 1) and x0 records the shift. ValueError, with the
 library's message and the error's position, when the string is refused;
 other messages are issued as ddatools.LibraryWarning.)");
-    m.def("check", &Check, py::arg("text"), py::arg("limits") = py::none(),
-          "Parses a construction string without building it: the list of warnings; ValueError on an error.");
+    m.def("check", &Check, py::arg("text"),
+          "Reads a construction string without building it: the list of warnings (an orientation that is no axis, "
+          "missing or extra numbers, unused composition indices, ...); ValueError, with the position, on an error.");
     m.def("load", &Load, py::arg("path"),
           "Reads a shape file into a Target: points, compositions and lattice vectors as stored (angle "
           "indices are not read back). OSError when it cannot be read.");

@@ -165,6 +165,39 @@ struct StreamSink {
     void EndRow() {}
 };
 
+// Counts what the scan finds.
+struct CountSink {
+    size_t n = 0;
+
+    void StartRow() {}
+    void Add(const Vect3<short int>&, const SampleValue&) { ++n; }
+    void EndRow() {}
+};
+
+// Fills the dipoles [out, end) that a count made room for, widening a box
+// by each row's first and last dipole.
+struct PlaceSink {
+    DipoleIndexed* out;
+    DipoleIndexed* end;
+    Vect3<short int>& lo;
+    Vect3<short int>& hi;
+    DipoleIndexed* rowStart = nullptr;
+
+    void StartRow() { rowStart = out; }
+    void Add(const Vect3<short int>& p, const SampleValue& v)
+    {
+        if (out != end) *out++ = DipoleIndexed(p, v.angleIndex, v.material);
+    }
+    void EndRow()
+    {
+        if (out == rowStart) return;
+        lo.Min(rowStart->GetPoint());
+        hi.Max(rowStart->GetPoint());
+        lo.Min(out[-1].GetPoint());
+        hi.Max(out[-1].GetPoint());
+    }
+};
+
 // The one scan loop: every lattice point of the region in dipole order
 // (x, then y, then z), only within each row's span.
 template <class Sink>
@@ -262,16 +295,35 @@ bool ConstructTarget::ScanRegion(const LatticeBounds& region)
         if (target.capacity() / 2 > target.size()) target.shrink_to_fit();
         return true;
     }
+    auto scratchOf = [&](int worker) -> Program::Scratch& {
+        WorkerScratch& mine = scratch[static_cast<size_t>(worker)];
+        if (!mine.made) { // each worker makes its own scratch, on its own thread
+            program.MakeScratch(mine.s);
+            mine.made = true;
+        }
+        return mine.s;
+    };
+    if (program.ByRuns()) {
+        // Rows found by runs cost little next to writing their dipoles: the
+        // slabs are counted first, then written straight into the target.
+        return ScanSlabsCounted(
+            planes, threads,
+            [&](size_t i, int worker) {
+                CountSink sink;
+                ScanPoints(program, plane(i), scratchOf(worker), sink);
+                return sink.n;
+            },
+            [&](size_t i, int worker, DipoleIndexed* out, size_t n, Vect3<short int>& lo, Vect3<short int>& hi) {
+                PlaceSink sink{out, out + n, lo, hi};
+                ScanPoints(program, plane(i), scratchOf(worker), sink);
+            },
+            target, minnJ, maxxJ, buildProgress);
+    }
     return ScanSlabs(
         planes, static_cast<size_t>(std::min(points, 1e12)), threads,
         [&](size_t i, int worker, DipoleStream& out) {
-            WorkerScratch& mine = scratch[static_cast<size_t>(worker)];
-            if (!mine.made) { // each worker makes its own scratch, on its own thread
-                program.MakeScratch(mine.s);
-                mine.made = true;
-            }
             StreamSink sink{out};
-            ScanPoints(program, plane(i), mine.s, sink);
+            ScanPoints(program, plane(i), scratchOf(worker), sink);
         },
         target, minnJ, maxxJ, buildProgress);
 }
@@ -296,9 +348,26 @@ LatticeBounds ConstructTarget::Bounds() const
     return b;
 }
 
+// Largest box, in cells, that cloning works on densely (the batch limits
+// need 2.1 million).
+static const double MaxCloneCanvasCells = 16777216.0;
+
 void ConstructTarget::AddClones(std::vector<DipoleIndexed>& found)
 {
     const Constructor& c = *currentConstructor;
+    // The lattice points strictly inside the limits, where copies may land.
+    int lo[3], hi[3];
+    double cells = 1;
+    for (size_t k = 0; k < 3; ++k) {
+        lo[k] = static_cast<int>(std::max(-32768.0, std::floor(minnLimits.data[k]) + 1));
+        hi[k] = static_cast<int>(std::min(32767.0, std::ceil(maxxLimits.data[k]) - 1));
+        cells *= std::max(0, hi[k] - lo[k] + 1);
+    }
+    bool dense = cells > 0 && cells <= MaxCloneCanvasCells;
+    for (const DipoleIndexed& d : found)
+        for (size_t k = 0; k < 3 && dense; ++k)
+            if (d.data[k] < lo[k] || d.data[k] > hi[k]) dense = false;
+    std::vector<int> canvas;
     std::vector<DipoleIndexed> next;
     for (size_t i = 0; i < c.GetClonings(); ++i) {
         const unsigned int amount = c.GetCloneAmount(i);
@@ -313,34 +382,106 @@ void ConstructTarget::AddClones(std::vector<DipoleIndexed>& found)
                 steps =
                     std::min(steps, std::floor((maxxLimits.data[k] - minnLimits.data[k]) / std::abs(v.data[k])) + 1);
         const int last = static_cast<int>(steps);
+        if (dense)
+            CloneOnCanvas(found, v, last, lo, hi, canvas);
+        else
+            CloneByMerging(found, v, last, next);
+    }
+}
 
-        // The copies of the set before this cloning; where copies meet, the
-        // one made from the dipole earlier in order wins, and dipoles already
-        // present win over all copies. Each step's copies are merged in turn,
-        // the winning steps first.
-        const std::vector<DipoleIndexed> source(found);
-        const bool forward = !IsPositive(v);
-        for (int s = 0; s < last; ++s) {
-            const int j = forward ? s + 1 : last - s;
-            const Vect3<int> shift(v.data[0] * j, v.data[1] * j, v.data[2] * j);
-            next.clear();
-            next.reserve(found.size() + source.size());
-            size_t a = 0;
-            for (const DipoleIndexed& d : source) {
-                const Vect3<int> q(d.data[0] + shift.data[0], d.data[1] + shift.data[1], d.data[2] + shift.data[2]);
-                if (!IsPointInsideLimits(Vect3<double>(q.data[0], q.data[1], q.data[2]))) continue;
-                const Vect3<short int> qs(static_cast<short int>(q.data[0]), static_cast<short int>(q.data[1]),
-                                          static_cast<short int>(q.data[2]));
+// Where copies meet, the one made from the dipole earlier in dipole order
+// wins, and dipoles already present win over all copies.
+void ConstructTarget::CloneByMerging(std::vector<DipoleIndexed>& found, const Vect3<int>& v, int last,
+                                     std::vector<DipoleIndexed>& next)
+{
+    // Each step's copies are merged in turn, the winning steps first.
+    const std::vector<DipoleIndexed> source(found);
+    const bool forward = !IsPositive(v);
+    for (int s = 0; s < last; ++s) {
+        const int j = forward ? s + 1 : last - s;
+        const Vect3<int> shift(v.data[0] * j, v.data[1] * j, v.data[2] * j);
+        next.clear();
+        next.reserve(found.size() + source.size());
+        size_t a = 0;
+        for (const DipoleIndexed& d : source) {
+            const Vect3<int> q(d.data[0] + shift.data[0], d.data[1] + shift.data[1], d.data[2] + shift.data[2]);
+            if (!IsPointInsideLimits(Vect3<double>(q.data[0], q.data[1], q.data[2]))) continue;
+            const Vect3<short int> qs(static_cast<short int>(q.data[0]), static_cast<short int>(q.data[1]),
+                                      static_cast<short int>(q.data[2]));
+            minnJ.Min(qs);
+            maxxJ.Max(qs);
+            while (a < found.size() && found[a].GetPoint() < qs) next.push_back(found[a++]);
+            if (a < found.size() && found[a].GetPoint() == qs) continue;
+            next.emplace_back(qs, static_cast<short int>(-1), d.GetMaterial());
+        }
+        while (a < found.size()) next.push_back(found[a++]);
+        found.swap(next);
+    }
+}
+
+// The same points as CloneByMerging at a cost of the box, not of the copies
+// made: every lattice line along v through the box is walked once, keeping
+// the dipoles of the last `last` steps behind; a free cell takes the copy of
+// the winner among them (the earliest in dipole order: the furthest back
+// when v points forward in dipole order, else the nearest).
+void ConstructTarget::CloneOnCanvas(std::vector<DipoleIndexed>& found, const Vect3<int>& v, int last, const int* lo,
+                                    const int* hi, std::vector<int>& canvas)
+{
+    const long n[3] = {hi[0] - lo[0] + 1, hi[1] - lo[1] + 1, hi[2] - lo[2] + 1};
+    auto cell = [&](const int* q) {
+        return static_cast<size_t>(((q[0] - lo[0]) * n[1] + (q[1] - lo[1])) * n[2] + (q[2] - lo[2]));
+    };
+    auto inBox = [&](const int* q) {
+        for (size_t k = 0; k < 3; ++k)
+            if (q[k] < lo[k] || q[k] > hi[k]) return false;
+        return true;
+    };
+    // -1 empty; i >= 0 dipole i of found; -2 - i a copy of dipole i.
+    canvas.assign(static_cast<size_t>(n[0] * n[1] * n[2]), -1);
+    for (size_t i = 0; i < found.size(); ++i) {
+        const int q[3] = {found[i].data[0], found[i].data[1], found[i].data[2]};
+        canvas[cell(q)] = static_cast<int>(i);
+    }
+    const bool furthest = IsPositive(v);
+    std::vector<std::pair<int, int>> window; // (step, dipole), in step order
+    int q[3];
+    for (q[0] = lo[0]; q[0] <= hi[0]; ++q[0])
+        for (q[1] = lo[1]; q[1] <= hi[1]; ++q[1])
+            for (q[2] = lo[2]; q[2] <= hi[2]; ++q[2]) {
+                const int back[3] = {q[0] - v.data[0], q[1] - v.data[1], q[2] - v.data[2]};
+                if (inBox(back)) continue; // not the first cell of its line
+                window.clear();
+                size_t head = 0;
+                int p[3] = {q[0], q[1], q[2]};
+                for (int t = 0; inBox(p); ++t, p[0] += v.data[0], p[1] += v.data[1], p[2] += v.data[2]) {
+                    while (head < window.size() && window[head].first < t - last) ++head;
+                    int& at = canvas[cell(p)];
+                    if (at >= 0) {
+                        window.emplace_back(t, at);
+                    } else if (head < window.size()) {
+                        at = -2 - (furthest ? window[head].second : window.back().second);
+                    }
+                }
+            }
+    std::vector<DipoleIndexed> out;
+    out.reserve(found.size());
+    size_t c = 0;
+    for (q[0] = lo[0]; q[0] <= hi[0]; ++q[0])
+        for (q[1] = lo[1]; q[1] <= hi[1]; ++q[1])
+            for (q[2] = lo[2]; q[2] <= hi[2]; ++q[2], ++c) {
+                const int at = canvas[c];
+                if (at == -1) continue;
+                if (at >= 0) {
+                    out.push_back(found[static_cast<size_t>(at)]);
+                    continue;
+                }
+                const Vect3<short int> qs(static_cast<short int>(q[0]), static_cast<short int>(q[1]),
+                                          static_cast<short int>(q[2]));
                 minnJ.Min(qs);
                 maxxJ.Max(qs);
-                while (a < found.size() && found[a].GetPoint() < qs) next.push_back(found[a++]);
-                if (a < found.size() && found[a].GetPoint() == qs) continue;
-                next.emplace_back(qs, static_cast<short int>(-1), d.GetMaterial());
+                out.emplace_back(qs, static_cast<short int>(-1), found[static_cast<size_t>(-2 - at)].GetMaterial());
             }
-            while (a < found.size()) next.push_back(found[a++]);
-            found.swap(next);
-        }
-    }
+    found.swap(out);
 }
 
 bool ConstructTarget::ReadyToBuild()

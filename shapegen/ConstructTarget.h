@@ -172,6 +172,13 @@ private:
     // ran out.
     bool ScanRegion(const LatticeBounds& region);
     void AddClones(std::vector<DipoleIndexed>& found);
+    // One cloning of found along v, `last` steps: by merging the copies of
+    // every step, or, when found and the limits fit a dense box (lo..hi),
+    // walking the box's lines along v once.
+    void CloneByMerging(std::vector<DipoleIndexed>& found, const Vect3<int>& v, int last,
+                        std::vector<DipoleIndexed>& next);
+    void CloneOnCanvas(std::vector<DipoleIndexed>& found, const Vect3<int>& v, int last, const int* lo, const int* hi,
+                       std::vector<int>& canvas);
 
     ProgressCallback buildProgress;
 };

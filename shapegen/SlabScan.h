@@ -74,4 +74,16 @@ bool ScanSlabs(size_t slabs, size_t expected, int threads,
                std::vector<DipoleIndexed>& target, Vect3<short int>& minn, Vect3<short int>& maxx,
                const ProgressCallback& progress = nullptr);
 
+// The same for scans that cost little next to writing their dipoles (rows
+// found by runs): count(slab, worker) gives the number of dipoles of a slab;
+// once the target has room for all of them, write(slab, worker, out, n, lo,
+// hi) puts those n dipoles at out, in dipole order, widening lo and hi by
+// them. Nothing is held beyond the target, and each worker touches the
+// target's pages it fills. progress gets the fraction of both passes.
+bool ScanSlabsCounted(size_t slabs, int threads, const std::function<size_t(size_t slab, int worker)>& count,
+                      const std::function<void(size_t slab, int worker, DipoleIndexed* out, size_t n,
+                                               Vect3<short int>& lo, Vect3<short int>& hi)>& write,
+                      std::vector<DipoleIndexed>& target, Vect3<short int>& minn, Vect3<short int>& maxx,
+                      const ProgressCallback& progress = nullptr);
+
 #endif

@@ -67,8 +67,100 @@ bool FigureAbsolute::StartCanvas()
     return true;
 }
 
+void FigureAbsolute::PaintPendingBalls()
+{
+    if (pendingBalls.empty()) return;
+    const Vect3<unsigned char> mat(1, 1, 1);
+    int ink = -1;
+    for (size_t k = inks.size(); k-- > 0 && ink < 0;)
+        if (inks[k].first == mat && inks[k].second == -1) ink = static_cast<int>(k);
+    if (ink < 0) {
+        inks.emplace_back(mat, static_cast<short int>(-1));
+        ink = static_cast<int>(inks.size() - 1);
+    }
+    const int zmin = paintLo[2], zmax = paintHi[2];
+    const size_t ny = static_cast<size_t>(paintHi[1] - paintLo[1] + 1), nz = static_cast<size_t>(zmax - zmin + 1);
+    // Per row, +1 where a ball's run of cells starts and -1 after it ends.
+    const size_t rows = static_cast<size_t>(paintHi[0] - paintLo[0] + 1) * ny;
+    std::vector<int> runs(rows * (nz + 1), 0);
+    // Rows a single ball covered whole need no further ball.
+    std::vector<char> full(rows, 0);
+    size_t fullRows = 0;
+    for (const auto& ball : pendingBalls) {
+        if (fullRows == rows) break;
+        const Vect3<double>& center = ball.first;
+        const double radius = ball.second;
+        const double t = radius + 0.5, r2 = radius * radius;
+        int lo[2], hi[2];
+        for (size_t i = 0; i < 2; ++i) {
+            lo[i] = std::max(LatticeCoordinate(center[i] - t), paintLo[i]);
+            hi[i] = std::min(LatticeCoordinate(center[i] + t), paintHi[i]);
+        }
+        const double cz = center[2];
+        for (int x = lo[0]; x <= hi[0]; ++x)
+            for (int y = lo[1]; y <= hi[1]; ++y) {
+                const size_t row = static_cast<size_t>(x - paintLo[0]) * ny + static_cast<size_t>(y - paintLo[1]);
+                if (full[row]) continue;
+                // The point test of Paint, exactly: its sum grows with the
+                // distance along z, so the cells it holds are one run.
+                const double dx = x - center[0], dy = y - center[1];
+                const double dxy = dx * dx + dy * dy;
+                auto holds = [&](int z) {
+                    const double dz = z - cz;
+                    return !(dxy + dz * dz > r2);
+                };
+                // The cell of the row nearest the centre holds it if any does.
+                int zc;
+                if (!(cz > zmin))
+                    zc = zmin;
+                else if (!(cz < zmax))
+                    zc = zmax;
+                else {
+                    const int f = static_cast<int>(std::floor(cz));
+                    zc = (cz - f <= f + 1 - cz || f + 1 > zmax) ? f : f + 1;
+                }
+                if (!holds(zc)) continue;
+                const double rem = r2 - dxy;
+                const double s = rem >= 0 ? std::sqrt(rem) : (rem == rem ? 0.0 : HUGE_VAL);
+                auto clamp = [&](double v) { return v <= zc ? zc : (v >= zmax ? zmax : static_cast<int>(v)); };
+                int b = clamp(std::floor(cz + s));
+                if (holds(b))
+                    while (b < zmax && holds(b + 1)) ++b;
+                else
+                    while (!holds(b)) --b;
+                const double aEstimate = std::ceil(cz - s);
+                int a = aEstimate >= zc ? zc : (aEstimate <= zmin ? zmin : static_cast<int>(aEstimate));
+                if (holds(a))
+                    while (a > zmin && holds(a - 1)) --a;
+                else
+                    while (!holds(a)) ++a;
+                if (a == zmin && b == zmax) {
+                    full[row] = 1;
+                    ++fullRows;
+                    continue;
+                }
+                ++runs[row * (nz + 1) + static_cast<size_t>(a - zmin)];
+                --runs[row * (nz + 1) + static_cast<size_t>(b - zmin) + 1];
+            }
+    }
+    pendingBalls.clear();
+    for (size_t row = 0; row < rows; ++row) {
+        if (full[row]) {
+            std::fill(canvas.begin() + static_cast<std::ptrdiff_t>(row * nz),
+                      canvas.begin() + static_cast<std::ptrdiff_t>((row + 1) * nz), ink);
+            continue;
+        }
+        int depth = 0;
+        for (size_t z = 0; z < nz; ++z) {
+            depth += runs[row * (nz + 1) + z];
+            if (depth > 0) canvas[row * nz + z] = ink;
+        }
+    }
+}
+
 void FigureAbsolute::FlushCanvas()
 {
+    PaintPendingBalls();
     painting = false;
     const int ny = paintHi[1] - paintLo[1] + 1, nz = paintHi[2] - paintLo[2] + 1;
     size_t c = 0;
@@ -147,6 +239,7 @@ void FigureAbsolute::Paint(const Vect3<double>& center, double radius, const Vec
     const double r2 = radius * radius;
     int ink = -1;
     if (painting) {
+        PaintPendingBalls(); // they were painted before this ball
         for (size_t k = inks.size(); k-- > 0;)
             if (inks[k].first == mat && inks[k].second == angleIndex) {
                 ink = static_cast<int>(k);
@@ -179,6 +272,10 @@ void FigureAbsolute::Paint(const Vect3<double>& center, double radius, const Vec
 
 void FigureAbsolute::Circulate(const Vect3<double>& center, double radius)
 {
+    if (painting) {
+        if (radius >= 0) pendingBalls.emplace_back(center, radius);
+        return;
+    }
     Paint(center, radius, Vect3<unsigned char>(1, 1, 1), -1, [](const Vect3<double>&) { return true; });
 }
 

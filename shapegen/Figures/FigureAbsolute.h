@@ -69,6 +69,13 @@ private:
     std::vector<std::pair<Vect3<unsigned char>, short int>> inks;
     bool StartCanvas();
     void FlushCanvas();
+    // Balls of the default ink are gathered while painting and painted
+    // together, row by row: each ball costs its rows, not its points, so a
+    // slab of thick balls (a thick plane or tube) costs the box's rows per
+    // ball instead of the box. Painted before any other ink and at the end,
+    // so that later balls still replace earlier ones.
+    std::vector<std::pair<Vect3<double>, double>> pendingBalls;
+    void PaintPendingBalls();
 
     template <class Accept>
     void Paint(const Vect3<double>& center, double radius, const Vect3<unsigned char>& mat, short int angleIndex,

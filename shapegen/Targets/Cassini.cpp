@@ -1,5 +1,7 @@
 #include "shapegen/Targets/Cassini.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "General/Definitions.h"
@@ -35,4 +37,15 @@ bool Cassini::IsPointInside(const Vect3<int>& p) const
     const double rmin = inner < 0.0 ? 0 : nint_(std::sqrt(inner));
     const double rmax = nint_(std::sqrt(outer));
     return rmin <= r && r <= rmax;
+}
+
+bool Cassini::OwnExtent(Vect3<double>& lo, Vect3<double>& hi) const
+{
+    // The outer squared radius d a^2 + f is at most a^2 (1 + e^2), and the
+    // truncated distance is compared with its rounded root.
+    const double r = std::sqrt(a2 * (1.0 + std::sqrt(e4))) + 1.5;
+    const double reach = r + 1e-9 * (1.0 + r);
+    hi.Set(reach, reach, reach);
+    lo = -hi;
+    return true;
 }

@@ -1,5 +1,7 @@
 #include "shapegen/Targets/Paraboloid.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "shapegen/Figures/Figure.h"
@@ -16,4 +18,14 @@ bool Paraboloid::IsPointInside(const Vect3<int>& p) const
     const bool outer = pnellipse(p[0], p[1], a + g, b + g, s);
     if (g < 0.001 || z < g) return outer;
     return outer && !pnellipse(p[0], p[1], a * s, b * s, s);
+}
+
+bool Paraboloid::OwnExtent(Vect3<double>& lo, Vect3<double>& hi) const
+{
+    // Its cross-sections grow to the outer basement at the height.
+    const double g = param[Thickness] / 2, H = GetHeight();
+    hi.Set(std::fabs(param[BasementMajorSemiaxis] + g), std::fabs(param[BasementMinorSemiaxis] + g),
+           std::isnan(H) ? H : std::max(0.0, H));
+    lo.Set(-hi[0], -hi[1], 0);
+    return true;
 }

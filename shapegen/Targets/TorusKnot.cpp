@@ -1,5 +1,7 @@
 #include "shapegen/Targets/TorusKnot.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "General/Definitions.h"
@@ -48,4 +50,15 @@ bool TorusKnot::IsPointInside(const Vect3<int>& p) const
             if (i > 0 && i < last && near(i)) return true;
     }
     return false;
+}
+
+bool TorusKnot::OwnExtent(Vect3<double>& lo, Vect3<double>& hi) const
+{
+    // Within the tube radius of a strand, whose points lie at most R + |r|
+    // from the axis and |r| from the equator.
+    const double r = std::fabs(param[SecondaryRadius]), t = std::fabs(param[TubeRadius]);
+    const double across = std::fabs(param[MainRadius]) + r + t;
+    hi.Set(across, across, r + t);
+    lo = -hi;
+    return true;
 }

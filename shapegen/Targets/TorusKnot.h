@@ -21,6 +21,7 @@ public:
     enum { MainRadius, SecondaryRadius, TubeRadius, LongitudeWinds, MeridionalWinds, ParamNumber };
 
     bool IsPointInside(const Vect3<int>& p) const override;
+    bool OwnExtent(Vect3<double>& lo, Vect3<double>& hi) const override;
 };
 
 #endif

@@ -12,6 +12,7 @@
 #include "fftkit/AbstractFftEngine.h"
 #include "fftkit/FftEngineGpfaft.h"
 #include "fftkit/GpfaLines.h"
+#include "fftkit/ThreadTeam.h"
 #include "tests/fftkit/PlainTransform.h"
 #include "tests/fftkit/ReferenceDft.h"
 
@@ -99,11 +100,12 @@ TEST_P(GpfaLengthTest, BlocksAndThreadsGiveTheSameBits)
     // Every form of block: in place, the smallest, a middle one and the
     // largest that fits; on one thread and shared among three.
     const gpfa::Blocking forms[] = {{0, 0}, gpfa::BlockOf(c.n, 2), gpfa::BlockOf(c.n, 8), gpfa::BlockOf(c.n, 64)};
+    ThreadPool pool;
     for (const gpfa::Blocking& b : forms)
         for (int threads : {1, 3}) {
             std::vector<Complex> scratch(threads * b.Elements(c.n));
             data = original;
-            gpfa::TransformLot(f, data.data(), inc, jump, c.lot, c.isign, b, threads, scratch.data());
+            gpfa::TransformLot(f, data.data(), inc, jump, c.lot, c.isign, b, threads, pool, scratch.data());
             EXPECT_TRUE(plain::SameBits(data, expected)) << b.lines << " lines a block, " << threads << " threads";
         }
 }

@@ -61,17 +61,31 @@ TEST(GpfaBlockingTest, EveryBlockFitsTheBoundWithWholeAvxPairs)
     }
 }
 
-TEST(GpfaBlockingTest, LotsAreHandedOutInBlocks)
+TEST(GpfaBlockingTest, LotsAreHandedOutInWholeBlocks)
 {
-    const gpfa::LotChunks gathered = gpfa::ChunksOf(100, gpfa::Blocking{32, 36});
-    EXPECT_EQ(gathered.Items(), 4);
-    EXPECT_EQ(gathered.First(3), 96);
-    EXPECT_EQ(gathered.Last(3), 100);
-    EXPECT_EQ(gathered.Last(2), 96);
-    const gpfa::LotChunks inPlace = gpfa::ChunksOf(64, gpfa::Blocking{0, 0});
-    EXPECT_EQ(inPlace.Items(), 1);
-    EXPECT_EQ(inPlace.Last(0), 64);
-    EXPECT_EQ(gpfa::ChunksOf(0, gpfa::Blocking{0, 0}).Items(), 0);
+    struct Row {
+        const char* what;
+        int lot, lines, workers;
+        int chunk, items;
+    };
+    const Row rows[] = {
+        {"one worker: a quarter of the lot", 1000, 32, 1, 224, 5},
+        {"four items a worker", 4096, 64, 4, 256, 16},
+        {"at most 1024 lines an item", 65536, 64, 4, 1024, 64},
+        {"at least one block", 100, 32, 4, 32, 4},
+        {"in place: blocks of 64", 640, 0, 2, 64, 10},
+        {"an empty lot", 0, 0, 4, 64, 0},
+    };
+    for (const Row& r : rows) {
+        const gpfa::LotChunks c =
+            gpfa::ChunksOf(r.lot, gpfa::Blocking{r.lines, r.lines > 0 ? r.lines + 4 : 0}, r.workers);
+        EXPECT_EQ(c.chunk, r.chunk) << r.what;
+        EXPECT_EQ(c.Items(), r.items) << r.what;
+        if (c.Items() > 0) {
+            EXPECT_EQ(c.Last(c.Items() - 1), r.lot) << r.what;
+            EXPECT_EQ(c.First(c.Items() - 1), (c.Items() - 1) * c.chunk) << r.what;
+        }
+    }
 }
 
 } // namespace

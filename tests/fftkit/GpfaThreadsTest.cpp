@@ -40,6 +40,7 @@ TEST(GpfaThreadsTest, SplitLotsGiveTheSameBits)
         {"a single line", 256, 1, 1, 256, 256},
     };
     ExposedGpfaft e;
+    ThreadPool pool;
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
         std::vector<Complex> table;
@@ -53,7 +54,7 @@ TEST(GpfaThreadsTest, SplitLotsGiveTheSameBits)
                 for (int threads : {2, 4, 7}) {
                     std::vector<Complex> scratch(threads * b.Elements(r.n));
                     std::vector<Complex> data = original;
-                    gpfa::TransformLot(f, data.data(), r.inc, r.jump, r.lot, dir, b, threads, scratch.data());
+                    gpfa::TransformLot(f, data.data(), r.inc, r.jump, r.lot, dir, b, threads, pool, scratch.data());
                     EXPECT_TRUE(plain::SameBits(data, expected)) << b.lines << " lines, " << threads << " threads";
                 }
         }
@@ -119,27 +120,32 @@ TEST(GpfaThreadsTest, WarningsDoNotDependOnTheThreads)
     }
 }
 
-TEST(GpfaThreadsTest, TeamPhasesFollowEachOther)
+TEST(GpfaThreadsTest, PoolRunsEachJobOnItsWorkersInPhases)
 {
     // Each worker writes its share of phase 1; after Sync every worker sees
-    // all of it.
-    const int items = 64;
-    std::vector<int> first(items, 0);
-    std::atomic<int> wrong{0};
-    std::atomic<int> workers{0};
-    WorkQueue one(items), two(items);
-    auto body = [&](ThreadTeam& team, int worker) {
-        EXPECT_LT(worker, team.Size());
-        workers.fetch_add(1);
-        for (int i; one.Take(i);) first[i] = i + 1;
-        team.Sync();
-        for (int i; two.Take(i);)
-            if (first[(i + 1) % items] != (i + 1) % items + 1) wrong.fetch_add(1);
-        team.Sync();
-    };
-    ThreadTeam::Run(5, body);
-    EXPECT_EQ(wrong.load(), 0);
-    EXPECT_EQ(workers.load(), DDA_THREADING ? 5 : 1);
+    // all of it. The pool keeps its threads from job to job, more or fewer
+    // of them taking part.
+    ThreadPool pool;
+    for (int count : {5, 2, 7, 1, 3}) {
+        SCOPED_TRACE(count);
+        const int items = 64;
+        std::vector<int> first(items, 0);
+        std::atomic<int> wrong{0};
+        std::atomic<int> workers{0};
+        WorkQueue one(items), two(items);
+        auto body = [&](ThreadTeam& team, int worker) {
+            if (worker >= team.Size()) wrong.fetch_add(1);
+            workers.fetch_add(1);
+            for (int i; one.Take(i);) first[i] = i + 1;
+            team.Sync();
+            for (int i; two.Take(i);)
+                if (first[(i + 1) % items] != (i + 1) % items + 1) wrong.fetch_add(1);
+            team.Sync();
+        };
+        pool.Run(count, body);
+        EXPECT_EQ(wrong.load(), 0);
+        EXPECT_EQ(workers.load(), DDA_THREADING ? count : 1);
+    }
 }
 
 } // namespace

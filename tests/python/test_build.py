@@ -92,29 +92,50 @@ def test_limits_that_hold_no_target_are_the_librarys_error():
         ddatools.build("Ellipsoid(z,3,3,3,0);", limits=((3, 1), (0, 1), (0, 1)))
 
 
-@pytest.mark.parametrize("text, message", [
-    ("Ellipsoid(z,3,3);",
-     "Figure::ProcessParam. Figure Ellipsoid needs 4 numeric parameters, 2 given.\n"
-     "Figure::FromString. Syntax error. Cannot continue parsing.\n"
-     "Constructor::Parse. Syntax error near or after position 15l.\n"
-     "Ellipsoid(z,3,3);\n"
-     "-------------->>>"),
-    ("Elipsoid(z,3,3,3,0);", "Error: Invalid keyword Elipsoid"),
-    ("(Ellipsoid(z,3,3,3,0);", "The parentheses of the construction string do not match."),
+@pytest.mark.parametrize("text, position, message", [
+    ("Ellipsoid(z,3,3);", 15,
+     "The construction string does not parse (column 16):\n"
+     "  Ellipsoid(z,3,3);\n"
+     "                 ^\n"
+     "Expected a valid figure text here. Figure Ellipsoid needs 4 numeric parameters, 2 given."),
+    ("Elipsoid(z,3,3,3,0);", 0,
+     "The construction string does not parse (column 1):\n"
+     "  Elipsoid(z,3,3,3,0);\n"
+     "  ^\n"
+     "Expected a figure or an operator keyword here. Elipsoid is no figure name. Did you mean Ellipsoid? "
+     "(Names are case-sensitive.)"),
+    ("(Ellipsoid(z,3,3,3,0);", 0,
+     "The construction string does not parse (column 1):\n"
+     "  (Ellipsoid(z,3,3,3,0);\n"
+     "  ^\n"
+     "Unmatched '(' at column 1: it is never closed."),
 ])
-def test_refused_strings_raise_with_the_librarys_message(text, message):
-    with pytest.raises(ValueError) as e:
-        ddatools.build(text)
-    assert str(e.value) == message
-    with pytest.raises(ValueError) as e:
-        ddatools.check(text)
-    assert str(e.value) == message
+def test_refused_strings_raise_with_the_message_and_the_position(text, position, message):
+    for call in (ddatools.build, ddatools.check):
+        with pytest.raises(ValueError) as e:
+            call(text)
+        assert str(e.value) == message
+        assert e.value.position == position
+
+
+def test_a_string_only_limits_bound_needs_explicit_limits():
+    with pytest.raises(ValueError, match="^The target is not bounded"):
+        ddatools.build("NOT Ellipsoid(z,3,3,3,0);")
+    assert len(ddatools.build("NOT Ellipsoid(z,3,3,3,0);", limits=4)) == 9 ** 3 - 123
+
+
+def test_automatic_limits_hold_a_target_beyond_the_pool_programs_box():
+    assert len(ddatools.build("Ellipsoid(z,3,3,3,0)&ShiftA(100,0,0);")) == 123
+    with pytest.warns(ddatools.LibraryWarning, match=r"^The target touches the limits at \+x; it may be clipped"):
+        ddatools.build("Ellipsoid(z,3,3,3,0)&ShiftA(100,0,0);", limits=((96, 101), (-9, 9), (-9, 9)))
 
 
 def test_library_warnings_reach_python_and_the_target_keeps_every_line():
     with pytest.warns(ddatools.LibraryWarning) as caught:
         t = ddatools.build("Brick(z,2,1,1,0)&Compose(2,3,2);", limits=4)
     assert [str(w.message) for w in caught] == [
+        "The composition indices go up to 3 but 1 is not used; the indices must run from 1 to the number of "
+        "compositions.",
         "Constructor::CollectMaterials. Material size = 2l, but 1l is not found in it.",
         "Constructor::CollectMaterials. This error will cause crach afrterward.",
     ]
@@ -132,6 +153,11 @@ def test_check_returns_the_warnings_and_builds_nothing():
     assert ddatools.check("Ellipsoid(z,3,3,3,0);") == []
     assert ddatools.check("Ellipsoid(z,3,3,3,0); more") == [
         "Warning: Input line continues after EndOfString marker."]
+    assert ddatools.check("Ellipsoid(q,3,3,3,0,7)&Rotate(x);") == [
+        "column 11: Ellipsoid: the orientation 'q' is no axis letter (x, y or z); it is taken as z.",
+        "column 11: Ellipsoid takes 4 parameters, 5 given; the extra one is ignored.",
+        "column 24: Rotate takes 1 angle, 0 given; the missing one is taken as 0.",
+    ]
 
 
 def test_threads_give_the_same_target():

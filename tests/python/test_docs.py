@@ -14,4 +14,4 @@ def test_the_python_page_session_prints_what_it_shows(tmp_path):
                             capture_output=True, text=True, check=False)
     assert result.returncode == 0, result.stderr
     assert (tmp_path / "python_slice.png").stat().st_size > 0
-    assert (tmp_path / "sphere.shp").exists()
+    assert (tmp_path / "coated.shp").exists()

@@ -92,3 +92,22 @@ def test_voxelize_refusals(tmp_path):
     for scale in (0.0, -1.0, float("nan"), float("inf")):
         with pytest.raises(ValueError):
             ddatools.voxelize("/nonexistent/m.obj", scale=scale)
+
+
+def test_save_adda_writes_the_solvers_geometry(tmp_path):
+    with pytest.warns(ddatools.LibraryWarning):  # composition 1 is not used
+        t = ddatools.build("Brick(z,2,1,1,0)&Compose(2,2,2);", limits=4)
+    t.save_adda(str(tmp_path / "b.geom"))
+    assert (tmp_path / "b.geom").read_text() == (
+        "# Brick(z,2,1,1,0)&Compose(2,2,2);\nNmat=2\n1 1 1 2\n2 1 1 2\n3 1 1 2\n")
+
+
+def test_save_adda_refusals(brick, tmp_path):
+    with pytest.raises(ValueError) as e:
+        brick.save_adda(str(tmp_path / "b.geom"))
+    assert str(e.value) == ("SaveAdda. The target is anisotropic, and the ADDA format holds one composition per "
+                            "dipole; {} not written.".format(tmp_path / "b.geom"))
+    assert not (tmp_path / "b.geom").exists()
+    with pytest.raises(OSError) as e:
+        ddatools.build("Brick(z,2,1,1,0);", limits=4).save_adda("/nonexistent/b.geom")
+    assert str(e.value) == "SaveAdda. Cannot open file /nonexistent/b.geom: No such file or directory."

@@ -36,6 +36,13 @@ const std::vector<Row> rows = {
     {"inclined cone", "Cone(z,12,8,6,{5,0})"},
     {"spring", "Spring(z,20,8,8,3,2)&Rotate(y,20)"},
     {"torus", "Torus(z,14,10,4,3)&Rotate(x,70)"},
+    {"paraboloid with a wall", "Paraboloid(-z,16,8,6,2)&Rotate(y,30)"},
+    {"Cassini body", "Cassini(z,10,1.2)"},
+    {"Cassini ring", "Cassini(x,16,0.9)&Rotate(z,30)"},
+    {"torus knot", "TorusKnot(z,14,5,2,2,3)&Rotate(x,20)"},
+    {"octahedron", "Octahedron(z,20)&Rotate(x,30)"},
+    {"dodecahedron", "Dodecahedron(z,10)"},
+    {"icosahedron", "Icosahedron(y,20)&ShiftB(2,0,0)"},
 };
 
 class FigureBounds : public ::testing::TestWithParam<Row> {};

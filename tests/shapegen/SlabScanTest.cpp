@@ -34,7 +34,8 @@ bool Same(const DipoleIndexed& a, const DipoleIndexed& b)
 } // namespace
 
 // The dipoles come out in slab order with their materials and indices, and
-// the box is widened by them, at every thread count.
+// the box is widened by them, at every thread count, gathered in blocks or
+// counted and then placed.
 TEST(SlabScan, JoinsSlabsInOrderAtEveryThreadCount)
 {
     const size_t slabs = 23;
@@ -54,6 +55,26 @@ TEST(SlabScan, JoinsSlabsInOrderAtEveryThreadCount)
         EXPECT_EQ(wrong, 0u);
         EXPECT_EQ(minn, Vect3<short int>(0, -30, 0)); // the origin stays in the box
         EXPECT_EQ(maxx, Vect3<short int>(22, 29, 99));
+
+        // Counted first, then written in place.
+        std::vector<DipoleIndexed> placed;
+        Vect3<short int> lo(0, 0, 0), hi(0, 0, 0);
+        ASSERT_TRUE(ScanSlabsCounted(
+            slabs, threads, [](size_t s, int) { return SlabSize(s); },
+            [](size_t s, int, DipoleIndexed* out, size_t n, Vect3<short int>& l, Vect3<short int>& h) {
+                for (size_t i = 0; i < n; ++i) {
+                    out[i] = Expected(s, i);
+                    l.Min(out[i].GetPoint());
+                    h.Max(out[i].GetPoint());
+                }
+            },
+            placed, lo, hi));
+        ASSERT_EQ(placed.size(), expected.size());
+        wrong = 0;
+        for (size_t i = 0; i < placed.size(); ++i) wrong += Same(placed[i], expected[i]) ? 0 : 1;
+        EXPECT_EQ(wrong, 0u);
+        EXPECT_EQ(lo, minn);
+        EXPECT_EQ(hi, maxx);
     }
 }
 

@@ -1,0 +1,96 @@
+// Short inputs whose cost once grew far beyond the size of their problem:
+// each case is one construction (parsed and built, PostInit included) at the
+// batch limits -64..64 on one thread, with the peak resident memory of the
+// process after it. Every case should finish within a few seconds and a
+// gigabyte.
+//
+// Build messages go to standard error; run with 2>/dev/null for a clean
+// table.
+
+#include <cstdio>
+#include <string>
+
+#include <sys/resource.h>
+
+#include <benchmark/benchmark.h>
+
+#include "General/Threads.h"
+#include "shapegen/ConstructTarget.h"
+
+namespace {
+
+double PeakResidentMB()
+{
+    rusage u;
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_maxrss) / 1024.0;
+}
+
+std::string Repeat(const std::string& piece, int n, const std::string& between = "")
+{
+    std::string s;
+    for (int i = 0; i < n; ++i) s += (i ? between : "") + piece;
+    return s;
+}
+
+std::string TempFile(const char* name, const std::string& text)
+{
+    const std::string path = "/tmp/dda_bench_costs_" + std::string(name);
+    FILE* f = std::fopen(path.c_str(), "w");
+    if (f != nullptr) {
+        std::fputs(text.c_str(), f);
+        std::fclose(f);
+    }
+    return path;
+}
+
+void Build(benchmark::State& state, const std::string& text)
+{
+    SetThreadCount(1);
+    size_t dipoles = 0;
+    for (auto _ : state) {
+        ConstructTarget t(nullptr, Vect3<double>(-64, -64, -64), Vect3<double>(64, 64, 64));
+        if (!t.FromString(text)) {
+            state.SkipWithError("the construction string does not parse");
+            return;
+        }
+        t.Build();
+        dipoles = t.Dipoles().size();
+        benchmark::DoNotOptimize(dipoles);
+    }
+    state.counters["dipoles"] = static_cast<double>(dipoles);
+    state.counters["peakMB"] = PeakResidentMB();
+}
+
+void ThickPlane(benchmark::State& s) { Build(s, "Plane(1000,0,0,1,0,0,0);"); }
+void ThickGrating(benchmark::State& s) { Build(s, "Grating(200,0,0,1,0,0,0,4,2);"); }
+void ThickLine(benchmark::State& s) { Build(s, "Line(200,-60,-60,-60,60,60,60,-60,60,-60);"); }
+void ThickBezier(benchmark::State& s) { Build(s, "Bezier(100,-60,-60,0,0,60,0,60,-60,0,60,60,60);"); }
+void TwentyCloneGroups(benchmark::State& s)
+{
+    Build(s, "Ellipsoid(z,20,20,20,0)^Clone(" + Repeat("100,1,0,0,100,0,1,0", 10, ",") + ");");
+}
+void GaussHighDegree(benchmark::State& s) { Build(s, "Gauss(z,100,1.2,3,5);"); }
+void GraphicsLargeCube(benchmark::State& s)
+{
+    const std::string obj = TempFile("cube.obj", "v -300 -300 -300\nv 300 -300 -300\nv 300 300 -300\nv -300 300 -300\n"
+                                                 "v -300 -300 300\nv 300 -300 300\nv 300 300 300\nv -300 300 300\n"
+                                                 "f 1 4 3 2\nf 5 6 7 8\nf 1 2 6 5\nf 2 3 7 6\nf 3 4 8 7\nf 4 1 5 8\n");
+    Build(s, "Graphics(" + obj + ");");
+}
+void HundredThousandNots(benchmark::State& s) { Build(s, Repeat("NOT ", 100000) + "Ellipsoid(z,10,10,10,0);"); }
+void ThousandOrs(benchmark::State& s) { Build(s, Repeat("Ellipsoid(z,10,10,10,0)", 1000, " OR ") + ";"); }
+
+} // namespace
+
+BENCHMARK(ThickPlane)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(ThickGrating)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(ThickLine)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(ThickBezier)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(TwentyCloneGroups)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(GaussHighDegree)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(GraphicsLargeCube)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(HundredThousandNots)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(ThousandOrs)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,324 @@
+// A DDA solver on several processes takes its target from the tool set
+// without building the whole of it anywhere:
+//
+//   1. every process builds its z-slab (BuildSlab), the planes of the
+//      lattice it holds, with the threads its share of the cores gives it;
+//   2. one reduction joins the slabs' facts (JoinSlabFacts: box, count),
+//      and every process completes its slab with them (CompleteSlab): the
+//      lattice box of the whole target, the shift to a box starting at
+//      (1, 1, 1), compositions, anisotropy;
+//   3. with --check, each process also builds the whole target and checks
+//      that its slab is exactly the whole target's part there (points,
+//      compositions, angle indices, box, counts);
+//   4. with --out FILE, the processes write the shape file from x-slabs
+//      (x is the outer key of the file's order, so rank order is file
+//      order): the running numbers start where an exclusive scan of the
+//      counts says, each process writes its bytes at the offset an
+//      exclusive scan of the sizes says, into a temporary file that rank 0
+//      renames when it is whole. With --check, rank 0 compares the file
+//      with the serial build's, byte for byte.
+//
+// Prints one line per process with its time and peak memory, and returns 0
+// when every check holds.
+//
+//   mpirun -n 4 mpi_slabs [--text STRING] [--limit L] [--check] [--out FILE]
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <mpi.h>
+#include <unistd.h>
+
+#include "General/Axis.h"
+#include "General/Messages.h"
+#include "General/TextBuffer.h"
+#include "General/Threads.h"
+#include "General/Vect3.h"
+#include "shapegen/ConstructTarget.h"
+
+namespace {
+
+int rank = 0;
+int ranks = 1;
+int failures = 0;
+
+void Check(bool ok, const char* what)
+{
+    if (!ok) {
+        std::fprintf(stderr, "mpi_slabs (rank %d): check failed: %s\n", rank, what);
+        ++failures;
+    }
+}
+
+// Build messages of the ranks but 0 are not wanted on the terminal.
+void Quiet(void*, const char*) {}
+
+// The peak resident memory of this process, in MiB.
+double PeakMiB()
+{
+    FILE* f = std::fopen("/proc/self/status", "r");
+    if (f == nullptr) return 0.0;
+    char line[256];
+    double kb = 0.0;
+    while (std::fgets(line, sizeof line, f) != nullptr)
+        if (std::strncmp(line, "VmHWM:", 6) == 0) kb = std::strtod(line + 6, nullptr);
+    std::fclose(f);
+    return kb / 1024.0;
+}
+
+// The cores shared among the processes on this machine: a process that the
+// launcher bound to some cores uses those, an unbound one its share.
+int ThreadsOfThisRank()
+{
+    MPI_Comm node;
+    int local = 1;
+    if (MPI_Comm_split_type(MPI_COMM_WORLD, MPI_COMM_TYPE_SHARED, 0, MPI_INFO_NULL, &node) == MPI_SUCCESS) {
+        MPI_Comm_size(node, &local);
+        MPI_Comm_free(&node);
+    }
+    const int cpus = AvailableCpuCount();
+    const long online = sysconf(_SC_NPROCESSORS_ONLN);
+    if (online > 0 && cpus < online) return cpus;
+    return std::max(1, cpus / std::max(1, local));
+}
+
+// Part `part` of `parts` of the lattice coordinates lo..hi.
+void Cut(int lo, int hi, int part, int parts, int& first, int& last)
+{
+    const long long n = static_cast<long long>(hi) - lo + 1;
+    first = static_cast<int>(lo + n * part / parts);
+    last = static_cast<int>(lo + n * (part + 1) / parts - 1);
+}
+
+// The facts of all slabs joined over every process.
+ConstructTarget::SlabFacts JoinOverRanks(const ConstructTarget::SlabFacts& mine)
+{
+    short minn[3], maxx[3];
+    for (int k = 0; k < 3; ++k) {
+        minn[k] = mine.minnJ.data[k];
+        maxx[k] = mine.maxxJ.data[k];
+    }
+    unsigned long long count = mine.dipoles;
+    ConstructTarget::SlabFacts whole;
+    MPI_Allreduce(MPI_IN_PLACE, minn, 3, MPI_SHORT, MPI_MIN, MPI_COMM_WORLD);
+    MPI_Allreduce(MPI_IN_PLACE, maxx, 3, MPI_SHORT, MPI_MAX, MPI_COMM_WORLD);
+    MPI_Allreduce(MPI_IN_PLACE, &count, 1, MPI_UNSIGNED_LONG_LONG, MPI_SUM, MPI_COMM_WORLD);
+    whole.minnJ.Set(minn[0], minn[1], minn[2]);
+    whole.maxxJ.Set(maxx[0], maxx[1], maxx[2]);
+    whole.dipoles = static_cast<size_t>(count);
+    return whole;
+}
+
+bool SameDipole(const DipoleIndexed& a, const DipoleIndexed& b)
+{
+    return a.GetPoint() == b.GetPoint() && a.GetMaterial() == b.GetMaterial() && a.GetIndex() == b.GetIndex();
+}
+
+// Counts the bytes of the text instead of keeping it.
+class ByteCounter : public TextBuffer {
+public:
+    bool Flush() override
+    {
+        counted += Size();
+        Clear();
+        return true;
+    }
+    unsigned long long counted = 0;
+};
+
+// Writes the text into an MPI file from a given offset on.
+class MpiFileText : public TextBuffer {
+public:
+    MpiFileText(MPI_File f, MPI_Offset at) : file(f), offset(at) {}
+    bool Flush() override
+    {
+        if (Size() > 0) {
+            MPI_Status status;
+            if (MPI_File_write_at(file, offset, Data(), static_cast<int>(Size()), MPI_CHAR, &status) != MPI_SUCCESS)
+                failed = true;
+            offset += static_cast<MPI_Offset>(Size());
+            Clear();
+        }
+        return !failed;
+    }
+    bool failed = false;
+
+private:
+    MPI_File file;
+    MPI_Offset offset;
+};
+
+// The shape file of the x-slab this process holds; rank 0 writes the
+// heading. The text is made twice: once counted, once written.
+bool WriteFromXSlabs(const ConstructTarget& t, const ConstructTarget::SlabFacts& whole, const std::string& name)
+{
+    unsigned long long count = t.Dipoles().size(), first = 0;
+    MPI_Exscan(&count, &first, 1, MPI_UNSIGNED_LONG_LONG, MPI_SUM, MPI_COMM_WORLD);
+    if (rank == 0) first = 0; // MPI_Exscan leaves rank 0's result undefined
+
+    auto compose = [&](TextBuffer& out) {
+        if (rank == 0) t.WriteShapeHeader(out, whole.dipoles);
+        const size_t step = 4096;
+        const std::vector<DipoleIndexed>& d = t.Dipoles();
+        bool ok = true;
+        for (size_t i = 0; i < d.size() && ok; i += step)
+            ok = AbstractTarget::WriteShapeLines(out, first + i, d.data() + i, std::min(step, d.size() - i));
+        return out.Flush() && ok;
+    };
+    ByteCounter counter;
+    compose(counter);
+    unsigned long long bytes = counter.counted, offset = 0;
+    MPI_Exscan(&bytes, &offset, 1, MPI_UNSIGNED_LONG_LONG, MPI_SUM, MPI_COMM_WORLD);
+    if (rank == 0) offset = 0;
+    unsigned long long total = offset + bytes;
+    MPI_Bcast(&total, 1, MPI_UNSIGNED_LONG_LONG, ranks - 1, MPI_COMM_WORLD);
+
+    // Every process writes into the temporary file; only a whole file gets
+    // the final name.
+    const std::string temporary = name + ".part";
+    MPI_File file;
+    int ok = MPI_File_open(MPI_COMM_WORLD, temporary.c_str(), MPI_MODE_CREATE | MPI_MODE_WRONLY, MPI_INFO_NULL,
+                           &file) == MPI_SUCCESS;
+    if (ok) {
+        MPI_File_set_size(file, static_cast<MPI_Offset>(total)); // no tail of an older file stays
+        MpiFileText text(file, static_cast<MPI_Offset>(offset));
+        ok = compose(text) && !text.failed;
+        ok = MPI_File_close(&file) == MPI_SUCCESS && ok;
+    }
+    MPI_Allreduce(MPI_IN_PLACE, &ok, 1, MPI_INT, MPI_MIN, MPI_COMM_WORLD);
+    if (rank == 0) {
+        if (ok)
+            ok = std::rename(temporary.c_str(), name.c_str()) == 0;
+        else
+            std::remove(temporary.c_str());
+    }
+    MPI_Bcast(&ok, 1, MPI_INT, 0, MPI_COMM_WORLD);
+    return ok != 0;
+}
+
+std::string ReadWhole(const std::string& name)
+{
+    std::string text;
+    FILE* f = std::fopen(name.c_str(), "rb");
+    if (f == nullptr) return text;
+    char buffer[1 << 16];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+    std::fclose(f);
+    return text;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    MPI_Init(&argc, &argv);
+    MPI_Comm_rank(MPI_COMM_WORLD, &rank);
+    MPI_Comm_size(MPI_COMM_WORLD, &ranks);
+
+    std::string text = "Ellipsoid(z,14,10,9,0) AND NOT Brick(z,6,6,6,0)&Rotate(x,30) OR "
+                       "Brick(z,3,3,3,0)&ShiftB(17,0,0)^Clone(2,0,0,7);";
+    double limit = 24;
+    bool check = false;
+    std::string out;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--text" && i + 1 < argc)
+            text = argv[++i];
+        else if (a == "--limit" && i + 1 < argc)
+            limit = std::atof(argv[++i]);
+        else if (a == "--check")
+            check = true;
+        else if (a == "--out" && i + 1 < argc)
+            out = argv[++i];
+        else {
+            if (rank == 0)
+                std::fprintf(stderr, "usage: mpi_slabs [--text STRING] [--limit L] [--check] [--out FILE]\n");
+            MPI_Finalize();
+            return 2;
+        }
+    }
+    if (rank != 0) SetMessageSink(Quiet, nullptr);
+    SetThreadCount(ThreadsOfThisRank());
+
+    const Vect3<double> minn(-limit, -limit, -limit), maxx(limit, limit, limit);
+    const auto start = std::chrono::steady_clock::now();
+
+    // 1 and 2: the z-slab of this process, completed with the joined facts.
+    ConstructTarget slab(nullptr, minn, maxx);
+    if (!slab.FromString(text)) {
+        std::fprintf(stderr, "mpi_slabs: the construction string was refused\n");
+        MPI_Abort(MPI_COMM_WORLD, 1);
+    }
+    int lo, hi;
+    const int zFirst = static_cast<int>(minn.data[2]), zLast = static_cast<int>(maxx.data[2]);
+    Cut(zFirst, zLast, rank, ranks, lo, hi);
+    Check(slab.BuildSlab(AxisZ, lo, hi), "the z-slab builds");
+    const ConstructTarget::SlabFacts whole = JoinOverRanks(slab.GetSlabFacts());
+    slab.CompleteSlab(whole);
+    const double buildSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+    // 3: the slab is the whole target's part.
+    if (check) {
+        ConstructTarget serial(nullptr, minn, maxx);
+        serial.FromString(text);
+        serial.Build();
+        serial.PostBuild();
+        Check(serial.Nx() == slab.Nx() && serial.Ny() == slab.Ny() && serial.Nz() == slab.Nz(), "the lattice box");
+        Check(serial.X0() == slab.X0() && serial.Nat() == slab.Nat(), "the offset and the cell count");
+        Check(serial.NcompNeed() == slab.NcompNeed() && serial.Ianiso() == slab.Ianiso(), "compositions, anisotropy");
+        Check(serial.Dipoles().size() == whole.dipoles, "the dipoles of all slabs");
+        // After the shift, plane z of the limits is plane z - minnJ.z + 1.
+        const int shift = 1 - whole.minnJ.data[2];
+        std::vector<DipoleIndexed> part;
+        for (const DipoleIndexed& d : serial.Dipoles())
+            if (d.Z() >= lo + shift && d.Z() <= hi + shift) part.push_back(d);
+        bool same = part.size() == slab.Dipoles().size();
+        for (size_t i = 0; same && i < part.size(); ++i) same = SameDipole(part[i], slab.Dipoles()[i]);
+        Check(same, "the slab's dipoles are the whole target's in its planes");
+    }
+
+    // 4: the shape file from x-slabs.
+    double writeSeconds = 0.0;
+    if (!out.empty()) {
+        const auto begin = std::chrono::steady_clock::now();
+        ConstructTarget xslab(nullptr, minn, maxx);
+        xslab.FromString(text);
+        const int xFirst = static_cast<int>(minn.data[0]), xLast = static_cast<int>(maxx.data[0]);
+        Cut(xFirst, xLast, rank, ranks, lo, hi);
+        Check(xslab.BuildSlab(AxisX, lo, hi), "the x-slab builds");
+        const ConstructTarget::SlabFacts xwhole = JoinOverRanks(xslab.GetSlabFacts());
+        xslab.CompleteSlab(xwhole);
+        Check(WriteFromXSlabs(xslab, xwhole, out), "the shape file is written");
+        writeSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        if (check && rank == 0) {
+            ConstructTarget serial(nullptr, minn, maxx);
+            serial.FromString(text);
+            serial.Build();
+            serial.PostBuild();
+            const std::string reference = out + ".serial";
+            serial.Save(reference.c_str());
+            Check(ReadWhole(out) == ReadWhole(reference), "the shape file equals the serial build's");
+            std::remove(reference.c_str());
+        }
+    }
+
+    const double peak = PeakMiB();
+    for (int r = 0; r < ranks; ++r) {
+        MPI_Barrier(MPI_COMM_WORLD);
+        if (r == rank)
+            std::printf("rank %d of %d: %d threads, %zu dipoles in its z-slab of %zu, build %.3f s, file %.3f s, peak "
+                        "%.1f MiB\n",
+                        rank, ranks, GetThreadCount(), slab.Dipoles().size(), whole.dipoles, buildSeconds, writeSeconds,
+                        peak);
+        std::fflush(stdout);
+    }
+    MPI_Allreduce(MPI_IN_PLACE, &failures, 1, MPI_INT, MPI_SUM, MPI_COMM_WORLD);
+    MPI_Finalize();
+    return failures == 0 ? 0 : 1;
+}
