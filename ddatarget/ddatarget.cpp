@@ -112,6 +112,30 @@ void ShowLibraryLines()
     libraryLines.text.clear();
 }
 
+// The build's progress as a bar on standard error, drawn only on a terminal
+// and only while the build runs (a build that ends before its first report
+// draws nothing); the line is cleared when the build is done.
+class ProgressBar {
+public:
+    void operator()(double fraction)
+    {
+        if (fraction >= 1.0) {
+            if (drawn) std::fprintf(stderr, "\r%*s\r", width + 16, "");
+            drawn = false;
+            return;
+        }
+        const int filled = static_cast<int>(fraction * width);
+        std::fprintf(stderr, "\rbuilding [%s%s] %3d%%", std::string(static_cast<size_t>(filled), '#').c_str(),
+                     std::string(static_cast<size_t>(width - filled), '.').c_str(), static_cast<int>(fraction * 100.0));
+        std::fflush(stderr);
+        drawn = true;
+    }
+
+private:
+    static const int width = 40;
+    bool drawn = false;
+};
+
 // Reads TEXT: the string itself, or the lines of @FILE joined without their
 // line ends (as ConstructTarget::FromFile joins them).
 bool ReadText(const std::string& argument, std::string& text)
@@ -199,7 +223,11 @@ bool MakeTarget(const CommonOptions& common, ConstructTarget& target, const Chec
         status = ExitFailed;
         return false;
     }
-    if (!target.Build()) {
+    ProgressBar bar;
+    if (!common.quiet && ::isatty(STDERR_FILENO)) target.SetProgress([&bar](double f) { bar(f); });
+    const bool built = target.Build();
+    target.SetProgress(nullptr);
+    if (!built) {
         ShowLibraryLines();
         Error("the target could not be built.");
         status = ExitFailed;
@@ -437,6 +465,8 @@ int RunInfo(const CommonOptions& common, const InfoOptions& options)
         s += "},\n";
         s += std::string("  \"isotropy\": ") + JsonString(IsotropyName(info.isotropy)) + ",\n";
         s += "  \"radius\": " + Json(info.radius);
+        if (info.periodY != 0.0 || info.periodZ != 0.0)
+            s += ",\n  \"periods\": [" + Json(info.periodY) + ", " + Json(info.periodZ) + "]";
         if (sized) {
             s += ",\n  \"dipole_size\": " + Json(sizing.dipoleSize);
             s += ",\n  \"physical_extent\": [" + Json(sizing.extent[0]) + ", " + Json(sizing.extent[1]) + ", " +
@@ -464,6 +494,8 @@ int RunInfo(const CommonOptions& common, const InfoOptions& options)
     for (const auto& c : info.compositions) std::printf("composition  %u: %zu dipoles\n", c.first, c.second);
     std::printf("isotropy     %s\n", IsotropyName(info.isotropy));
     std::printf("radius       %.6g (volume-equivalent, lattice units)\n", info.radius);
+    if (info.periodY != 0.0 || info.periodZ != 0.0)
+        std::printf("periods      y %g, z %g (not in the shape file)\n", info.periodY, info.periodZ);
     if (sized) {
         std::printf("dipole size  %g\n", sizing.dipoleSize);
         std::printf("size         %g x %g x %g\n", sizing.extent[0], sizing.extent[1], sizing.extent[2]);

@@ -18,11 +18,12 @@ mkdir -p "$work/Misc" "$work/run" docs/images
 # Figures name their data files as ../Misc/NAME, seen from the run directory.
 find Misc -maxdepth 1 -type f ! -name CMakeLists.txt ! -name '*.cpp' ! -name TestList.txt -exec cp {} "$work/Misc/" \;
 
-# One pool line per picture: "construction string; NAME.out". Pool entries
-# first, then the pictured examples of the docs and the README.
+# One pool line per picture: "construction string; NAME.out". The pictured
+# examples of the docs and the README first, so that a picture shown beside
+# a string is built from that string, then the pool's entries.
 {
+  /usr/bin/python3 docs/doc_examples.py docs/language.md README.md docs/ddatarget.md
   grep -v '^[[:space:]]*$' Misc/TestList.txt | grep -v '^[#@]' || true
-  /usr/bin/python3 docs/doc_examples.py docs/language.md README.md
 } | awk -F';' '!seen[$NF]++' > "$work/Misc/TestList.txt"
 
 echo "gallery: building $(wc -l < "$work/Misc/TestList.txt") targets"

@@ -82,7 +82,7 @@ public:
         int prune;
     };
 
-    VisualFile() : bPrepared(false) {}
+    VisualFile() : bPrepared(false), windowed(false), windowLo{0, 0, 0}, windowHi{0, 0, 0} {}
     virtual ~VisualFile() {}
     VisualFile(const VisualFile&) = delete;
     VisualFile& operator=(const VisualFile&) = delete;
@@ -98,6 +98,18 @@ public:
     // Computes the lattice without writing a file, once; later calls keep it.
     // Returns whether the lattice is there.
     bool PrepareLattice() { return bPrepared || Prepare(); }
+    // Before the lattice is prepared: only the points with lo[k] <= index <=
+    // hi[k] on every axis are computed and kept, so that a model far larger
+    // than the region a caller can use costs that region only. The indices
+    // and the points kept are those the whole lattice has there.
+    void SetWindow(const int lo[3], const int hi[3])
+    {
+        windowed = true;
+        for (int k = 0; k < 3; ++k) {
+            windowLo[k] = lo[k];
+            windowHi[k] = hi[k];
+        }
+    }
     bool IsPrepared() const { return bPrepared; }
 
     // Component-wise minimum, mean and maximum of the vertex coordinates.
@@ -121,6 +133,8 @@ protected:
 
     std::vector<Vect3<short>> ixyz;
     bool bPrepared;
+    bool windowed;
+    int windowLo[3], windowHi[3];
 };
 
 #endif

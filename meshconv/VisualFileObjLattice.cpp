@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -126,11 +127,28 @@ bool VisualFileObj::Prepare()
     SampleAxis(centre.data[0], nbx, xs, lox);
     SampleAxis(centre.data[1], nby, ys, loy);
     SampleAxis(centre.data[2], nbz, zs, loz);
+    // The samples of the window: [from, to) on each axis.
+    const size_t counts[3] = {nbx, nby, nbz};
+    const long los[3] = {lox, loy, loz};
+    size_t from[3], to[3];
+    for (int k = 0; k < 3; ++k) {
+        from[k] = 0;
+        to[k] = counts[k];
+        if (!windowed) continue;
+        const long a = windowLo[k] - los[k], b = windowHi[k] - los[k] + 1;
+        from[k] = a <= 0 ? 0 : std::min(static_cast<size_t>(a), counts[k]);
+        to[k] = b <= 0 ? 0 : std::min(static_cast<size_t>(b), counts[k]);
+        if (to[k] < from[k]) to[k] = from[k];
+    }
+    const std::vector<double> rowYs(ys.begin() + static_cast<std::ptrdiff_t>(from[1]),
+                                    ys.begin() + static_cast<std::ptrdiff_t>(to[1]));
+    const std::vector<double> rowZs(zs.begin() + static_cast<std::ptrdiff_t>(from[2]),
+                                    zs.begin() + static_cast<std::ptrdiff_t>(to[2]));
 
     // The count of crossings where it applies; the solid-angle sum elsewhere
     // and for the samples the count leaves open.
     ClosedMeshCrossings crossings;
-    if (!solidAngleOnly && nbx > 0 && nby > 0 && nbz > 0) {
+    if (!solidAngleOnly && nbx > 0 && !rowYs.empty() && !rowZs.empty()) {
         std::vector<Vect3<double>> positions(cor3.size());
         for (size_t i = 0; i < cor3.size(); ++i) positions[i] = cor3[i]->value;
         std::vector<uint32_t> triangles;
@@ -144,15 +162,15 @@ bool VisualFileObj::Prepare()
                 triangles.push_back(usable ? static_cast<uint32_t>(i) : 0);
             }
         }
-        preparedByCrossings = usable && crossings.Build(positions, triangles, ys, zs);
+        preparedByCrossings = usable && crossings.Build(positions, triangles, rowYs, rowZs);
     }
 
     std::vector<unsigned char> row(nbx);
     Vect3<double> p;
-    for (size_t iz = 0; iz < nbz; ++iz)
-        for (size_t iy = 0; iy < nby; ++iy) {
-            if (preparedByCrossings) crossings.ClassifyRow(iy, iz, xs, row.data());
-            for (size_t ix = 0; ix < nbx; ++ix) {
+    for (size_t iz = from[2]; iz < to[2]; ++iz)
+        for (size_t iy = from[1]; iy < to[1]; ++iy) {
+            if (preparedByCrossings) crossings.ClassifyRow(iy - from[1], iz - from[2], xs, row.data());
+            for (size_t ix = from[0]; ix < to[0]; ++ix) {
                 bool inside;
                 if (preparedByCrossings && row[ix] != ClosedMeshCrossings::SampleUndecided) {
                     inside = row[ix] == ClosedMeshCrossings::SampleInside;

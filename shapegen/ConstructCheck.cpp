@@ -329,6 +329,12 @@ void Walk(const std::string& s, CheckReport& report)
                         break;
                     }
             }
+            // The tokenizer gives no empty piece: ",," is no parameter, and
+            // what follows it moves up one place.
+            for (size_t i = textStart; i + 1 < textEnd; ++i)
+                if (s[i] == ',' && (s[i + 1] == ',' || s[i + 1] == ')'))
+                    warnings.push_back(Column(i + 1) + "an empty field is no value: it is skipped, and the values "
+                                                       "after it move up one place.");
             const size_t listEnd = std::min(s.find(')', listStart), textEnd);
             item.numbers = figure->GetParam();
             const bool formula = dynamic_cast<FigureFormulable*>(figure.get()) != nullptr;

@@ -4,14 +4,24 @@
 
 void Program::PushFigure(std::unique_ptr<Figure> f)
 {
-    code.push_back(Instruction{OpcodeKindEnd, figures.size()});
+    written.push_back(Instruction{OpcodeKindEnd, figures.size()});
+    code.push_back(written.back());
     figures.push_back(std::move(f));
 }
 
-void Program::PushOperator(OpcodeKind op) { code.push_back(Instruction{op, 0}); }
+void Program::PushOperator(OpcodeKind op)
+{
+    written.push_back(Instruction{op, 0});
+    // NOT NOT gives its operand, value and all: the pair costs nothing.
+    if (op == OpcodeKindNot && !code.empty() && code.back().op == OpcodeKindNot)
+        code.pop_back();
+    else
+        code.push_back(written.back());
+}
 
 void Program::Clear()
 {
+    written.clear();
     code.clear();
     figures.clear();
     figureBounds.clear();
@@ -21,7 +31,7 @@ void Program::Clear()
 bool Program::IsValid() const
 {
     size_t depth = 0;
-    for (const Instruction& in : code) {
+    for (const Instruction& in : written) {
         if (in.op == OpcodeKindEnd) {
             ++depth;
             continue;
@@ -208,7 +218,7 @@ void Program::RowRuns(int x, int y, int z0, int z1, Scratch& s) const
 
 void Program::Print(std::ostream& os) const
 {
-    for (const Instruction& in : code) {
+    for (const Instruction& in : written) {
         if (in.op == OpcodeKindEnd)
             os << *figures[in.figure];
         else

@@ -56,8 +56,10 @@ public:
     // complete (after their PostInit) and before the first evaluation.
     void Prepare();
 
-    bool Empty() const { return code.empty(); }
-    const std::vector<Instruction>& Code() const { return code; }
+    bool Empty() const { return written.empty(); }
+    // The sequence as written (Print shows it); evaluation runs it with
+    // every NOT NOT folded away.
+    const std::vector<Instruction>& Code() const { return written; }
     const std::vector<std::unique_ptr<Figure>>& Figures() const { return figures; }
 
     // Room for this program's evaluation.
@@ -88,7 +90,8 @@ public:
 
 private:
     std::vector<std::unique_ptr<Figure>> figures;
-    std::vector<Instruction> code;
+    std::vector<Instruction> written;
+    std::vector<Instruction> code; // written, NOT NOT folded
     std::vector<LatticeBounds> figureBounds;
     bool byRuns = false;
 };

@@ -12,6 +12,8 @@ TargetInfo DescribeTarget(const AbstractTarget& target)
     info.dipoles = t.Nat0();
     info.box.Set(t.Nx(), t.Ny(), t.Nz());
     info.isotropy = t.Ianiso();
+    info.periodY = t.Pyd();
+    info.periodZ = t.Pzd();
     info.lo.Set(0, 0, 0);
     info.hi.Set(0, 0, 0);
     info.extent.Set(0, 0, 0);

@@ -18,6 +18,9 @@ struct TargetInfo {
     std::vector<std::pair<unsigned int, size_t>> compositions; // each index used, with the number of dipoles using it
     IsotropicFlag isotropy = TargetIsIsotropic;
     double radius = 0.0; // volume-equivalent radius (3N / 4 pi)^(1/3)
+    // The periods of a periodic target along y and z (0: not periodic along
+    // the axis); the shape file has no field for them.
+    double periodY = 0.0, periodZ = 0.0;
 };
 
 TargetInfo DescribeTarget(const AbstractTarget& target);

@@ -18,8 +18,8 @@
 //      renames when it is whole. With --check, rank 0 compares the file
 //      with the serial build's, byte for byte.
 //
-// Prints one line per process with its time and peak memory, and returns 0
-// when every check holds.
+// Prints one line per process with its times and peak memory (after its
+// slab is complete, and at the end), and returns 0 when every check holds.
 //
 //   mpirun -n 4 mpi_slabs [--text STRING] [--limit L] [--check] [--out FILE]
 #include <algorithm>
@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -250,7 +251,8 @@ int main(int argc, char** argv)
     const auto start = std::chrono::steady_clock::now();
 
     // 1 and 2: the z-slab of this process, completed with the joined facts.
-    ConstructTarget slab(nullptr, minn, maxx);
+    auto zslab = std::make_unique<ConstructTarget>(nullptr, minn, maxx);
+    ConstructTarget& slab = *zslab;
     if (!slab.FromString(text)) {
         std::fprintf(stderr, "mpi_slabs: the construction string was refused\n");
         MPI_Abort(MPI_COMM_WORLD, 1);
@@ -262,6 +264,8 @@ int main(int argc, char** argv)
     const ConstructTarget::SlabFacts whole = JoinOverRanks(slab.GetSlabFacts());
     slab.CompleteSlab(whole);
     const double buildSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double slabPeak = PeakMiB(); // the slab as a solver holds it
+    const size_t slabDipoles = slab.Dipoles().size();
 
     // 3: the slab is the whole target's part.
     if (check) {
@@ -282,6 +286,8 @@ int main(int argc, char** argv)
         for (size_t i = 0; same && i < part.size(); ++i) same = SameDipole(part[i], slab.Dipoles()[i]);
         Check(same, "the slab's dipoles are the whole target's in its planes");
     }
+
+    zslab.reset();
 
     // 4: the shape file from x-slabs.
     double writeSeconds = 0.0;
@@ -312,9 +318,9 @@ int main(int argc, char** argv)
     for (int r = 0; r < ranks; ++r) {
         MPI_Barrier(MPI_COMM_WORLD);
         if (r == rank)
-            std::printf("rank %d of %d: %d threads, %zu dipoles in its z-slab of %zu, build %.3f s, file %.3f s, peak "
-                        "%.1f MiB\n",
-                        rank, ranks, GetThreadCount(), slab.Dipoles().size(), whole.dipoles, buildSeconds, writeSeconds,
+            std::printf("rank %d of %d: %d threads, %zu dipoles in its z-slab of %zu, slab %.3f s, peak %.1f MiB; "
+                        "file %.3f s, peak %.1f MiB\n",
+                        rank, ranks, GetThreadCount(), slabDipoles, whole.dipoles, buildSeconds, slabPeak, writeSeconds,
                         peak);
         std::fflush(stdout);
     }

@@ -1,5 +1,6 @@
 #include "shapegen/Targets/Graphics.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "General/Messages.h"
@@ -53,6 +54,14 @@ void Graphics::BuildMe(const Vect3<double>& minn, const Vect3<double>& maxx)
 {
     if (file == nullptr) return;
     if (GetScale() != 1.0) file->Scale(GetScale());
+    // Only the points strictly inside the limits can be kept: the model is
+    // voxelized there only.
+    int lo[3], hi[3];
+    for (size_t k = 0; k < 3; ++k) {
+        lo[k] = static_cast<int>(std::max(-32769.0, std::floor(minn[k]) + 1));
+        hi[k] = static_cast<int>(std::min(32768.0, std::ceil(maxx[k]) - 1));
+    }
+    file->SetWindow(lo, hi);
     if (file->PrepareLattice()) {
         const Vect3<unsigned char> m(1, 1, 1);
         for (size_t i = 0; i < file->GetIxyzSize(); ++i) {

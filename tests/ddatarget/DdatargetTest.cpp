@@ -234,6 +234,10 @@ TEST(DdatargetProgram, InfoOfAKnownSphere)
               std::string::npos)
         << fine.out;
     EXPECT_EQ(fine.out.find("advice"), std::string::npos);
+    // The periods, which the shape file cannot hold.
+    const testutil::ProcessResult periodic = Ddatarget({"info", "Brick(z,4,4,1,0)^Periodic(5,0);"});
+    EXPECT_NE(periodic.out.find("\nperiods      y 5, z 0 (not in the shape file)\n"), std::string::npos)
+        << periodic.out;
 }
 
 TEST(DdatargetProgram, CheckPrintsTheProgramAndItsWarnings)
@@ -379,6 +383,51 @@ TEST(DdatargetProgram, Errors)
         EXPECT_EQ(r.status, 2) << (args.empty() ? "" : args.back());
         EXPECT_NE(r.err.find("Run 'ddatarget --help'"), std::string::npos) << r.err;
     }
+}
+
+// The sessions shown in docs/ddatarget.md: each "$ ddatarget ..." line with
+// the lines under it, run in an empty directory. Sessions piped or shortened
+// ("...") are left out.
+TEST(DdatargetProgram, TheDocumentedSessionsAreWhatItDoes)
+{
+    std::istringstream doc(testutil::ReadFile(std::string(DDA_SOURCE_DIR) + "/docs/ddatarget.md"));
+    std::string line;
+    int sessions = 0;
+    while (std::getline(doc, line)) {
+        const std::string prompt = "    $ ddatarget ";
+        if (line.rfind(prompt, 0) != 0) continue;
+        const std::string command = line.substr(prompt.size());
+        std::string expected;
+        bool shortened = command.find('|') != std::string::npos || command.find('>') != std::string::npos;
+        while (std::getline(doc, line) && line.rfind("    ", 0) == 0) {
+            if (line == "    ...") shortened = true;
+            expected += line.substr(4) + "\n";
+        }
+        if (shortened) continue;
+        // Words, with '...' quoting as the shell does.
+        std::vector<std::string> args;
+        std::string word;
+        bool quoted = false, inWord = false;
+        for (char c : command) {
+            if (c == '\'') {
+                quoted = !quoted;
+                inWord = true;
+            } else if (c == ' ' && !quoted) {
+                if (inWord) args.push_back(word);
+                word.clear();
+                inWord = false;
+            } else {
+                word += c;
+                inWord = true;
+            }
+        }
+        if (inWord) args.push_back(word);
+        testutil::TempDir dir;
+        const testutil::ProcessResult r = Ddatarget(args, dir.Path());
+        EXPECT_EQ(r.out + r.err, expected) << command;
+        ++sessions;
+    }
+    EXPECT_GE(sessions, 6);
 }
 
 } // namespace

@@ -178,6 +178,41 @@ TEST(Voxelizer, ModelWithANonFiniteCoordinateIsRefused)
     }
 }
 
+// A window computes only its part of the lattice and keeps exactly the
+// points the whole lattice has there, for closed meshes (crossings) and
+// open ones (solid angles) alike.
+TEST(Voxelizer, AWindowKeepsThePointsOfTheWholeLatticeThere)
+{
+    Mesh open = IcoSphere(9, 2, Vect3<double>(0.3, -0.2, 0.1));
+    open.f.pop_back();
+    const struct {
+        const char* what;
+        Mesh mesh;
+    } models[] = {{"closed sphere", IcoSphere(9, 2, Vect3<double>(0.3, -0.2, 0.1))},
+                  {"torus", Torus(8, 3, 24, 12)},
+                  {"open sphere", open}};
+    const int windows[][6] = {
+        {-3, -2, -100, 4, 5, 100}, {0, 0, 0, 0, 0, 0}, {-100, -100, 2, 100, 100, 1}, {5, -9, -9, 40, 9, 9}};
+    for (const auto& m : models) {
+        VisualFileObj whole;
+        m.mesh.Into(whole);
+        ASSERT_TRUE(whole.PrepareLattice()) << m.what;
+        for (const int* w : windows) {
+            VisualFileObj part;
+            m.mesh.Into(part);
+            part.SetWindow(w, w + 3);
+            ASSERT_TRUE(part.PrepareLattice()) << m.what;
+            std::vector<Vect3<short>> expected;
+            for (const Vect3<short>& p : Points(whole)) {
+                bool in = true;
+                for (int k = 0; k < 3; ++k) in = in && p.data[k] >= w[k] && p.data[k] <= w[k + 3];
+                if (in) expected.push_back(p);
+            }
+            EXPECT_EQ(Points(part), expected) << m.what << " window " << w[0] << " " << w[3];
+        }
+    }
+}
+
 TEST(Voxelizer, PreparesOnce)
 {
     VisualFileObj model;
