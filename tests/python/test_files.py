@@ -89,6 +89,10 @@ def test_voxelize_refusals(tmp_path):
     with pytest.raises(OSError) as e:
         ddatools.voxelize("/nonexistent/m.obj")
     assert str(e.value) == "cannot open input file /nonexistent/m.obj."
+    (tmp_path / "notes.obj").write_text("these are no vertices\n")
+    with pytest.raises(ValueError) as e:
+        ddatools.voxelize(str(tmp_path / "notes.obj"))
+    assert str(e.value) == "The model {} has no face.".format(tmp_path / "notes.obj")
     for scale in (0.0, -1.0, float("nan"), float("inf")):
         with pytest.raises(ValueError):
             ddatools.voxelize("/nonexistent/m.obj", scale=scale)
