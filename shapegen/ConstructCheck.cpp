@@ -12,6 +12,7 @@
 
 #include "General/Definitions.h"
 #include "General/Messages.h"
+#include "General/TextInput.h"
 #include "shapegen/ConstructTarget.h"
 #include "shapegen/Figures/Figure.h"
 #include "shapegen/Figures/FigureFormulable.h"
@@ -136,13 +137,17 @@ void ReadOperators(const std::string& s, size_t from, size_t to, CheckedItem& it
 
 void CheckFile(const std::string& figure, const std::string& name, size_t position, std::vector<std::string>& warnings)
 {
-    FILE* f = std::fopen(name.c_str(), "r");
+    // Opened as the readers open it: a FIFO or a directory is named, never
+    // waited on.
+    PathKind kind = PathMissing;
+    FILE* f = OpenRegularFile(name.c_str(), kind);
     if (f != nullptr) {
         std::fclose(f);
         return;
     }
-    warnings.push_back(Column(position) + figure + ": the file " + name + " cannot be read: " + std::strerror(errno) +
-                       ".");
+    const std::string reason =
+        kind == PathMissing ? std::string(std::strerror(errno)) : std::string("it is ") + PathKindText(kind);
+    warnings.push_back(Column(position) + figure + ": the file " + name + " cannot be read: " + reason + ".");
 }
 
 size_t EditDistance(const std::string& a, const std::string& b)

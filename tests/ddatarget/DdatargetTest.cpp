@@ -92,6 +92,11 @@ TEST(DdatargetProgram, BuildWritesTheCompletedShapeFile)
     for (const char* f : {"ell_1.vtr", "ell.pvd", "ell.Axes_1.vtr", "ell.Axes.pvd"})
         EXPECT_TRUE(testutil::FileExists(dir.File(f))) << f;
 
+    // The thread count changes nothing in what is written.
+    for (const char* threads : {"1", "3"})
+        EXPECT_EQ(Ddatarget({"build", "Ellipsoid(z,2,2,2,0);", "--threads", threads}, dir.Path()).out, r.out)
+            << threads;
+
     // @FILE reads the string from a file, its lines joined.
     ASSERT_TRUE(testutil::WriteFile(dir.File("ell.txt"), "Ellipsoid(z,2,2,\n2,0);\n"));
     const testutil::ProcessResult f = Ddatarget({"build", "@ell.txt", "-q"}, dir.Path());
@@ -355,6 +360,7 @@ TEST(DdatargetProgram, Errors)
         {{"build", "@/nonexistent/string.txt"},
          1,
          "ddatarget: cannot open /nonexistent/string.txt: No such file or directory.\n"},
+        {{"build", "@/tmp"}, 1, "ddatarget: cannot open /tmp: it is a directory.\n"},
         {{"build", "Brick(z,1,1,1,0);", "--limits", "0"},
          2,
          "ddatarget: The limits \"0\" are neither a positive number N nor X0:X1,Y0:Y1,Z0:Z1.\n"},
