@@ -34,9 +34,9 @@ extern const double ProbeLimit;
 // The lattice box (both corners included) that holds every point the string
 // can accept, clone copies included, parsed within +-ProbeLimit.
 BoundsKind ConstructionBounds(const std::string& text, Vect3<int>& lo, Vect3<int>& hi);
-// The same for a target whose string has been parsed; bounds that reach
+// The same for a target whose string has been parsed; bounds that end
 // within one point of its limits are taken as unbounded (figures drawn
-// within the limits reach them).
+// within the limits end there), bounds beyond them are the figures' own.
 BoundsKind ConstructionBounds(const ConstructTarget& parsed, Vect3<int>& lo, Vect3<int>& hi);
 // Its bounds widened by one on every side.
 void WidenedLimits(const Vect3<int>& lo, const Vect3<int>& hi, TargetLimits& limits);

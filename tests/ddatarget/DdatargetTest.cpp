@@ -361,6 +361,14 @@ TEST(DdatargetProgram, Errors)
          1,
          "ddatarget: cannot open /nonexistent/string.txt: No such file or directory.\n"},
         {{"build", "@/tmp"}, 1, "ddatarget: cannot open /tmp: it is a directory.\n"},
+        {{"build", "NOT Brick(z,4,4,4,0);"},
+         1,
+         "ddatarget: the target is not bounded (a NOT or a plane reaches everywhere): give its limits with "
+         "--limits.\n"},
+        {{"info", "Ellipsoid(z,2000,2000,2000,0);"},
+         1,
+         "ddatarget: the limits -2002:2002,-2002:2002,-2002:2002 cannot be held by a target: a box of at most 32767 "
+         "points per axis, coordinates within +-32767 and at most 2^31 - 1 cells.\n"},
         {{"build", "Brick(z,1,1,1,0);", "--limits", "0"},
          2,
          "ddatarget: The limits \"0\" are neither a positive number N nor X0:X1,Y0:Y1,Z0:Z1.\n"},
