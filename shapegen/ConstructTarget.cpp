@@ -288,6 +288,7 @@ bool ConstructTarget::ScanRegion(const LatticeBounds& region)
         // stay unused cost no memory) up to a limit, and what is left over
         // is released.
         target.reserve(target.size() + static_cast<size_t>(std::min(points, 16777216.0)));
+        PreferLargePages(target.data(), target.capacity() * sizeof(DipoleIndexed));
         program.MakeScratch(scratch[0].s);
         VectorSink sink{target, minnJ, maxxJ};
         ParallelFor(
