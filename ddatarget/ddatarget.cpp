@@ -332,11 +332,23 @@ std::string Numbers(const std::vector<double>& v, const char* separator)
 
 int RunCheck(const CommonOptions& common, bool strict)
 {
-    const CheckReport report = CheckConstruction(common.text);
+    TargetLimits limits;
+    std::string error;
+    if (!common.limits.empty() && !ParseLimits(common.limits, limits, error)) {
+        Error(error);
+        return ExitUsage;
+    }
+    CheckReport report = CheckConstruction(common.text);
     libraryLines.text.clear();
     if (report.failure.failed) {
         ShowParseFailure(report);
         return ExitFailed;
+    }
+    if (!common.limits.empty() && report.bounds == BoundsBounded) {
+        const std::string sides = LimitsCuttingBounds(report.lo, report.hi, limits);
+        if (!sides.empty())
+            report.warnings.push_back("The target reaches beyond the limits " + LimitsText(limits) + " at " + sides +
+                                      "; it will be clipped there.");
     }
     std::printf("string   %s\n", report.text.c_str());
     for (const CheckedItem& item : report.items) {

@@ -122,6 +122,21 @@ BoundsKind AutomaticLimits(const std::string& text, TargetLimits& limits)
     return kind;
 }
 
+std::string LimitsCuttingBounds(const Vect3<int>& lo, const Vect3<int>& hi, const TargetLimits& limits)
+{
+    std::string sides;
+    for (size_t k = 0; k < 3; ++k)
+        for (int side = 0; side < 2; ++side) {
+            const bool cut =
+                side == 0 ? lo.data[k] < std::trunc(limits.minn.data[k]) : hi.data[k] > std::floor(limits.maxx.data[k]);
+            if (!cut) continue;
+            if (!sides.empty()) sides += ", ";
+            sides += side == 0 ? '-' : '+';
+            sides += axisNames[k];
+        }
+    return sides;
+}
+
 std::string TouchedLimits(const ConstructTarget& target)
 {
     const std::vector<DipoleIndexed>& dipoles = target.Dipoles();

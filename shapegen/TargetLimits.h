@@ -45,6 +45,11 @@ void WidenedLimits(const Vect3<int>& lo, const Vect3<int>& hi, TargetLimits& lim
 // Anything but BoundsBounded leaves limits untouched.
 BoundsKind AutomaticLimits(const std::string& text, TargetLimits& limits);
 
+// The faces of the limits beyond which the bounds lo..hi reach (the scan
+// runs from trunc(minn) to floor(maxx)), as "-x", "+x", ... joined by ", ";
+// empty when the limits hold the bounds.
+std::string LimitsCuttingBounds(const Vect3<int>& lo, const Vect3<int>& hi, const TargetLimits& limits);
+
 // The faces of the limits that dipoles of a built target (before PostBuild)
 // lie on, as "-x", "+x", "-y", ... joined by ", "; empty when none does.
 // Such a target may have been clipped by the limits.

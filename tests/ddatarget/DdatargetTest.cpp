@@ -282,6 +282,12 @@ TEST(DdatargetProgram, CheckPrintsTheProgramAndItsWarnings)
     const testutil::ProcessResult strict = Ddatarget({"check", text, "--strict"});
     EXPECT_EQ(strict.status, 1);
     EXPECT_EQ(strict.err, "ddatarget: 8 warnings, which --strict makes errors.\n");
+    // Given limits, check says where the bounds reach beyond them.
+    const testutil::ProcessResult limited = Ddatarget({"check", "Brick(z,4,4,4,0)^Clone(3,10,0,0);", "--limits", "20"});
+    EXPECT_EQ(limited.status, 0);
+    EXPECT_EQ(limited.out.substr(limited.out.find("bounds")),
+              "bounds   -3:33,-3:3,-3:3\n"
+              "warning  The target reaches beyond the limits -20:20,-20:20,-20:20 at +x; it will be clipped there.\n");
     // build shows the same warnings on standard error and still builds.
     const testutil::ProcessResult built = Ddatarget({"build", "Ellipsoid(z,2,2,2,0)&ShiftA(1,2);"});
     EXPECT_EQ(built.status, 0);
