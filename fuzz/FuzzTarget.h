@@ -1,8 +1,11 @@
-// Shared by the construction-string harnesses: builds a string at the batch
-// program's limits and completes the target as a solver would. Built with
-// DDA_FUZZ_COST_LIMIT (the release fuzz run of fuzz/run.sh), an input whose
-// build takes longer than a budget growing with its length aborts: a cost
-// far beyond the size of the problem is a finding like a crash.
+// Shared by the construction-string harnesses: builds a string and
+// completes the target as a solver would. Built with DDA_FUZZ_COST_LIMIT
+// (the release fuzz run of fuzz/run.sh) the build runs at the batch
+// program's limits and an input whose build takes longer than a budget
+// growing with its length aborts: a cost far beyond the size of the problem
+// is a finding like a crash. Elsewhere (the sanitizer run and the replay of
+// the test suite, where instrumentation makes a full box a hundred times
+// slower) the limits are small, so that one input stays fast.
 #ifndef FUZZ_FUZZTARGET_H
 #define FUZZ_FUZZTARGET_H
 
@@ -19,7 +22,11 @@
 
 namespace fuzzing {
 
+#ifdef DDA_FUZZ_COST_LIMIT
 constexpr double Limit = 64.0;
+#else
+constexpr double Limit = 8.0;
+#endif
 
 // Seconds an input of `size` bytes may cost at the limits in a release build.
 inline double CostBudget(size_t size) { return 2.0 + 0.002 * static_cast<double>(size); }
@@ -42,7 +49,7 @@ public:
     CostGuard& operator=(const CostGuard&) = delete;
 
 private:
-    size_t size;
+    [[maybe_unused]] size_t size;
     std::chrono::steady_clock::time_point start;
 };
 

@@ -1,4 +1,5 @@
-// Construction strings: parsed, built at the batch limits and completed.
+// Construction strings: parsed, built (at the batch limits in the
+// release cost run) and completed.
 #include <memory>
 
 #include "fuzz/FuzzTarget.h"

@@ -1,5 +1,5 @@
-// Construction strings read from a file (several lines joined), built at
-// the batch limits and completed.
+// Construction strings read from a file (several lines joined), built
+// (at the batch limits in the release cost run) and completed.
 #include <memory>
 
 #include "fuzz/FuzzTarget.h"

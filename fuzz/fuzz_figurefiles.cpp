@@ -1,6 +1,7 @@
 // Data files of the figures that read one: the first byte picks the figure,
 // the rest is the file, written to a scratch file that the construction
-// string names; built at the batch limits and completed.
+// string names; built (at the batch limits in the
+// release cost run) and completed.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>

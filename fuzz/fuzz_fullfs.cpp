@@ -46,8 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const std::string dir = Dir();
     const std::string target = dir + "/t.out", filler = dir + "/filler", reference = fuzzing::ScratchFile("fullref");
     const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
-    std::unique_ptr<ConstructTarget> t(
-        new ConstructTarget(nullptr, Vect3<double>(-8, -8, -8), Vect3<double>(8, 8, 8)));
+    std::unique_ptr<ConstructTarget> t(new ConstructTarget(nullptr, Vect3<double>(-8, -8, -8), Vect3<double>(8, 8, 8)));
     if (!t->FromString(text) || !t->Build()) return 0;
     if (!t->Save(reference.c_str())) return 0;
     const std::string expected = Content(reference);
