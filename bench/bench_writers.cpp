@@ -3,6 +3,12 @@
 //   BM_SaveShapeFile      AbstractTarget::Save of a sphere of radius 64
 //                         (about 1.1 million dipoles)
 //   BM_SaveVtr            ConstructTarget::SaveVtr of the same target
+//   BM_StreamedSphere512  ConstructTarget::SaveStreamed of a sphere of
+//                         radius 512 (562 million dipoles) to /dev/null, with
+//                         the process's peak resident memory (run it alone:
+//                         --benchmark_filter=Streamed.*512)
+//   BM_SphereInMemory/256 Build then Save of a sphere of radius 256 to a file
+//   BM_SphereStreamed/256 SaveStreamed of the same sphere to a file
 //   BM_MeshvoxEndToEnd    the meshvox program, run as a process, on a closed
 //                         model of about 50 000 triangles scaled by 4 (the
 //                         voxelizer benchmark's largest model at four times
@@ -13,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -86,6 +93,62 @@ void BM_SaveVtr(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * FileSize(prefix + "_1.vtr"));
 }
 BENCHMARK(BM_SaveVtr)->Unit(benchmark::kMillisecond);
+
+size_t PeakResidentBytes()
+{
+    rusage u;
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<size_t>(u.ru_maxrss) * 1024;
+}
+
+std::string SphereText(int radius)
+{
+    const std::string d = std::to_string(radius);
+    return "Ellipsoid(z," + d + "," + d + "," + d + ",0);";
+}
+
+void BM_StreamedSphere512(benchmark::State& state)
+{
+    const double l = 512;
+    ConstructTarget t(nullptr, Vect3<double>(-l, -l, -l), Vect3<double>(l, l, l));
+    t.FromString(SphereText(512));
+    for (auto _ : state)
+        if (!t.SaveStreamed("/dev/null")) state.SkipWithError("the streamed file was not written");
+    state.counters["peak_rss_MB"] = static_cast<double>(PeakResidentBytes()) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_StreamedSphere512)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_SphereInMemory(benchmark::State& state)
+{
+    const double l = static_cast<double>(state.range(0));
+    const std::string name = Folder().Path("inmemory.out");
+    size_t dipoles = 0;
+    for (auto _ : state) {
+        ConstructTarget t(nullptr, Vect3<double>(-l, -l, -l), Vect3<double>(l, l, l));
+        t.FromString(SphereText(static_cast<int>(state.range(0))));
+        t.Build();
+        if (!t.Save(name.c_str())) state.SkipWithError("the shape file was not written");
+        dipoles = t.Dipoles().size();
+    }
+    state.counters["dipoles"] = static_cast<double>(dipoles);
+    state.counters["MB"] = static_cast<double>(FileSize(name)) / 1e6;
+    std::remove(name.c_str());
+}
+BENCHMARK(BM_SphereInMemory)->Arg(256)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_SphereStreamed(benchmark::State& state)
+{
+    const double l = static_cast<double>(state.range(0));
+    const std::string name = Folder().Path("streamed.out");
+    for (auto _ : state) {
+        ConstructTarget t(nullptr, Vect3<double>(-l, -l, -l), Vect3<double>(l, l, l));
+        t.FromString(SphereText(static_cast<int>(state.range(0))));
+        if (!t.SaveStreamed(name.c_str())) state.SkipWithError("the streamed file was not written");
+    }
+    state.counters["MB"] = static_cast<double>(FileSize(name)) / 1e6;
+    std::remove(name.c_str());
+}
+BENCHMARK(BM_SphereStreamed)->Arg(256)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_MeshvoxEndToEnd(benchmark::State& state)
 {

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <streambuf>
 #include <string>
@@ -24,6 +25,7 @@
 #include <CLI/CLI.hpp>
 
 #include "General/Messages.h"
+#include "General/TextInput.h"
 #include "General/Threads.h"
 #include "shapegen/AddaWriter.h"
 #include "shapegen/ConstructCheck.h"
@@ -145,9 +147,12 @@ bool ReadText(const std::string& argument, std::string& text)
         return true;
     }
     const std::string name = argument.substr(1);
-    FILE* f = std::fopen(name.c_str(), "r");
+    PathKind kind = PathMissing;
+    FILE* f = OpenRegularFile(name.c_str(), kind);
     if (f == nullptr) {
-        Error("cannot open " + name + ": " + std::strerror(errno) + ".");
+        Error("cannot open " + name + ": " +
+              (kind == PathMissing ? std::string(std::strerror(errno)) : std::string("it is ") + PathKindText(kind)) +
+              ".");
         return false;
     }
     text.clear();
@@ -180,6 +185,14 @@ void ShowWarnings(const CheckReport& report)
     for (const std::string& w : report.warnings) std::fprintf(stderr, "ddatarget: warning: %s\n", w.c_str());
 }
 
+std::string LimitsText(const TargetLimits& l)
+{
+    char buf[256];
+    std::snprintf(buf, sizeof(buf), "%g:%g,%g:%g,%g:%g", l.minn[0], l.maxx[0], l.minn[1], l.maxx[1], l.minn[2],
+                  l.maxx[2]);
+    return buf;
+}
+
 // The limits of the target: explicit, or its bounds widened by one.
 bool ChooseLimits(const CommonOptions& common, const CheckReport& report, TargetLimits& limits, int& status)
 {
@@ -206,22 +219,36 @@ bool ChooseLimits(const CommonOptions& common, const CheckReport& report, Target
     return true;
 }
 
-// Checks, parses and builds the target; false (with its messages shown and
-// status set) when it cannot be made.
-bool MakeTarget(const CommonOptions& common, ConstructTarget& target, const CheckReport& report, bool explicitLimits,
-                int& status)
+// Checks the string, chooses its limits, parses, builds and completes the
+// target; null (with its messages shown and status set) when it cannot be
+// made. report receives the check of the string.
+std::unique_ptr<ConstructTarget> MakeTarget(const CommonOptions& common, CheckReport& report, int& status)
 {
+    report = CheckConstruction(common.text);
+    libraryLines.text.clear();
+    TargetLimits limits;
+    if (!ChooseLimits(common, report, limits, status)) return nullptr;
+    std::unique_ptr<ConstructTarget> made(new ConstructTarget(nullptr, limits.minn, limits.maxx));
+    ConstructTarget& target = *made;
+    const bool explicitLimits = !common.limits.empty();
     if (report.failure.failed) {
         ShowParseFailure(report);
         status = ExitFailed;
-        return false;
+        return nullptr;
     }
     if (!common.quiet) ShowWarnings(report);
     if (!target.FromString(common.text)) {
-        ShowLibraryLines();
-        Error("the construction string was refused.");
+        if (target.GetStatus() == ConstructorWrongLimits) {
+            libraryLines.text.clear();
+            Error("the limits " + LimitsText(limits) +
+                  " cannot be held by a target: a box of at most 32767 points per axis, coordinates within "
+                  "+-32767 and at most 2^31 - 1 cells.");
+        } else {
+            ShowLibraryLines();
+            Error("the construction string was refused.");
+        }
         status = ExitFailed;
-        return false;
+        return nullptr;
     }
     ProgressBar bar;
     if (!common.quiet && ::isatty(STDERR_FILENO)) target.SetProgress([&bar](double f) { bar(f); });
@@ -231,7 +258,7 @@ bool MakeTarget(const CommonOptions& common, ConstructTarget& target, const Chec
         ShowLibraryLines();
         Error("the target could not be built.");
         status = ExitFailed;
-        return false;
+        return nullptr;
     }
     if (explicitLimits && !common.quiet) {
         const std::string sides = TouchedLimits(target);
@@ -241,7 +268,7 @@ bool MakeTarget(const CommonOptions& common, ConstructTarget& target, const Chec
     }
     target.PostBuild();
     libraryLines.text.clear();
-    return true;
+    return made;
 }
 
 // Standard output as a file name for the library's writers.
@@ -250,12 +277,10 @@ const char* const standardOutput = "/dev/stdout";
 int RunBuild(const CommonOptions& common, const BuildOptions& options)
 {
     int status = ExitDone;
-    const CheckReport report = CheckConstruction(common.text);
-    libraryLines.text.clear();
-    TargetLimits limits;
-    if (!ChooseLimits(common, report, limits, status)) return status;
-    ConstructTarget target(nullptr, limits.minn, limits.maxx);
-    if (!MakeTarget(common, target, report, !common.limits.empty(), status)) return status;
+    CheckReport report;
+    const std::unique_ptr<ConstructTarget> made = MakeTarget(common, report, status);
+    if (!made) return status;
+    ConstructTarget& target = *made;
     target.Headings() = report.text;
 
     if (options.format == "adda" && target.Ianiso() == TargetIsAnisotropic) {
@@ -307,11 +332,23 @@ std::string Numbers(const std::vector<double>& v, const char* separator)
 
 int RunCheck(const CommonOptions& common, bool strict)
 {
-    const CheckReport report = CheckConstruction(common.text);
+    TargetLimits limits;
+    std::string error;
+    if (!common.limits.empty() && !ParseLimits(common.limits, limits, error)) {
+        Error(error);
+        return ExitUsage;
+    }
+    CheckReport report = CheckConstruction(common.text);
     libraryLines.text.clear();
     if (report.failure.failed) {
         ShowParseFailure(report);
         return ExitFailed;
+    }
+    if (!common.limits.empty() && report.bounds == BoundsBounded) {
+        const std::string sides = LimitsCuttingBounds(report.lo, report.hi, limits);
+        if (!sides.empty())
+            report.warnings.push_back("The target reaches beyond the limits " + LimitsText(limits) + " at " + sides +
+                                      "; it will be clipped there.");
     }
     std::printf("string   %s\n", report.text.c_str());
     for (const CheckedItem& item : report.items) {
@@ -438,12 +475,10 @@ int RunInfo(const CommonOptions& common, const InfoOptions& options)
     }
 
     int status = ExitDone;
-    const CheckReport report = CheckConstruction(common.text);
-    libraryLines.text.clear();
-    TargetLimits limits;
-    if (!ChooseLimits(common, report, limits, status)) return status;
-    ConstructTarget target(nullptr, limits.minn, limits.maxx);
-    if (!MakeTarget(common, target, report, !common.limits.empty(), status)) return status;
+    CheckReport report;
+    const std::unique_ptr<ConstructTarget> made = MakeTarget(common, report, status);
+    if (!made) return status;
+    ConstructTarget& target = *made;
     const TargetInfo info = DescribeTarget(target);
     const bool sized = options.dipoleSize > 0.0;
     const TargetSizing sizing = SizeTarget(info, sized ? options.dipoleSize : 1.0, options.wavelength, indices);

@@ -44,7 +44,9 @@ struct Blocking {
     int lines;
     int stride;
 
-    size_t Elements(int n) const { return lines == 0 ? 0 : static_cast<size_t>(n) * stride; }
+    // The values a block of lines of n takes, rounded up to whole cache
+    // lines (4 values), so that blocks side by side stay aligned.
+    size_t Elements(int n) const { return lines == 0 ? 0 : (static_cast<size_t>(n) * stride + 3) / 4 * 4; }
 };
 
 // The rule's limits: lines of at least minGatheredLineBytes with

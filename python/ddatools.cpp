@@ -247,6 +247,7 @@ std::unique_ptr<PyTarget> Voxelize(const std::string& path, double scale)
     const int outcome = CallLibrary(messages, [&] {
         VisualFileObj model;
         if (!model.Read(path)) return 1;
+        if (model.face.empty()) return 3;
         model.Scale(scale);
         if (!t->FromVisualFile(model)) return 2;
         t->Receipt() = path;
@@ -254,6 +255,7 @@ std::unique_ptr<PyTarget> Voxelize(const std::string& path, double scale)
     });
     if (outcome == 1) RaiseOSError(messages.NotesText("Cannot read " + path + "."));
     if (outcome == 2) throw py::value_error(messages.NotesText("The model gives no lattice."));
+    if (outcome == 3) throw py::value_error("The model " + path + " has no face.");
     return Completed(std::move(t), messages);
 }
 

@@ -288,6 +288,7 @@ bool ConstructTarget::ScanRegion(const LatticeBounds& region)
         // stay unused cost no memory) up to a limit, and what is left over
         // is released.
         target.reserve(target.size() + static_cast<size_t>(std::min(points, 16777216.0)));
+        PreferLargePages(target.data(), target.capacity() * sizeof(DipoleIndexed));
         program.MakeScratch(scratch[0].s);
         VectorSink sink{target, minnJ, maxxJ};
         ParallelFor(
@@ -348,6 +349,47 @@ LatticeBounds ConstructTarget::Bounds() const
     return b;
 }
 
+bool ConstructTarget::CloneGroup(size_t i, Vect3<int>& v, int& last, bool& forward) const
+{
+    const Constructor& c = *currentConstructor;
+    const unsigned int amount = c.GetCloneAmount(i);
+    if (amount == 0) return false;
+    const Vect3<short int> sv = c.GetCloneVector(i);
+    v.Set(sv.data[0], sv.data[1], sv.data[2]);
+    if (v == Vect3<int>(0, 0, 0)) return false; // adds no point
+    // Copies of a dipole leave the limits for good after this many steps.
+    double steps = static_cast<double>(amount);
+    for (size_t k = 0; k < 3; ++k)
+        if (v.data[k] != 0)
+            steps = std::min(steps, std::floor((maxxLimits.data[k] - minnLimits.data[k]) / std::abs(v.data[k])) + 1);
+    last = static_cast<int>(steps);
+    forward = !IsPositive(v);
+    return true;
+}
+
+void ConstructTarget::MergeCopies(const DipoleIndexed* begin, const DipoleIndexed* end, const Vect3<int>& shift,
+                                  std::vector<DipoleIndexed>& found, std::vector<DipoleIndexed>& next,
+                                  Vect3<short int>& lo, Vect3<short int>& hi)
+{
+    next.clear();
+    next.reserve(found.size() + static_cast<size_t>(end - begin));
+    size_t a = 0;
+    for (const DipoleIndexed* p = begin; p != end; ++p) {
+        const DipoleIndexed& d = *p;
+        const Vect3<int> q(d.data[0] + shift.data[0], d.data[1] + shift.data[1], d.data[2] + shift.data[2]);
+        if (!IsPointInsideLimits(Vect3<double>(q.data[0], q.data[1], q.data[2]))) continue;
+        const Vect3<short int> qs(static_cast<short int>(q.data[0]), static_cast<short int>(q.data[1]),
+                                  static_cast<short int>(q.data[2]));
+        lo.Min(qs);
+        hi.Max(qs);
+        while (a < found.size() && found[a].GetPoint() < qs) next.push_back(found[a++]);
+        if (a < found.size() && found[a].GetPoint() == qs) continue;
+        next.emplace_back(qs, static_cast<short int>(-1), d.GetMaterial());
+    }
+    while (a < found.size()) next.push_back(found[a++]);
+    found.swap(next);
+}
+
 // Largest box, in cells, that cloning works on densely (the batch limits
 // need 2.1 million).
 static const double MaxCloneCanvasCells = 16777216.0;
@@ -370,18 +412,10 @@ void ConstructTarget::AddClones(std::vector<DipoleIndexed>& found)
     std::vector<int> canvas;
     std::vector<DipoleIndexed> next;
     for (size_t i = 0; i < c.GetClonings(); ++i) {
-        const unsigned int amount = c.GetCloneAmount(i);
-        if (amount == 0) continue;
-        const Vect3<short int> sv = c.GetCloneVector(i);
-        const Vect3<int> v(sv.data[0], sv.data[1], sv.data[2]);
-        if (v == Vect3<int>(0, 0, 0)) continue; // adds no point
-        // Copies of a dipole leave the limits for good after this many steps.
-        double steps = static_cast<double>(amount);
-        for (size_t k = 0; k < 3; ++k)
-            if (v.data[k] != 0)
-                steps =
-                    std::min(steps, std::floor((maxxLimits.data[k] - minnLimits.data[k]) / std::abs(v.data[k])) + 1);
-        const int last = static_cast<int>(steps);
+        Vect3<int> v;
+        int last = 0;
+        bool forward = true;
+        if (!CloneGroup(i, v, last, forward)) continue;
         if (dense)
             CloneOnCanvas(found, v, last, lo, hi, canvas);
         else
@@ -399,23 +433,8 @@ void ConstructTarget::CloneByMerging(std::vector<DipoleIndexed>& found, const Ve
     const bool forward = !IsPositive(v);
     for (int s = 0; s < last; ++s) {
         const int j = forward ? s + 1 : last - s;
-        const Vect3<int> shift(v.data[0] * j, v.data[1] * j, v.data[2] * j);
-        next.clear();
-        next.reserve(found.size() + source.size());
-        size_t a = 0;
-        for (const DipoleIndexed& d : source) {
-            const Vect3<int> q(d.data[0] + shift.data[0], d.data[1] + shift.data[1], d.data[2] + shift.data[2]);
-            if (!IsPointInsideLimits(Vect3<double>(q.data[0], q.data[1], q.data[2]))) continue;
-            const Vect3<short int> qs(static_cast<short int>(q.data[0]), static_cast<short int>(q.data[1]),
-                                      static_cast<short int>(q.data[2]));
-            minnJ.Min(qs);
-            maxxJ.Max(qs);
-            while (a < found.size() && found[a].GetPoint() < qs) next.push_back(found[a++]);
-            if (a < found.size() && found[a].GetPoint() == qs) continue;
-            next.emplace_back(qs, static_cast<short int>(-1), d.GetMaterial());
-        }
-        while (a < found.size()) next.push_back(found[a++]);
-        found.swap(next);
+        MergeCopies(source.data(), source.data() + source.size(),
+                    Vect3<int>(v.data[0] * j, v.data[1] * j, v.data[2] * j), found, next, minnJ, maxxJ);
     }
 }
 

@@ -78,6 +78,15 @@ public:
     // the two target vectors (series <name>.Axes). False when a file could
     // not be created or written whole.
     bool SaveVtr(const std::string& name);
+    // Writes the shape file that Build followed by Save writes (the same
+    // bytes), without holding the whole target: the target is built in
+    // x-slabs of about slabDipoles lattice points (0: a default that keeps
+    // a slab to some tens of megabytes), twice (once to count the dipoles
+    // for the count line, once to write them), so a pipe or a device can
+    // take it too. The target itself is left as it is. False with a message
+    // when there is no parsed string, memory runs out or the file cannot be
+    // written whole (a previous file then stays).
+    bool SaveStreamed(const char* fileName, size_t slabDipoles = 0);
 
     ConstructorStatus GetStatus() const { return status; }
     // What went wrong in the last FromString (status, position in the
@@ -172,6 +181,18 @@ private:
     // ran out.
     bool ScanRegion(const LatticeBounds& region);
     void AddClones(std::vector<DipoleIndexed>& found);
+    // Clone group i: its vector, its step count and whether its steps are
+    // merged from the first (true) or the last; false when it adds nothing.
+    bool CloneGroup(size_t i, Vect3<int>& v, int& last, bool& forward) const;
+    // Merges the copies of the dipoles begin..end (in dipole order) shifted
+    // by shift that lie within the limits into found (points already there
+    // win), widening lo and hi.
+    void MergeCopies(const DipoleIndexed* begin, const DipoleIndexed* end, const Vect3<int>& shift,
+                     std::vector<DipoleIndexed>& found, std::vector<DipoleIndexed>& next, Vect3<short int>& lo,
+                     Vect3<short int>& hi);
+    // The dipoles with x0 <= x < x1 of the target after the first `groups`
+    // clone groups, in dipole order, into out; false when memory ran out.
+    bool SlabOf(size_t groups, int x0, int x1, std::vector<DipoleIndexed>& out);
     // One cloning of found along v, `last` steps: by merging the copies of
     // every step, or, when found and the limits fit a dense box (lo..hi),
     // walking the box's lines along v once.

@@ -2,7 +2,6 @@
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -160,22 +159,14 @@ TEST(OutputFile, DevicesAndFifosAreWrittenDirectly)
 
     TempDir dir;
     const std::string fifo = dir.File("pipe");
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    std::string received;
-    std::thread reader([&] {
-        const int fd = ::open(fifo.c_str(), O_RDONLY);
-        char buf[4096];
-        ssize_t n;
-        while (fd >= 0 && (n = ::read(fd, buf, sizeof buf)) > 0) received.append(buf, static_cast<size_t>(n));
-        if (fd >= 0) ::close(fd);
-    });
+    testutil::FifoReader reader(fifo);
+    ASSERT_TRUE(reader.Made());
     OutputFile out;
     ASSERT_TRUE(out.Open(fifo));
     EXPECT_TRUE(out.IsDirect());
     out.Put("through the pipe\n");
     EXPECT_TRUE(out.Close());
-    reader.join();
-    EXPECT_EQ(received, "through the pipe\n");
+    EXPECT_EQ(reader.Text(), "through the pipe\n");
     ASSERT_EQ(::lstat(fifo.c_str(), &s), 0);
     EXPECT_TRUE(S_ISFIFO(s.st_mode));
 }

@@ -51,6 +51,7 @@ TEST(GpfaBlockingTest, EveryBlockFitsTheBoundWithWholeAvxPairs)
             continue;
         }
         EXPECT_LE(b.Elements(n) * sizeof(Complex), gpfa::scratchBytes) << n;
+        EXPECT_EQ(b.Elements(n) % 4, 0u) << n; // blocks side by side start on cache lines
         EXPECT_GE(b.lines, 2) << n;
         EXPECT_LE(b.lines, gpfa::maxBlockLines) << n;
         EXPECT_EQ(b.stride % 2, 0) << n;

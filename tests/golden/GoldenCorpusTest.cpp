@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include "General/Threads.h"
 #include "General/Vect3.h"
 #include "shapegen/ConstructTarget.h"
 #include "tests/golden/Corpus.h"
@@ -124,5 +125,46 @@ TEST(GoldenCorpusRecord, Regenerate)
     for (const Entry& e : ReadCorpus()) out << Key(e) << "\t" << Build(e).record << "\n";
     ASSERT_TRUE(testutil::WriteFile(expectedFile, out.str()));
 }
+
+// The shape file written slab by slab is the whole target's file, byte for
+// byte: slabs of one x plane (so that clone copies cross slab edges), on one
+// thread and on three.
+class StreamedCorpus : public ::testing::TestWithParam<Entry> {};
+
+TEST_P(StreamedCorpus, WritesTheWholeTargetsFile)
+{
+    const Entry& e = GetParam();
+    const std::string runDir = std::string(DDA_DATA_DIR) + "/../run";
+    testutil::TempDir dir;
+    char old[4096];
+    ASSERT_NE(::getcwd(old, sizeof old), nullptr);
+    ASSERT_EQ(::chdir(runDir.c_str()), 0);
+    const double l = e.limit;
+    const Vect3<double> minn(-l, -l, -l), maxx(l, l, l);
+    std::string whole, streamed[2];
+    bool built = false;
+    {
+        testutil::CaptureStream err(2);
+        ConstructTarget t(nullptr, minn, maxx);
+        built = t.FromString(e.text) && t.Build() && t.Save(dir.File("whole.out").c_str());
+        if (built) {
+            ConstructTarget s(nullptr, minn, maxx);
+            s.FromString(e.text);
+            for (int n = 0; n < 2; ++n) {
+                SetThreadCount(n == 0 ? 1 : 3);
+                const std::string name = dir.File("streamed" + std::to_string(n) + ".out");
+                if (s.SaveStreamed(name.c_str(), 1)) streamed[n] = testutil::ReadFile(name);
+            }
+            SetThreadCount(0);
+            whole = testutil::ReadFile(dir.File("whole.out"));
+        }
+    }
+    ASSERT_EQ(::chdir(old), 0);
+    if (!built) GTEST_SKIP() << "builds no target";
+    EXPECT_TRUE(testutil::SameText(streamed[0], whole)) << "one thread";
+    EXPECT_TRUE(testutil::SameText(streamed[1], whole)) << "three threads";
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, StreamedCorpus, ::testing::ValuesIn(ReadCorpus()), Name);
 
 } // namespace

@@ -89,6 +89,10 @@ def test_voxelize_refusals(tmp_path):
     with pytest.raises(OSError) as e:
         ddatools.voxelize("/nonexistent/m.obj")
     assert str(e.value) == "cannot open input file /nonexistent/m.obj."
+    (tmp_path / "notes.obj").write_text("these are no vertices\n")
+    with pytest.raises(ValueError) as e:
+        ddatools.voxelize(str(tmp_path / "notes.obj"))
+    assert str(e.value) == "The model {} has no face.".format(tmp_path / "notes.obj")
     for scale in (0.0, -1.0, float("nan"), float("inf")):
         with pytest.raises(ValueError):
             ddatools.voxelize("/nonexistent/m.obj", scale=scale)
@@ -111,3 +115,15 @@ def test_save_adda_refusals(brick, tmp_path):
     with pytest.raises(OSError) as e:
         ddatools.build("Brick(z,2,1,1,0);", limits=4).save_adda("/nonexistent/b.geom")
     assert str(e.value) == "SaveAdda. Cannot open file /nonexistent/b.geom: No such file or directory."
+
+
+@pytest.mark.parametrize("text", ["Ellipsoid(z,5,4,3,0)&ShiftA(9,2,1);",
+                                  "Ellipsoid(z,4,4,4,0) OVER Ellipsoid(z,6,6,6,0)&Compose(2,2,2);"])
+def test_save_and_save_adda_write_what_the_front_door_program_writes(tmp_path, text):
+    t = ddatools.build(text)
+    t.save(str(tmp_path / "py.out"))
+    t.save_adda(str(tmp_path / "py.geom"))
+    for args, ours in ((["-o", "prog.out"], "py.out"), (["--format", "adda", "-o", "prog.geom"], "py.geom")):
+        result = run_program("ddatarget", ["build", text] + args, tmp_path)
+        assert result.returncode == 0, result.stderr
+        assert (tmp_path / args[-1]).read_bytes() == (tmp_path / ours).read_bytes()

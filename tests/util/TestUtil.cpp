@@ -198,4 +198,33 @@ std::vector<std::string> SmallFileSystem::Names() const
     return names;
 }
 
+FifoReader::FifoReader(const std::string& path_) : path(path_), made(::mkfifo(path_.c_str(), 0600) == 0)
+{
+    if (!made) return;
+    reader = std::thread([this] {
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        char buf[65536];
+        ssize_t n;
+        while (fd >= 0 && (n = ::read(fd, buf, sizeof buf)) > 0) received.append(buf, static_cast<size_t>(n));
+        if (fd >= 0) ::close(fd);
+    });
+}
+
+FifoReader::~FifoReader()
+{
+    if (reader.joinable()) {
+        // A writer that never came: open the write end once so the reader
+        // sees its end.
+        const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) ::close(fd);
+        reader.join();
+    }
+}
+
+std::string FifoReader::Text()
+{
+    if (reader.joinable()) reader.join();
+    return received;
+}
+
 } // namespace testutil

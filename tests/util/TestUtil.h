@@ -2,6 +2,7 @@
 #define TESTS_UTIL_TESTUTIL_H
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -86,6 +87,25 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
 // true of the result, VTK or Python is not installed and the test should skip.
 ProcessResult ReadVtk(const std::vector<std::string>& files);
 bool VtkReaderMissing(const ProcessResult& r);
+
+// A FIFO at path whose reader runs on a thread of its own, collecting
+// everything written until the writer closes it.
+class FifoReader {
+public:
+    explicit FifoReader(const std::string& path);
+    ~FifoReader();
+    FifoReader(const FifoReader&) = delete;
+    FifoReader& operator=(const FifoReader&) = delete;
+    bool Made() const { return made; }
+    // Waits for the writer to close and returns what was read.
+    std::string Text();
+
+private:
+    std::string path;
+    bool made;
+    std::string received;
+    std::thread reader;
+};
 
 // Write failures on demand: a tiny file system of its own (a tmpfs of a
 // few kilobytes mounted on a fresh directory), which can also be turned
