@@ -62,8 +62,9 @@ const int maxBlockLines = 64;
 // kernels thrash the cache, none elsewhere.
 Blocking ChooseBlocking(int n, int inc, int jump);
 
-// A block of `lines` lines of length n with its padded stride; no blocking
-// when fewer than 2 lines would fit in scratchBytes.
+// A block of at most `lines` lines of length n with its padded stride: the
+// most that fit in scratchBytes, a multiple of 8 where 8 fit, else 4 or 2;
+// no blocking when not even 2 fit.
 Blocking BlockOf(int n, int lines);
 
 // Lines first, first + 1, ... below last of a lot, as Factoring::Transform
