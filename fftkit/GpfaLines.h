@@ -18,7 +18,7 @@ namespace gpfa {
 
 // The factor kernels, each for the instruction set the processor runs
 // (the AVX build where active, else the plain one); the arguments are those
-// of FftEngineGpfaft::Gpfa2f and its kin, nr being R^mm.
+// of FftEngineGpfaft::Gpfa2f and its kin.
 void Factor2(Complex* ab, const Complex* trigs, int inc, int jump, int n, int mm, int lot, FftDirection isign);
 void Factor3(Complex* ab, const Complex* trigs, int inc, int jump, int n, int mm, int lot, FftDirection isign);
 void Factor5(Complex* ab, const Complex* trigs, int inc, int jump, int n, int mm, int lot, FftDirection isign);
