@@ -81,7 +81,9 @@ Blocking BlockOf(int n, int lines)
 
 Blocking ChooseBlocking(int n, int inc, int jump)
 {
-    if (n < 2) return Blocking{0, 0};
+    // Strides of 0 or below (allowed by the interface, met by no axis) stay
+    // as the kernels take them.
+    if (n < 2 || inc <= 0 || jump <= 0) return Blocking{0, 0};
     const size_t bytes = sizeof(Complex);
     if (inc == 1 && jump >= n) {
         // Contiguous lines: in place the kernels pair values of two lines a

@@ -34,6 +34,7 @@ TEST(GpfaBlockingTest, TheRuleGathersWhereTheStridesThrashTheCache)
         {"length 1 is never transformed", 1, 1000000, 1, 0, 0},
         {"other layouts stay", 64, 3, 7, 0, 0},
         {"interleaved lines stay", 64, 2, 1, 0, 0},
+        {"backward strides stay", 64, -100000, 1, 0, 0},
     };
     for (const Row& r : rows) {
         const gpfa::Blocking b = gpfa::ChooseBlocking(r.n, r.inc, r.jump);
