@@ -28,8 +28,10 @@ constexpr double Limit = 64.0;
 constexpr double Limit = 8.0;
 #endif
 
-// Seconds an input of `size` bytes may cost at the limits in a release build.
-inline double CostBudget(size_t size) { return 2.0 + 0.002 * static_cast<double>(size); }
+// Seconds an input of `size` bytes may cost at the limits in a release
+// build of a harness: 1.5 s plus 1.5 ms a byte of real work, times the
+// fourfold slowdown of libFuzzer's coverage instrumentation.
+inline double CostBudget(size_t size) { return 6.0 + 0.006 * static_cast<double>(size); }
 
 // Measures one input; with DDA_FUZZ_COST_LIMIT, aborts past the budget.
 class CostGuard {

@@ -1,15 +1,19 @@
 // Writing into a full or tiny file system: a construction string is built
 // on small limits and saved as a shape file into DDA_FUZZ_FULL_DIR (fuzz/
-// run.sh mounts a tiny file system there; without it a scratch folder).
-// The first byte of the input decides how much of the free room a filler
-// file takes first. Whatever happens, the file is either the whole new
-// shape file (the save said so) or the previous one, untouched.
+// run.sh mounts a tiny file system there when it may), where the first byte
+// of the input decides how much of the free room a filler file takes first;
+// without it into a scratch folder with the process's file size limit set
+// to 64 times that byte, so that every write past it fails as on a full
+// disk. Whatever happens, the file is either the whole new shape file (the
+// save said so) or the previous one, untouched.
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,12 +33,16 @@ std::string Content(const std::string& path)
     return s;
 }
 
+std::string scratch;
+void RemoveScratch() { ::rmdir(scratch.c_str()); }
+
 std::string Dir()
 {
     const char* d = std::getenv("DDA_FUZZ_FULL_DIR");
     if (d != nullptr && *d != '\0') return d;
-    const std::string scratch = "/tmp/dda_fuzz_fullfs_" + std::to_string(static_cast<long>(::getpid()));
+    scratch = "/tmp/dda_fuzz_fullfs_" + std::to_string(static_cast<long>(::getpid()));
     ::mkdir(scratch.c_str(), 0700);
+    std::atexit(RemoveScratch);
     return scratch;
 }
 
@@ -59,13 +67,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::fclose(f);
     }
     const std::string before = Content(target);
-    if (FILE* f = std::fopen(filler.c_str(), "wb")) {
+    if (FILE* f = std::getenv("DDA_FUZZ_FULL_DIR") != nullptr ? std::fopen(filler.c_str(), "wb") : nullptr) {
         const std::string block(512, 'x');
         for (int i = 0; i < data[0]; ++i)
             if (std::fwrite(block.data(), 1, block.size(), f) != block.size()) break;
         std::fclose(f);
     }
+    const bool tinyFs = std::getenv("DDA_FUZZ_FULL_DIR") != nullptr;
+    rlimit old;
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    if (!tinyFs) {
+        std::signal(SIGXFSZ, SIG_IGN); // a write past the limit fails instead
+        rlimit tiny = old;
+        tiny.rlim_cur = 64 * static_cast<rlim_t>(data[0]);
+        ::setrlimit(RLIMIT_FSIZE, &tiny);
+    }
     const bool saved = t->Save(target.c_str());
+    if (!tinyFs) ::setrlimit(RLIMIT_FSIZE, &old);
     const std::string after = Content(target);
     std::remove(filler.c_str());
     std::remove(target.c_str());

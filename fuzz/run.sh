@@ -19,7 +19,8 @@ full="$build/tinyfs"; mkdir -p "$full"
 if [ "$(id -u)" = 0 ] && ! mountpoint -q "$full"; then
   mount -t tmpfs -o size=64k tmpfs "$full" 2>/dev/null && trap 'umount "$full"' EXIT || true
 fi
-export DDA_FUZZ_FULL_DIR="$PWD/$full"
+# Without it the harness limits its file size instead.
+if mountpoint -q "$full"; then export DDA_FUZZ_FULL_DIR="$PWD/$full"; fi
 for h in "$build"/bin/fuzz_*; do
   name=$(basename "$h"); short=${name#fuzz_}
   [ -n "$only" ] && [ "$only" != "$short" ] && continue
@@ -31,8 +32,9 @@ for h in "$build"/bin/fuzz_*; do
 done
 
 # Cost bombs: the construction harnesses once more in a release build, where
-# an input whose build takes longer than its budget (2 s plus 2 ms a byte at
-# the batch limits) aborts and is kept as a crash.
+# an input whose build takes longer than its budget (1.5 s plus 1.5 ms a byte
+# of real work at the batch limits, four times that under the coverage
+# instrumentation) aborts and is kept as a crash.
 release=${FUZZ_RELEASE_BUILD:-build-fuzz-release}
 CC=clang CXX=clang++ cmake -S . -B "$release" -DCMAKE_BUILD_TYPE=Release -DDDA_FUZZ=ON -DDDA_FUZZ_COST=ON \
   -DDDA_BUILD_TESTS=OFF >/dev/null
