@@ -11,8 +11,11 @@ PKGS_MPI     := libopenmpi-dev openmpi-bin
 PKGS_BENCH   := libbenchmark-dev libfftw3-dev
 PKGS_FUZZ    := clang libclang-rt-14-dev
 PKGS_GALLERY := python3-vtk9 xvfb xauth
+# The browser playground: the WebAssembly compiler and, for its tests, a browser.
+PKGS_WEB     := emscripten chromium
+WEB_BUILD    ?= build-web
 
-.PHONY: all deps deps-bench deps-fuzz deps-gallery configure build run test bench fuzz format format-check gallery clean
+.PHONY: all deps deps-bench deps-fuzz deps-gallery deps-web web configure build run test bench fuzz format format-check gallery clean
 
 all: build
 
@@ -39,8 +42,26 @@ deps-fuzz:
 deps-gallery:
 	$(call install_missing,$(PKGS_BUILD) $(PKGS_GALLERY))
 
+# The page's npm packages (three.js, the bundler, the browser driver for the
+# tests) by the committed lockfile, into the web build folder; npm's own
+# cache stays there too.
+deps-web:
+	$(call install_missing,$(PKGS_WEB))
+	@mkdir -p $(WEB_BUILD)/npm
+	@cp web/package.json web/package-lock.json $(WEB_BUILD)/npm/
+	@if ! cmp -s web/package-lock.json $(WEB_BUILD)/npm/node_modules/.package-lock.json.src 2>/dev/null; then \
+	  cd $(WEB_BUILD)/npm && npm ci --no-audit --no-fund --loglevel=error --cache "$$PWD/../npm-cache" && \
+	  cp package-lock.json node_modules/.package-lock.json.src; \
+	fi
+
+# The playground, built into $(WEB_BUILD)/: serve that folder with any static
+# file server (python3 -m http.server -d $(WEB_BUILD)) and open index.html.
+web: deps-web
+	NODE_PATH=/usr/share/nodejs emcmake $(CMAKE) -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DDDA_WEB=ON -DDDA_THREADING=OFF
+	NODE_PATH=/usr/share/nodejs $(CMAKE) --build $(WEB_BUILD) -j $(JOBS)
+
 configure: deps
-	$(CMAKE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+	$(CMAKE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DDDA_WEB_SITE=$(abspath $(WEB_BUILD)) $(CMAKE_FLAGS)
 
 build: configure
 	$(CMAKE) --build $(BUILD) -j $(JOBS)
@@ -51,7 +72,10 @@ run: build
 	  cd $(BUILD)/run && ../bin/targetpool; \
 	else echo "targetpool is not built yet: the libraries are built in $(BUILD)/lib"; fi
 
+# The playground's browser tests run too when Emscripten and Chromium are
+# installed (make deps-web): the page is built first.
 test: build
+	@if command -v emcc >/dev/null 2>&1 && [ -x /usr/bin/chromium ]; then $(MAKE) --no-print-directory web; fi
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 bench: deps-bench
@@ -72,4 +96,4 @@ gallery: deps-gallery build
 	@if [ -f docs/gallery.sh ]; then bash docs/gallery.sh $(BUILD); else echo "no gallery script yet"; fi
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-asan $(BUILD)-tsan $(BUILD)-fuzz
+	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-asan $(BUILD)-tsan $(BUILD)-fuzz $(WEB_BUILD)

@@ -48,8 +48,8 @@ int ParallelWorkers(size_t count, int threads)
 void ParallelFor(size_t count, int threads, const std::function<void(size_t item, int worker)>& body,
                  const ProgressCallback& progress)
 {
-    const int workers = ParallelWorkers(count, threads);
 #if DDA_THREADING
+    const int workers = ParallelWorkers(count, threads);
     if (workers > 1) {
         std::atomic<size_t> nextItem{0};
         std::atomic<size_t> done{0};
@@ -84,6 +84,8 @@ void ParallelFor(size_t count, int threads, const std::function<void(size_t item
         if (progress) progress(1.0);
         return;
     }
+#else
+    (void)threads;
 #endif
     RunInline(count, body, progress);
     if (progress) progress(1.0);

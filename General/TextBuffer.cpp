@@ -22,9 +22,11 @@ namespace {
 using textbuffer_detail::Format;
 using textbuffer_detail::Magnitude;
 
+#if defined(__cpp_lib_to_chars)
 // Room for any finite double in fixed notation at the precisions taken by
 // hand (309 integral digits, sign, point, decimals).
 const size_t fixedRoom = 360;
+#endif
 const int largestPrecision = 40;
 
 } // namespace
@@ -86,6 +88,11 @@ void TextBuffer::PutConverted(double v, int width, int precision, bool fixed)
         Printf(format, width, precision, v);
         return;
     }
+#if !defined(__cpp_lib_to_chars)
+    // A standard library without the floating-point conversion (the
+    // WebAssembly build's): printf gives the same bytes, only slower.
+    Printf(format, width, precision, v);
+#else
     // The standard library's conversion with a precision rounds the exact
     // binary value as printf does (ties to even).
     char scratch[fixedRoom + 8];
@@ -100,6 +107,7 @@ void TextBuffer::PutConverted(double v, int width, int precision, bool fixed)
     const size_t w = width > 0 ? static_cast<size_t>(width) : 0;
     if (length < w) PutBlanks(w - length);
     Put(scratch, length);
+#endif
 }
 
 void TextBuffer::Printf(const char* format, ...)

@@ -3,9 +3,9 @@
 // and on four threads (the last argument); FFTW plans made with
 // FFTW_ESTIMATE (one thread) and with FFTW_MEASURE, their planning not
 // timed. The counters show what the GPFA engine allocates: table_bytes
-// when it meets new dimensions (its tables), transform_bytes in a
-// transform with known dimensions (its scratch blocks, at most 256 KiB a
-// thread).
+// when it meets new dimensions (its tables, its scratch blocks of at most
+// 256 KiB a thread and its threads), transform_bytes in a transform with
+// known dimensions (nothing: all of that is kept).
 //
 // FFTW_MEASURE plans are slow to make; with BENCH_FFTW_WISDOM naming a
 // file, the wisdom is read from it at the start and written back at the

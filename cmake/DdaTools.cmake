@@ -44,6 +44,16 @@ function(dda_add_library name)
   if(NOT ARG_SOURCES)
     message(FATAL_ERROR "dda_add_library(${name}): no SOURCES listed")
   endif()
+  if(DDA_WEB)
+    # The web module links every unit of the libraries it names, so the
+    # figures' registrations are never dropped; nothing is installed.
+    add_library(${name} OBJECT ${ARG_SOURCES})
+    add_library(dda::${name} ALIAS ${name})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARG_LINK} PRIVATE ${ARG_PRIVATE_LINK})
+    dda_target_options(${name})
+    return()
+  endif()
   add_library(${name} SHARED ${ARG_SOURCES})
   add_library(dda::${name} ALIAS ${name})
   target_include_directories(${name} PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>

@@ -185,6 +185,14 @@ void ShowWarnings(const CheckReport& report)
     for (const std::string& w : report.warnings) std::fprintf(stderr, "ddatarget: warning: %s\n", w.c_str());
 }
 
+std::string LimitsText(const TargetLimits& l)
+{
+    char buf[256];
+    std::snprintf(buf, sizeof(buf), "%g:%g,%g:%g,%g:%g", l.minn[0], l.maxx[0], l.minn[1], l.maxx[1], l.minn[2],
+                  l.maxx[2]);
+    return buf;
+}
+
 // The limits of the target: explicit, or its bounds widened by one.
 bool ChooseLimits(const CommonOptions& common, const CheckReport& report, TargetLimits& limits, int& status)
 {
@@ -230,8 +238,15 @@ std::unique_ptr<ConstructTarget> MakeTarget(const CommonOptions& common, CheckRe
     }
     if (!common.quiet) ShowWarnings(report);
     if (!target.FromString(common.text)) {
-        ShowLibraryLines();
-        Error("the construction string was refused.");
+        if (target.GetStatus() == ConstructorWrongLimits) {
+            libraryLines.text.clear();
+            Error("the limits " + LimitsText(limits) +
+                  " cannot be held by a target: a box of at most 32767 points per axis, coordinates within "
+                  "+-32767 and at most 2^31 - 1 cells.");
+        } else {
+            ShowLibraryLines();
+            Error("the construction string was refused.");
+        }
         status = ExitFailed;
         return nullptr;
     }
@@ -317,11 +332,23 @@ std::string Numbers(const std::vector<double>& v, const char* separator)
 
 int RunCheck(const CommonOptions& common, bool strict)
 {
-    const CheckReport report = CheckConstruction(common.text);
+    TargetLimits limits;
+    std::string error;
+    if (!common.limits.empty() && !ParseLimits(common.limits, limits, error)) {
+        Error(error);
+        return ExitUsage;
+    }
+    CheckReport report = CheckConstruction(common.text);
     libraryLines.text.clear();
     if (report.failure.failed) {
         ShowParseFailure(report);
         return ExitFailed;
+    }
+    if (!common.limits.empty() && report.bounds == BoundsBounded) {
+        const std::string sides = LimitsCuttingBounds(report.lo, report.hi, limits);
+        if (!sides.empty())
+            report.warnings.push_back("The target reaches beyond the limits " + LimitsText(limits) + " at " + sides +
+                                      "; it will be clipped there.");
     }
     std::printf("string   %s\n", report.text.c_str());
     for (const CheckedItem& item : report.items) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -105,9 +106,11 @@ ThreadPool& FftEngineGpfaft::Pool()
 
 Complex* FftEngineGpfaft::Scratch(int threads, size_t each)
 {
-    const size_t need = static_cast<size_t>(threads) * each;
+    // Blocks start on a cache line: 3 values more leave room to align.
+    const size_t need = static_cast<size_t>(threads) * each + 3;
     if (scratch.size() < need) scratch.resize(need);
-    return scratch.data();
+    const uintptr_t at = reinterpret_cast<uintptr_t>(scratch.data());
+    return scratch.data() + ((64 - at % 64) % 64) / sizeof(Complex);
 }
 
 namespace {
@@ -118,8 +121,8 @@ const size_t pointsPerThread = 32768;
 int ThreadsFor(size_t points)
 {
     const size_t byWork = points / pointsPerThread;
-    const int wanted = GetThreadCount();
     if (byWork < 2) return 1;
+    const int wanted = GetThreadCount();
     return byWork < static_cast<size_t>(wanted) ? static_cast<int>(byWork) : wanted;
 }
 
@@ -150,7 +153,7 @@ bool FftEngineGpfaft::Prepare(gpfa::Factoring& f, Complex* trigs, unsigned n, un
 void FftEngineGpfaft::DoFFT(Complex* ccc, unsigned mx, unsigned my, unsigned mz, FftDirection isign)
 {
     Init(mx, my, mz);
-    gpfa::Factoring fx, fy, fz;
+    gpfa::Factoring fx{}, fy{}, fz{};
     const bool xOk = Prepare(fx, trigX, mx, 1);
     const bool yOk = mz > 0 && Prepare(fy, trigY, my, mz);
     const bool zOk = Prepare(fz, trigZ, mz, 1);

@@ -18,7 +18,7 @@ namespace gpfa {
 
 // The factor kernels, each for the instruction set the processor runs
 // (the AVX build where active, else the plain one); the arguments are those
-// of FftEngineGpfaft::Gpfa2f and its kin, nr being R^mm.
+// of FftEngineGpfaft::Gpfa2f and its kin.
 void Factor2(Complex* ab, const Complex* trigs, int inc, int jump, int n, int mm, int lot, FftDirection isign);
 void Factor3(Complex* ab, const Complex* trigs, int inc, int jump, int n, int mm, int lot, FftDirection isign);
 void Factor5(Complex* ab, const Complex* trigs, int inc, int jump, int n, int mm, int lot, FftDirection isign);
@@ -44,7 +44,9 @@ struct Blocking {
     int lines;
     int stride;
 
-    size_t Elements(int n) const { return lines == 0 ? 0 : static_cast<size_t>(n) * stride; }
+    // The values a block of lines of n takes, rounded up to whole cache
+    // lines (4 values), so that blocks side by side stay aligned.
+    size_t Elements(int n) const { return lines == 0 ? 0 : (static_cast<size_t>(n) * stride + 3) / 4 * 4; }
 };
 
 // The rule's limits: lines of at least minGatheredLineBytes with
@@ -60,8 +62,9 @@ const int maxBlockLines = 64;
 // kernels thrash the cache, none elsewhere.
 Blocking ChooseBlocking(int n, int inc, int jump);
 
-// A block of `lines` lines of length n with its padded stride; no blocking
-// when fewer than 2 lines would fit in scratchBytes.
+// A block of at most `lines` lines of length n with its padded stride: the
+// most that fit in scratchBytes, a multiple of 8 where 8 fit, else 4 or 2;
+// no blocking when not even 2 fit.
 Blocking BlockOf(int n, int lines);
 
 // Lines first, first + 1, ... below last of a lot, as Factoring::Transform

@@ -1,10 +1,9 @@
 #include "shapegen/AddaWriter.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <string>
 
 #include "General/Messages.h"
+#include "General/OutputFile.h"
 
 bool SaveAdda(const AbstractTarget& target, const char* fileName, const std::string& comment)
 {
@@ -24,30 +23,42 @@ bool SaveAdda(const AbstractTarget& target, const char* fileName, const std::str
     bool several = nmat > 1;
     for (size_t i = 0; i < n && !several; ++i) several = t.GetIcomp(i)[0] != 1;
 
-    FILE* f = std::fopen(fileName, "w");
-    if (f == nullptr) {
-        Message("SaveAdda. Cannot open file %s: %s.\n", fileName, std::strerror(errno));
+    // Written whole or not at all; a previous file stays on failure.
+    OutputFile out;
+    if (!out.Open(fileName)) {
+        Message("SaveAdda. Cannot open file %s: %s.\n", fileName, out.Reason().c_str());
         return false;
     }
     size_t start = 0;
     do {
         const size_t end = comment.find('\n', start);
-        std::fprintf(f, "# %s\n", comment.substr(start, end == std::string::npos ? end : end - start).c_str());
+        out.Put("# ", 2);
+        out.Put(comment.substr(start, end == std::string::npos ? end : end - start));
+        out.Put('\n');
         start = end == std::string::npos ? end : end + 1;
     } while (start != std::string::npos);
-    if (several) std::fprintf(f, "Nmat=%u\n", nmat);
+    if (several) {
+        out.Put("Nmat=");
+        out.PutUnsigned(nmat);
+        out.Put('\n');
+    }
+    // "%d %d %d" and " %u" for the composition.
     for (size_t i = 0; i < n; ++i) {
         const Vect3<short int> p = t.GetIxyz(i);
-        if (several)
-            std::fprintf(f, "%d %d %d %u\n", p[0], p[1], p[2], static_cast<unsigned int>(t.GetIcomp(i)[0]));
-        else
-            std::fprintf(f, "%d %d %d\n", p[0], p[1], p[2]);
+        out.PutInt(p[0]);
+        out.Put(' ');
+        out.PutInt(p[1]);
+        out.Put(' ');
+        out.PutInt(p[2]);
+        if (several) {
+            out.Put(' ');
+            out.PutUnsigned(t.GetIcomp(i)[0]);
+        }
+        out.Put('\n');
+        if (!out.Spill()) break;
     }
-    const bool written = std::ferror(f) == 0;
-    const int writeErrno = errno;
-    const bool closed = std::fclose(f) == 0;
-    if (!written || !closed) {
-        Message("SaveAdda. Cannot write file %s: %s.\n", fileName, std::strerror(written ? errno : writeErrno));
+    if (!out.Close()) {
+        Message("SaveAdda. Cannot write file %s: %s.\n", fileName, out.Reason().c_str());
         return false;
     }
     return true;

@@ -18,6 +18,7 @@
 #include "shapegen/Figures/FigureFormulable.h"
 #include "shapegen/Figures/FigureOriented.h"
 #include "shapegen/Opcode.h"
+#include "shapegen/Program.h"
 
 namespace {
 
@@ -413,24 +414,29 @@ void Walk(const std::string& s, CheckReport& report)
         return;
     }
 
-    // Compositions: counted from 1, without gaps.
-    std::set<unsigned int> used;
-    for (const CheckedItem& item : report.items) {
-        if (item.kind != CheckedItem::Figure) continue;
-        for (unsigned int m : item.material) used.insert(m);
-        if (item.material[0] == 0 || item.material[1] == 0 || item.material[2] == 0)
+    // A composition index of 0 (a Compose of 0); the gaps are found from the
+    // parsed figures, files included (GapWarning).
+    for (const CheckedItem& item : report.items)
+        if (item.kind == CheckedItem::Figure &&
+            (item.material[0] == 0 || item.material[1] == 0 || item.material[2] == 0))
             warnings.push_back(Column(item.position) + item.name +
                                ": a composition index of 0; compositions count from 1 (the solver refuses 0).");
-    }
+}
+
+// The composition indices the figures give their points (a figure read from
+// a file those of its dipoles) must run from 1 to their number.
+void GapWarning(const Program& program, std::vector<std::string>& warnings)
+{
+    std::set<unsigned int> used;
+    for (const std::unique_ptr<Figure>& f : program.Figures()) f->CollectMaterials(used);
     used.erase(0);
-    if (!used.empty() && *used.rbegin() != used.size()) {
-        std::string missing;
-        for (unsigned int i = 1; i < *used.rbegin(); ++i)
-            if (used.count(i) == 0) missing += (missing.empty() ? "" : ", ") + std::to_string(i);
-        warnings.push_back("The composition indices go up to " + std::to_string(*used.rbegin()) + " but " + missing +
-                           " " + (missing.find(',') == std::string::npos ? "is" : "are") +
-                           " not used; the indices must run from 1 to the number of compositions.");
-    }
+    if (used.empty() || *used.rbegin() == used.size()) return;
+    std::string missing;
+    for (unsigned int i = 1; i < *used.rbegin(); ++i)
+        if (used.count(i) == 0) missing += (missing.empty() ? "" : ", ") + std::to_string(i);
+    warnings.push_back("The composition indices go up to " + std::to_string(*used.rbegin()) + " but " + missing + " " +
+                       (missing.find(',') == std::string::npos ? "is" : "are") +
+                       " not used; the indices must run from 1 to the number of compositions.");
 }
 
 } // namespace
@@ -456,6 +462,7 @@ CheckReport CheckConstruction(const std::string& input)
             report.warnings.push_back(Column(failure.position) + "the check cannot read the string from here (" +
                                       failure.detail + ").");
         failure = ParseFailure();
+        GapWarning(probe.GetConstructor()->GetProgram(), report.warnings);
         report.bounds = ConstructionBounds(probe, report.lo, report.hi);
         return report;
     }

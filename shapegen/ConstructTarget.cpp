@@ -146,6 +146,13 @@ struct VectorSink {
 
     void StartRow() { rowStart = found.size(); }
     void Add(const Vect3<short int>& p, const SampleValue& v) { found.emplace_back(p, v.angleIndex, v.material); }
+    void AddRun(Vect3<short int> p, const SampleValue& v, int z0, int z1)
+    {
+        for (int z = z0; z <= z1; ++z) {
+            p.data[2] = static_cast<short int>(z);
+            Add(p, v);
+        }
+    }
     void EndRow()
     {
         if (found.size() == rowStart) return;
@@ -162,6 +169,13 @@ struct StreamSink {
 
     void StartRow() {}
     void Add(const Vect3<short int>& p, const SampleValue& v) { out.Append(p, v.angleIndex, v.material); }
+    void AddRun(Vect3<short int> p, const SampleValue& v, int z0, int z1)
+    {
+        for (int z = z0; z <= z1; ++z) {
+            p.data[2] = static_cast<short int>(z);
+            Add(p, v);
+        }
+    }
     void EndRow() {}
 };
 
@@ -171,6 +185,34 @@ struct CountSink {
 
     void StartRow() {}
     void Add(const Vect3<short int>&, const SampleValue&) { ++n; }
+    void AddRun(const Vect3<short int>&, const SampleValue&, int z0, int z1) { n += static_cast<size_t>(z1 - z0 + 1); }
+    void EndRow() {}
+};
+
+// Counts what the scan finds and keeps it as runs of one row, while they
+// take at most half a byte per dipole.
+struct RecordSink {
+    struct Run {
+        short int y, z0, z1, index;
+        Vect3<unsigned char> material;
+    };
+    std::vector<Run>& runs;
+    size_t n = 0;
+    bool keep = true;
+
+    void StartRow() {}
+    void Add(const Vect3<short int>& p, const SampleValue& v) { AddRun(p, v, p.data[2], p.data[2]); }
+    void AddRun(const Vect3<short int>& p, const SampleValue& v, int z0, int z1)
+    {
+        n += static_cast<size_t>(z1 - z0 + 1);
+        if (!keep) return;
+        if (2 * (runs.size() + 1) * sizeof(Run) > n) {
+            keep = false;
+            return;
+        }
+        runs.push_back(
+            Run{p.data[1], static_cast<short int>(z0), static_cast<short int>(z1), v.angleIndex, v.material});
+    }
     void EndRow() {}
 };
 
@@ -186,7 +228,14 @@ struct PlaceSink {
     void StartRow() { rowStart = out; }
     void Add(const Vect3<short int>& p, const SampleValue& v)
     {
-        if (out != end) *out++ = DipoleIndexed(p, v.angleIndex, v.material);
+        if (out != end) new (out++) DipoleIndexed(p, v.angleIndex, v.material);
+    }
+    void AddRun(Vect3<short int> p, const SampleValue& v, int z0, int z1)
+    {
+        for (int z = z0; z <= z1 && out != end; ++z) {
+            p.data[2] = static_cast<short int>(z);
+            new (out++) DipoleIndexed(p, v.angleIndex, v.material);
+        }
     }
     void EndRow()
     {
@@ -195,6 +244,13 @@ struct PlaceSink {
         hi.Max(rowStart->GetPoint());
         lo.Min(out[-1].GetPoint());
         hi.Max(out[-1].GetPoint());
+    }
+    // A run kept by RecordSink, in row x.
+    void Replay(short int x, const RecordSink::Run& r)
+    {
+        StartRow();
+        AddRun(Vect3<short int>(x, r.y, r.z0), SampleValue{r.material, r.index}, r.z0, r.z1);
+        EndRow();
     }
 };
 
@@ -223,10 +279,13 @@ void ScanPoints(const Program& program, const LatticeBounds& region, Program::Sc
                 for (const Program::Span& r : scratch.runs) {
                     // A run holds the composition of its first point throughout.
                     p.data[2] = static_cast<short int>(r.z0);
-                    const bool whole = program.Evaluate(p, v, scratch);
-                    for (int z = r.z0; z <= r.z1; ++z) {
+                    if (program.Evaluate(p, v, scratch)) {
+                        sink.AddRun(p, v, r.z0, r.z1);
+                        continue;
+                    }
+                    for (int z = r.z0 + 1; z <= r.z1; ++z) {
                         p.data[2] = static_cast<short int>(z);
-                        if (whole || program.Evaluate(p, v, scratch)) sink.Add(p, v);
+                        if (program.Evaluate(p, v, scratch)) sink.Add(p, v);
                     }
                 }
             }
@@ -288,6 +347,7 @@ bool ConstructTarget::ScanRegion(const LatticeBounds& region)
         // stay unused cost no memory) up to a limit, and what is left over
         // is released.
         target.reserve(target.size() + static_cast<size_t>(std::min(points, 16777216.0)));
+        PreferLargePages(target.data(), target.capacity() * sizeof(DipoleIndexed));
         program.MakeScratch(scratch[0].s);
         VectorSink sink{target, minnJ, maxxJ};
         ParallelFor(
@@ -304,18 +364,28 @@ bool ConstructTarget::ScanRegion(const LatticeBounds& region)
         return mine.s;
     };
     if (program.ByRuns()) {
-        // Rows found by runs cost little next to writing their dipoles: the
-        // slabs are counted first, then written straight into the target.
+        // Rows found by runs: the slabs are counted first, then written
+        // straight into the target. The count keeps each slab's runs where
+        // they are long (at most half a byte per dipole), so that the rows
+        // are worked out once; other slabs are scanned again.
+        std::vector<std::vector<RecordSink::Run>> runs(planes);
         return ScanSlabsCounted(
             planes, threads,
             [&](size_t i, int worker) {
-                CountSink sink;
+                RecordSink sink{runs[i]};
                 ScanPoints(program, plane(i), scratchOf(worker), sink);
+                if (!sink.keep) std::vector<RecordSink::Run>().swap(runs[i]);
                 return sink.n;
             },
             [&](size_t i, int worker, DipoleIndexed* out, size_t n, Vect3<short int>& lo, Vect3<short int>& hi) {
                 PlaceSink sink{out, out + n, lo, hi};
-                ScanPoints(program, plane(i), scratchOf(worker), sink);
+                if (runs[i].empty()) {
+                    ScanPoints(program, plane(i), scratchOf(worker), sink);
+                } else {
+                    const short int x = static_cast<short int>(region.lo[0] + static_cast<int>(i));
+                    for (const RecordSink::Run& r : runs[i]) sink.Replay(x, r);
+                    std::vector<RecordSink::Run>().swap(runs[i]);
+                }
             },
             target, minnJ, maxxJ, buildProgress);
     }

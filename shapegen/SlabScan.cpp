@@ -1,6 +1,7 @@
 #include "shapegen/SlabScan.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -45,6 +46,19 @@ const short int shortMax = 32767;
 const short int shortMin = -32768;
 
 } // namespace
+
+void PreferLargePages(const void* p, size_t bytes)
+{
+#if DDA_BLOCKS_MAPPED && defined(MADV_HUGEPAGE)
+    const uintptr_t page = 4096;
+    const uintptr_t from = (reinterpret_cast<uintptr_t>(p) + page - 1) & ~(page - 1);
+    const uintptr_t to = (reinterpret_cast<uintptr_t>(p) + bytes) & ~(page - 1);
+    if (to > from + (uintptr_t(2) << 20)) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#else
+    (void)p;
+    (void)bytes;
+#endif
+}
 
 DipoleStream::DipoleStream(size_t blockSize)
     : blockDipoles(std::max<size_t>(blockSize, 1)), fill(blockDipoles), count(0), readAt(0), whole(true),
@@ -172,6 +186,7 @@ bool ScanSlabsCounted(size_t slabs, int threads, const std::function<size_t(size
     } catch (const std::bad_alloc&) {
         return false;
     }
+    PreferLargePages(target.data(), target.size() * sizeof(DipoleIndexed));
     // Each worker's box on cache lines of its own.
     struct alignas(64) Box {
         Vect3<short int> lo{shortMax, shortMax, shortMax}, hi{shortMin, shortMin, shortMin};

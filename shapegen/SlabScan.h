@@ -58,6 +58,13 @@ private:
     Vect3<short int> minn, maxx;
 };
 
+// Asks the system to back [p, p + bytes) with large pages where it can
+// (Linux: transparent huge pages on request), so that filling a large target
+// costs a few hundred page faults instead of one per 4 KiB. Only for memory
+// that is filled from start to end: a large page counts whole as soon as
+// one byte of it is written.
+void PreferLargePages(const void* p, size_t bytes);
+
 // Scans `slabs` consecutive parts of a lattice region on up to `threads`
 // threads: scan(slab, worker, out) appends the dipoles of the slab, in
 // dipole order, to the worker's stream (worker lies in [0, workers), for

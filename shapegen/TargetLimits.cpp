@@ -87,11 +87,14 @@ BoundsKind ConstructionBounds(const ConstructTarget& parsed, Vect3<int>& lo, Vec
         hi = b.hi;
     }
     // Figures drawn within the limits (a plane, a grating) are bounded by
-    // them alone: bounds that reach the limits are no bounds of the string.
-    for (size_t k = 0; k < 3; ++k)
-        if (lo.data[k] <= std::trunc(parsed.GetMinnLimits().data[k]) + 1 ||
-            hi.data[k] >= std::floor(parsed.GetMaxxLimits().data[k]) - 1)
+    // them alone: bounds that end at the limits are no bounds of the string.
+    // (Bounds beyond the limits are the figures' own.)
+    for (size_t k = 0; k < 3; ++k) {
+        const double first = std::trunc(parsed.GetMinnLimits().data[k]);
+        const double last = std::floor(parsed.GetMaxxLimits().data[k]);
+        if ((lo.data[k] >= first && lo.data[k] <= first + 1) || (hi.data[k] <= last && hi.data[k] >= last - 1))
             return BoundsUnbounded;
+    }
     return BoundsBounded;
 }
 
@@ -117,6 +120,21 @@ BoundsKind AutomaticLimits(const std::string& text, TargetLimits& limits)
     const BoundsKind kind = ConstructionBounds(text, lo, hi);
     if (kind == BoundsBounded) WidenedLimits(lo, hi, limits);
     return kind;
+}
+
+std::string LimitsCuttingBounds(const Vect3<int>& lo, const Vect3<int>& hi, const TargetLimits& limits)
+{
+    std::string sides;
+    for (size_t k = 0; k < 3; ++k)
+        for (int side = 0; side < 2; ++side) {
+            const bool cut =
+                side == 0 ? lo.data[k] < std::trunc(limits.minn.data[k]) : hi.data[k] > std::floor(limits.maxx.data[k]);
+            if (!cut) continue;
+            if (!sides.empty()) sides += ", ";
+            sides += side == 0 ? '-' : '+';
+            sides += axisNames[k];
+        }
+    return sides;
 }
 
 std::string TouchedLimits(const ConstructTarget& target)

@@ -34,9 +34,9 @@ extern const double ProbeLimit;
 // The lattice box (both corners included) that holds every point the string
 // can accept, clone copies included, parsed within +-ProbeLimit.
 BoundsKind ConstructionBounds(const std::string& text, Vect3<int>& lo, Vect3<int>& hi);
-// The same for a target whose string has been parsed; bounds that reach
+// The same for a target whose string has been parsed; bounds that end
 // within one point of its limits are taken as unbounded (figures drawn
-// within the limits reach them).
+// within the limits end there), bounds beyond them are the figures' own.
 BoundsKind ConstructionBounds(const ConstructTarget& parsed, Vect3<int>& lo, Vect3<int>& hi);
 // Its bounds widened by one on every side.
 void WidenedLimits(const Vect3<int>& lo, const Vect3<int>& hi, TargetLimits& limits);
@@ -44,6 +44,11 @@ void WidenedLimits(const Vect3<int>& lo, const Vect3<int>& hi, TargetLimits& lim
 // The automatic limits of a string: its bounds widened by one on every side.
 // Anything but BoundsBounded leaves limits untouched.
 BoundsKind AutomaticLimits(const std::string& text, TargetLimits& limits);
+
+// The faces of the limits beyond which the bounds lo..hi reach (the scan
+// runs from trunc(minn) to floor(maxx)), as "-x", "+x", ... joined by ", ";
+// empty when the limits hold the bounds.
+std::string LimitsCuttingBounds(const Vect3<int>& lo, const Vect3<int>& hi, const TargetLimits& limits);
 
 // The faces of the limits that dipoles of a built target (before PostBuild)
 // lie on, as "-x", "+x", "-y", ... joined by ", "; empty when none does.

@@ -282,6 +282,12 @@ TEST(DdatargetProgram, CheckPrintsTheProgramAndItsWarnings)
     const testutil::ProcessResult strict = Ddatarget({"check", text, "--strict"});
     EXPECT_EQ(strict.status, 1);
     EXPECT_EQ(strict.err, "ddatarget: 8 warnings, which --strict makes errors.\n");
+    // Given limits, check says where the bounds reach beyond them.
+    const testutil::ProcessResult limited = Ddatarget({"check", "Brick(z,4,4,4,0)^Clone(3,10,0,0);", "--limits", "20"});
+    EXPECT_EQ(limited.status, 0);
+    EXPECT_EQ(limited.out.substr(limited.out.find("bounds")),
+              "bounds   -3:33,-3:3,-3:3\n"
+              "warning  The target reaches beyond the limits -20:20,-20:20,-20:20 at +x; it will be clipped there.\n");
     // build shows the same warnings on standard error and still builds.
     const testutil::ProcessResult built = Ddatarget({"build", "Ellipsoid(z,2,2,2,0)&ShiftA(1,2);"});
     EXPECT_EQ(built.status, 0);
@@ -361,6 +367,14 @@ TEST(DdatargetProgram, Errors)
          1,
          "ddatarget: cannot open /nonexistent/string.txt: No such file or directory.\n"},
         {{"build", "@/tmp"}, 1, "ddatarget: cannot open /tmp: it is a directory.\n"},
+        {{"build", "NOT Brick(z,4,4,4,0);"},
+         1,
+         "ddatarget: the target is not bounded (a NOT or a plane reaches everywhere): give its limits with "
+         "--limits.\n"},
+        {{"info", "Ellipsoid(z,2000,2000,2000,0);"},
+         1,
+         "ddatarget: the limits -2002:2002,-2002:2002,-2002:2002 cannot be held by a target: a box of at most 32767 "
+         "points per axis, coordinates within +-32767 and at most 2^31 - 1 cells.\n"},
         {{"build", "Brick(z,1,1,1,0);", "--limits", "0"},
          2,
          "ddatarget: The limits \"0\" are neither a positive number N nor X0:X1,Y0:Y1,Z0:Z1.\n"},

@@ -89,8 +89,8 @@ std::string Name(const ::testing::TestParamInfo<Entry>& info) { return "line" + 
 INSTANTIATE_TEST_SUITE_P(Corpus, ThreadedCorpus, ::testing::ValuesIn(corpus::ReadCorpus()), Name);
 
 // A few strings for the thread sanitizer, which runs this file's threaded
-// builds only: clones, periodicity, a figure read from a file, an
-// aggregate, a formula, a combination.
+// builds only: rows found by runs, clones, periodicity, a figure read from
+// a file, an aggregate, a formula, a combination.
 class ThreadedScan : public InRunDir, public ::testing::WithParamInterface<Entry> {};
 
 TEST_P(ThreadedScan, SameTargetOnThreeThreads)
@@ -104,7 +104,8 @@ TEST_P(ThreadedScan, SameTargetOnThreeThreads)
 }
 
 INSTANTIATE_TEST_SUITE_P(Few, ThreadedScan,
-                         ::testing::Values(Entry{0, 16, "Brick(z,4,4,4,0)^Clone(2,6,0,0,2,0,6,0);"},
+                         ::testing::Values(Entry{0, 16, "Ellipsoid(z,12,12,12,0);"}, // rows by runs
+                                           Entry{0, 16, "Brick(z,4,4,4,0)^Clone(2,6,0,0,2,0,6,0);"},
                                            Entry{0, 16, "Brick(z,10,10,2,0)^Periodic(10,10);"},
                                            Entry{0, 16, "FromFile(../Misc/dipoles.txt);"},
                                            Entry{0, 16, "Aggregate(2,../Misc/aggregate.txt);"},

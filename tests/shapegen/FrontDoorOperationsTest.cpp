@@ -120,6 +120,12 @@ TEST(CheckConstruction, WarnsOnlyWhereSomethingIsIgnored)
     ASSERT_EQ(gap.warnings.size(), 1u);
     EXPECT_EQ(gap.warnings[0], "The composition indices go up to 3 but 2 is not used; the indices must run from 1 to "
                                "the number of compositions.");
+    // A dipole list with compositions 1 and 3 only: the file's own compositions count.
+    ASSERT_TRUE(testutil::WriteFile(dir.File("gap.txt"), ">\n2 = NAT\n1 0 0\n0 1 0\n1 1 1\n0 0 0\nJA IX IY IZ\n"
+                                                         "0 0 0 0 1 1 1\n1 1 0 0 3 3 3\n"));
+    const CheckReport filed = CheckConstruction("FromFile(" + dir.File("gap.txt") + ");");
+    ASSERT_EQ(filed.warnings.size(), 1u);
+    EXPECT_EQ(filed.warnings[0].substr(0, 50), "The composition indices go up to 3 but 2 is not us");
     const CheckReport empty = CheckConstruction("Ellipsoid(z,2,,3,4,0);");
     ASSERT_EQ(empty.warnings.size(), 1u);
     EXPECT_EQ(empty.warnings[0],

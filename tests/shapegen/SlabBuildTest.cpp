@@ -2,7 +2,9 @@
 // target's dipoles there, for cuts on every axis (empty slabs, slabs of one
 // plane, cuts through clone copies), and slabs completed with their joined
 // facts are the completed whole target's parts.
+#include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -151,6 +153,40 @@ TEST(SlabBuildCompletion, CompletedSlabsAreTheCompletedTargetsParts)
     for (size_t i = 0; i < whole.Nat(); ++i) differ += cells[i] != whole.Iocc(i) ? 1 : 0;
     EXPECT_EQ(differ, 0u);
     for (ConstructTarget* t : slabs) delete t;
+}
+
+} // namespace
+
+namespace {
+
+// Build and BuildSlab report their progress on the calling thread: never
+// decreasing, within [0, 1], ending with exactly 1, at one thread and at
+// several.
+TEST(SlabBuildProgress, ReportsOnTheCallerAndEndsWithOne)
+{
+    testutil::CaptureStream err(2);
+    for (int threads : {1, 3}) {
+        SCOPED_TRACE(threads);
+        SetThreadCount(threads);
+        for (bool slab : {false, true}) {
+            ConstructTarget t(nullptr, Vect3<double>(-16, -16, -16), Vect3<double>(16, 16, 16));
+            ASSERT_TRUE(t.FromString("Ellipsoid(z,12,10,8,0) AND NOT Brick(z,8,8,8,0)&Rotate(x,30);"));
+            const std::thread::id caller = std::this_thread::get_id();
+            std::vector<double> reports;
+            bool elsewhere = false;
+            t.SetProgress([&](double f) {
+                elsewhere = elsewhere || std::this_thread::get_id() != caller;
+                reports.push_back(f);
+            });
+            ASSERT_TRUE(slab ? t.BuildSlab(AxisY, -3, 5) : t.Build());
+            EXPECT_FALSE(elsewhere);
+            ASSERT_FALSE(reports.empty());
+            EXPECT_TRUE(std::is_sorted(reports.begin(), reports.end()));
+            EXPECT_GE(reports.front(), 0.0);
+            EXPECT_EQ(reports.back(), 1.0);
+        }
+    }
+    SetThreadCount(0);
 }
 
 } // namespace

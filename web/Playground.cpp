@@ -1,0 +1,273 @@
+// The playground's binding: what the page asks of the libraries, in the
+// shapes a script can use (typed arrays, plain objects, strings). One target
+// is kept between calls, so that the downloads write the target last built.
+// The page formats its own messages from the check's report.
+
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "General/Definitions.h"
+#include "General/Messages.h"
+#include "General/Vect3.h"
+#include "shapegen/AddaWriter.h"
+#include "shapegen/ConstructCheck.h"
+#include "shapegen/ConstructTarget.h"
+#include "shapegen/Figures/Figure.h"
+#include "shapegen/Opcode.h"
+#include "shapegen/TargetLimits.h"
+
+using emscripten::val;
+
+namespace {
+
+// Downloads are written here and read back: the writers are the library's.
+const char* const DownloadPath = "/tmp/playground-download";
+
+std::unique_ptr<ConstructTarget> current; // built and completed, or null
+std::string currentText;                  // its trimmed construction string
+
+// Collects every library message of one call.
+class MessageCapture {
+public:
+    MessageCapture() { SetMessageSink(&MessageCapture::Collect, &text); }
+    ~MessageCapture() { SetMessageSink(nullptr, nullptr); }
+    MessageCapture(const MessageCapture&) = delete;
+    MessageCapture& operator=(const MessageCapture&) = delete;
+    const std::string& Text() const { return text; }
+
+private:
+    static void Collect(void* context, const char* line) { static_cast<std::string*>(context)->append(line); }
+    std::string text;
+};
+
+// A copy: a view into the module's memory would go stale when it grows.
+template <typename T> val CopyToArray(const char* type, const std::vector<T>& v)
+{
+    val array = val::global(type).new_(v.size());
+    if (!v.empty()) array.call<void>("set", val(emscripten::typed_memory_view(v.size(), v.data())));
+    return array;
+}
+
+template <typename T> val Triple(const T& v)
+{
+    val a = val::array();
+    for (int i = 0; i < 3; ++i) a.call<void>("push", static_cast<double>(v[i]));
+    return a;
+}
+
+template <typename T> val ArrayOf(const std::vector<T>& v)
+{
+    val a = val::array();
+    for (const T& x : v) a.call<void>("push", x);
+    return a;
+}
+
+// The check's report as a plain object. Positions are offsets into the
+// text as given (the report counts in the trimmed text).
+val ReportObject(const std::string& text, const CheckReport& report)
+{
+    const size_t lead = text.find_first_not_of(" \t\r\n") == std::string::npos ? 0 : text.find_first_not_of(" \t\r\n");
+    val r = val::object();
+    r.set("text", report.text);
+    val failure = val::object();
+    failure.set("failed", report.failure.failed);
+    failure.set("position", static_cast<double>(lead + report.failure.position));
+    failure.set("expected", report.failure.expected);
+    failure.set("detail", report.failure.detail);
+    r.set("failure", failure);
+    r.set("warnings", ArrayOf(report.warnings));
+    r.set("bounded", report.bounds == BoundsBounded);
+    r.set("unbounded", report.bounds == BoundsUnbounded);
+    if (report.bounds == BoundsBounded) {
+        r.set("lo", Triple(report.lo));
+        r.set("hi", Triple(report.hi));
+    }
+    val items = val::array();
+    for (const CheckedItem& item : report.items) {
+        val o = val::object();
+        o.set("kind", item.kind == CheckedItem::Figure        ? "figure"
+                      : item.kind == CheckedItem::SetOperator ? "set"
+                                                              : "statement");
+        o.set("name", item.name);
+        o.set("position", static_cast<double>(lead + item.position));
+        o.set("orientation", item.orientation);
+        o.set("numbers", ArrayOf(item.numbers));
+        o.set("words", ArrayOf(item.words));
+        val operators = val::array();
+        for (const CheckedOperator& op : item.operators) {
+            val p = val::object();
+            p.set("keyword", op.keyword);
+            p.set("axis", op.axis);
+            p.set("numbers", ArrayOf(op.numbers));
+            operators.call<void>("push", p);
+        }
+        o.set("operators", operators);
+        o.set("material", Triple(item.material));
+        items.call<void>("push", o);
+    }
+    r.set("items", items);
+    return r;
+}
+
+// The limits a string is built within: "auto" (or empty) for its bounds
+// widened by one, else what ParseLimits reads. False with the reason.
+bool ChooseLimits(const std::string& spec, const CheckReport& report, TargetLimits& limits, std::string& reason)
+{
+    if (!spec.empty() && spec != "auto") return ParseLimits(spec, limits, reason);
+    if (report.bounds == BoundsUnbounded) {
+        reason = "The target is not bounded (a NOT or a plane reaches everywhere): give its limits.";
+        return false;
+    }
+    WidenedLimits(report.lo, report.hi, limits);
+    return true;
+}
+
+// What a library writer wrote to the download file; empty when it failed.
+template <typename Writer> std::string WrittenText(Writer write)
+{
+    std::string text;
+    if (write(DownloadPath)) {
+        std::ifstream in(DownloadPath, std::ios::binary);
+        std::ostringstream all;
+        all << in.rdbuf();
+        text = all.str();
+    }
+    std::remove(DownloadPath);
+    return text;
+}
+
+} // namespace
+
+// build(text, limits) -> { ok, check (the report), count, xyz (Int16Array,
+// three per dipole, lattice units as scanned), comp (Uint8Array, the
+// composition triple of each dipole), min, max (the box of the dipoles),
+// limits, touched (the faces of explicit limits the target lies on),
+// reason (why it was not built), messages (the library's lines) }.
+// limits: "auto", "N" or "X0:X1,Y0:Y1,Z0:Z1".
+val Build(const std::string& text, const std::string& limitSpec)
+{
+    MessageCapture capture;
+    val result = val::object();
+    result.set("ok", false);
+    current.reset();
+    const CheckReport report = CheckConstruction(text);
+    result.set("check", ReportObject(text, report));
+    TargetLimits limits;
+    std::string reason;
+    if (report.failure.failed) {
+        reason = "The construction string does not parse.";
+    } else if (ChooseLimits(limitSpec, report, limits, reason)) {
+        result.set("limits", ArrayOf(std::vector<double>{limits.minn[0], limits.minn[1], limits.minn[2], limits.maxx[0],
+                                                         limits.maxx[1], limits.maxx[2]}));
+        auto target = std::make_unique<ConstructTarget>(nullptr, limits.minn, limits.maxx);
+        if (!target->FromString(text))
+            reason = "The construction string was refused.";
+        else if (!target->Build())
+            reason = "The target could not be built.";
+        else {
+            const std::vector<DipoleIndexed>& dipoles = target->Dipoles();
+            std::vector<int16_t> xyz(3 * dipoles.size());
+            std::vector<uint8_t> comp(3 * dipoles.size());
+            for (size_t i = 0; i < dipoles.size(); ++i) {
+                const DipoleIndexed& d = dipoles[i];
+                xyz[3 * i] = d.X();
+                xyz[3 * i + 1] = d.Y();
+                xyz[3 * i + 2] = d.Z();
+                comp[3 * i] = d.mx;
+                comp[3 * i + 1] = d.my;
+                comp[3 * i + 2] = d.mz;
+            }
+            result.set("count", static_cast<double>(dipoles.size()));
+            result.set("xyz", CopyToArray("Int16Array", xyz));
+            result.set("comp", CopyToArray("Uint8Array", comp));
+            result.set("min", Triple(target->GetMinnJ()));
+            result.set("max", Triple(target->GetMaxxJ()));
+            result.set("touched", limitSpec.empty() || limitSpec == "auto" ? std::string() : TouchedLimits(*target));
+            target->PostBuild();
+            target->Headings() = report.text;
+            current = std::move(target);
+            currentText = report.text;
+            result.set("ok", true);
+        }
+    }
+    result.set("reason", reason);
+    result.set("messages", capture.Text());
+    return result;
+}
+
+// check(text) -> the report of the string as read: text (trimmed), items
+// (the program as written), failure, warnings, bounds (lo, hi).
+val Check(const std::string& text)
+{
+    MessageCapture capture;
+    val result = ReportObject(text, CheckConstruction(text));
+    result.set("messages", capture.Text());
+    return result;
+}
+
+// The shape file of the target last built, completed for a solver and
+// headed by its construction string; empty when there is none.
+std::string ShapeFile()
+{
+    if (!current) return std::string();
+    MessageCapture capture;
+    return WrittenText([](const char* path) { return current->Save(path); });
+}
+
+// The target last built in the ADDA solver's text format: { text, messages }
+// (text empty, with the reason, when there is none or the format cannot
+// hold it).
+val Adda()
+{
+    MessageCapture capture;
+    val result = val::object();
+    std::string text;
+    if (!current)
+        MessageText("No target has been built.\n");
+    else if (current->Ianiso() == TargetIsAnisotropic)
+        MessageText("The target is anisotropic (its composition differs by direction), and the ADDA format holds "
+                    "one composition per dipole: download the shape file.\n");
+    else
+        text = WrittenText([](const char* path) { return SaveAdda(*current, path, currentText); });
+    result.set("text", text);
+    result.set("messages", capture.Text());
+    return result;
+}
+
+// Every registered figure name, in ascending order.
+val FigureNames() { return ArrayOf(Figure::RegisteredNames()); }
+
+// The keywords of the language beside the figures, by kind.
+val Keywords()
+{
+    val words = val::object();
+    std::vector<std::string> operators, statements, sets;
+    for (const char* w : {StringShiftA, StringShiftB, StringRotate, StringCut, StringCompose}) operators.push_back(w);
+    for (const char* w : {StringClone, StringPeriodic}) statements.push_back(w);
+    words.set("operators", ArrayOf(operators));
+    words.set("statements", ArrayOf(statements));
+    for (int k = 0; k < OpcodeKindEnd; ++k) {
+        const OpcodeRow& row = OpcodeInfo(static_cast<OpcodeKind>(k));
+        if (row.operands > 0) sets.push_back(row.keyword);
+    }
+    words.set("sets", ArrayOf(sets));
+    return words;
+}
+
+EMSCRIPTEN_BINDINGS(playground)
+{
+    emscripten::function("build", &Build);
+    emscripten::function("check", &Check);
+    emscripten::function("shapeFile", &ShapeFile);
+    emscripten::function("adda", &Adda);
+    emscripten::function("figureNames", &FigureNames);
+    emscripten::function("keywords", &Keywords);
+}

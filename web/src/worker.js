@@ -1,0 +1,102 @@
+// Runs the WebAssembly module off the page's thread, so that typing never
+// waits for a build. Requests carry an id; every answer names the id it
+// answers. Figure files land in /run, the module's working folder, and the
+// shipped data files stand in /Misc, so that "../Misc/NAME" works as it does
+// for the programs.
+import createPlayground from './ddaweb.js';
+
+let module = null;
+const printed = [];
+
+const ready = createPlayground({
+  print: (text) => printed.push(text + '\n'),
+  printErr: (text) => printed.push(text + '\n'),
+}).then((m) => {
+  module = m;
+  m.FS.mkdir('/run');
+  m.FS.chdir('/run');
+  return m;
+});
+
+// Lines the module wrote to its standard streams since the last call.
+function takePrinted() {
+  const text = printed.join('');
+  printed.length = 0;
+  return text;
+}
+
+// 1 for each dipole that has an empty lattice neighbour (the cubes that can
+// be seen from outside); a bit grid over the dipoles' box, padded by one.
+function exposedFlags(xyz, min, max) {
+  const n = xyz.length / 3;
+  const flags = new Uint8Array(n);
+  if (n === 0) return flags;
+  const nx = max[0] - min[0] + 3;
+  const ny = max[1] - min[1] + 3;
+  const nz = max[2] - min[2] + 3;
+  const bits = new Uint32Array(Math.ceil((nx * ny * nz) / 32));
+  const cell = (i) => ((xyz[3 * i] - min[0] + 1) * ny + (xyz[3 * i + 1] - min[1] + 1)) * nz + (xyz[3 * i + 2] - min[2] + 1);
+  for (let i = 0; i < n; ++i) {
+    const c = cell(i);
+    bits[c >>> 5] |= 1 << (c & 31);
+  }
+  const has = (c) => (bits[c >>> 5] >>> (c & 31)) & 1;
+  const steps = [ny * nz, -ny * nz, nz, -nz, 1, -1];
+  for (let i = 0; i < n; ++i) {
+    const c = cell(i);
+    for (const s of steps)
+      if (!has(c + s)) {
+        flags[i] = 1;
+        break;
+      }
+  }
+  return flags;
+}
+
+const handlers = {
+  init() {
+    return { figures: module.figureNames(), keywords: module.keywords() };
+  },
+  build({ text, limits }) {
+    const started = performance.now();
+    const result = module.build(text, limits);
+    result.buildMillis = performance.now() - started;
+    if (result.ok) result.exposed = exposedFlags(result.xyz, result.min, result.max);
+    result.printed = takePrinted();
+    return result;
+  },
+  check({ text }) {
+    const result = module.check(text);
+    result.printed = takePrinted();
+    return result;
+  },
+  shapeFile() {
+    return { text: module.shapeFile() };
+  },
+  adda() {
+    return module.adda();
+  },
+  // A figure file from the user's disk; the name is a file name only.
+  file({ name, bytes }) {
+    const base = String(name).split(/[\\/]/).pop();
+    if (!base || base === '.' || base === '..') return { ok: false, name: base };
+    module.FS.writeFile('/run/' + base, new Uint8Array(bytes));
+    return { ok: true, name: base };
+  },
+};
+
+self.onmessage = async (event) => {
+  const { id, type, ...args } = event.data;
+  try {
+    await ready;
+    const handler = handlers[type];
+    if (!handler) throw new Error('unknown request ' + type);
+    const result = handler(args);
+    const transfer = [];
+    if (result && result.xyz) transfer.push(result.xyz.buffer, result.comp.buffer);
+    if (result && result.exposed) transfer.push(result.exposed.buffer);
+    self.postMessage({ id, result }, transfer);
+  } catch (error) {
+    self.postMessage({ id, error: String(error && error.message ? error.message : error) });
+  }
+};
