@@ -67,17 +67,23 @@ Blocking BlockOf(int n, int lines)
     // A stride of a power of two would map the points of a line onto few
     // cache sets again: 4 more than a multiple of 8 makes the rows an odd
     // number of cache lines long and keeps them 32-byte aligned.
-    while (lines >= 2) {
-        const int stride = lines + 4;
-        if (static_cast<size_t>(n) * stride * sizeof(Complex) <= scratchBytes) return Blocking{lines, stride};
-        lines /= 2;
+    const auto fits = [n](int l) { return static_cast<size_t>(n) * (l + 4) * sizeof(Complex) <= scratchBytes; };
+    if (lines >= 8) {
+        lines -= lines % 8;
+        while (lines >= 8 && !fits(lines)) lines -= 8;
+        if (lines >= 8) return Blocking{lines, lines + 4};
+        lines = 4;
     }
+    for (; lines >= 2; lines /= 2)
+        if (fits(lines)) return Blocking{lines, lines + 4};
     return Blocking{0, 0};
 }
 
 Blocking ChooseBlocking(int n, int inc, int jump)
 {
-    if (n < 2) return Blocking{0, 0};
+    // Strides of 0 or below (allowed by the interface, met by no axis) stay
+    // as the kernels take them.
+    if (n < 2 || inc <= 0 || jump <= 0) return Blocking{0, 0};
     const size_t bytes = sizeof(Complex);
     if (inc == 1 && jump >= n) {
         // Contiguous lines: in place the kernels pair values of two lines a

@@ -18,7 +18,7 @@ namespace gpfa {
 
 // The factor kernels, each for the instruction set the processor runs
 // (the AVX build where active, else the plain one); the arguments are those
-// of FftEngineGpfaft::Gpfa2f and its kin, nr being R^mm.
+// of FftEngineGpfaft::Gpfa2f and its kin.
 void Factor2(Complex* ab, const Complex* trigs, int inc, int jump, int n, int mm, int lot, FftDirection isign);
 void Factor3(Complex* ab, const Complex* trigs, int inc, int jump, int n, int mm, int lot, FftDirection isign);
 void Factor5(Complex* ab, const Complex* trigs, int inc, int jump, int n, int mm, int lot, FftDirection isign);
@@ -62,8 +62,9 @@ const int maxBlockLines = 64;
 // kernels thrash the cache, none elsewhere.
 Blocking ChooseBlocking(int n, int inc, int jump);
 
-// A block of `lines` lines of length n with its padded stride; no blocking
-// when fewer than 2 lines would fit in scratchBytes.
+// A block of at most `lines` lines of length n with its padded stride: the
+// most that fit in scratchBytes, a multiple of 8 where 8 fit, else 4 or 2;
+// no blocking when not even 2 fit.
 Blocking BlockOf(int n, int lines);
 
 // Lines first, first + 1, ... below last of a lot, as Factoring::Transform

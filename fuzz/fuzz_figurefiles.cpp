@@ -1,6 +1,7 @@
 // Data files of the figures that read one: the first byte picks the figure,
 // the rest is the file, written to a scratch file that the construction
-// string names; built on small limits and completed.
+// string names; built (at the batch limits in the
+// release cost run) and completed.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -37,6 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!fuzzing::WriteScratch(name, data + 1, size - 1)) return 0;
     char text[512];
     std::snprintf(text, sizeof text, constructions[data[0] % constructionCount], name.c_str());
+    const fuzzing::CostGuard guard(size);
     std::unique_ptr<ConstructTarget> t(fuzzing::MakeTarget());
     if (t->FromString(text)) fuzzing::BuildAndComplete(*t);
     std::remove(name.c_str());

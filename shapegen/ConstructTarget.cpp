@@ -146,6 +146,13 @@ struct VectorSink {
 
     void StartRow() { rowStart = found.size(); }
     void Add(const Vect3<short int>& p, const SampleValue& v) { found.emplace_back(p, v.angleIndex, v.material); }
+    void AddRun(Vect3<short int> p, const SampleValue& v, int z0, int z1)
+    {
+        for (int z = z0; z <= z1; ++z) {
+            p.data[2] = static_cast<short int>(z);
+            Add(p, v);
+        }
+    }
     void EndRow()
     {
         if (found.size() == rowStart) return;
@@ -162,6 +169,13 @@ struct StreamSink {
 
     void StartRow() {}
     void Add(const Vect3<short int>& p, const SampleValue& v) { out.Append(p, v.angleIndex, v.material); }
+    void AddRun(Vect3<short int> p, const SampleValue& v, int z0, int z1)
+    {
+        for (int z = z0; z <= z1; ++z) {
+            p.data[2] = static_cast<short int>(z);
+            Add(p, v);
+        }
+    }
     void EndRow() {}
 };
 
@@ -171,6 +185,7 @@ struct CountSink {
 
     void StartRow() {}
     void Add(const Vect3<short int>&, const SampleValue&) { ++n; }
+    void AddRun(const Vect3<short int>&, const SampleValue&, int z0, int z1) { n += static_cast<size_t>(z1 - z0 + 1); }
     void EndRow() {}
 };
 
@@ -186,7 +201,14 @@ struct PlaceSink {
     void StartRow() { rowStart = out; }
     void Add(const Vect3<short int>& p, const SampleValue& v)
     {
-        if (out != end) *out++ = DipoleIndexed(p, v.angleIndex, v.material);
+        if (out != end) new (out++) DipoleIndexed(p, v.angleIndex, v.material);
+    }
+    void AddRun(Vect3<short int> p, const SampleValue& v, int z0, int z1)
+    {
+        for (int z = z0; z <= z1 && out != end; ++z) {
+            p.data[2] = static_cast<short int>(z);
+            new (out++) DipoleIndexed(p, v.angleIndex, v.material);
+        }
     }
     void EndRow()
     {
@@ -223,10 +245,13 @@ void ScanPoints(const Program& program, const LatticeBounds& region, Program::Sc
                 for (const Program::Span& r : scratch.runs) {
                     // A run holds the composition of its first point throughout.
                     p.data[2] = static_cast<short int>(r.z0);
-                    const bool whole = program.Evaluate(p, v, scratch);
-                    for (int z = r.z0; z <= r.z1; ++z) {
+                    if (program.Evaluate(p, v, scratch)) {
+                        sink.AddRun(p, v, r.z0, r.z1);
+                        continue;
+                    }
+                    for (int z = r.z0 + 1; z <= r.z1; ++z) {
                         p.data[2] = static_cast<short int>(z);
-                        if (whole || program.Evaluate(p, v, scratch)) sink.Add(p, v);
+                        if (program.Evaluate(p, v, scratch)) sink.Add(p, v);
                     }
                 }
             }

@@ -63,7 +63,18 @@ bool ReadInt(const char* text, int& l, int& m, double& re, double& im)
 
 } // namespace
 
-Gauss::Gauss() : s2lmax(0), f1(0), degrees(0), radiusBound(HUGE_VAL) {}
+Gauss::Gauss() : s2lmax(0), f1(0), degrees(0), radiusBound(HUGE_VAL), radiusInner(0), seriesMargin(0) {}
+
+bool Gauss::OwnExtent(Vect3<double>& lo, Vect3<double>& hi) const
+{
+    // A point is inside only when the truncation of its distance is within
+    // the bound, so its distance is below the bound plus one.
+    if (!(radiusBound < 1e9)) return false;
+    const double reach = std::floor(radiusBound) + 1;
+    hi.Set(reach, reach, reach);
+    lo = -hi;
+    return true;
+}
 
 Gauss::~Gauss() {}
 
@@ -91,6 +102,7 @@ void Gauss::Fail(const char* message)
     alm.Clear();
     degrees = 0;
     radiusBound = HUGE_VAL;
+    radiusInner = 0;
     s2lmax = 0;
 }
 
@@ -107,6 +119,7 @@ void Gauss::VerticesAndNormals()
     static const char* const wrongParameters = "Gauss::VerticesAndNormals. Wrong parameters of Gauss.\n";
     degrees = 0;
     radiusBound = HUGE_VAL;
+    radiusInner = 0;
     s2lmax = 0;
     const double beta = param[Beta];
     if (beta == 0) {
@@ -168,8 +181,13 @@ void Gauss::VerticesAndNormals()
 }
 
 // The recurrence factors of Rgspher depend on l and m only. The radius
-// bound: |N_lm P_l^m| <= sqrt((2l + 1) / 4pi) for every direction, so the
-// series is at most the sum of the coefficients' sizes times that factor.
+// bounds: the degree-l terms are a sum of coefficients times N_lm P_l^m
+// e^(i m phi), whose squares sum to (2l + 1) / 4pi in every direction (the
+// addition theorem), so by Cauchy-Schwarz the degree adds at most
+// sqrt((2l + 1) / 4pi) times the length of its coefficient vector (Re a_l0
+// and a_lm twice for m > 0) to |s|. A margin covers the rounding of the
+// evaluated series, so that a point the bounds decide gets the answer the
+// series would give.
 void Gauss::PrepareSeries()
 {
     recurrence.assign(static_cast<size_t>(degrees) * static_cast<size_t>(degrees), 0.0);
@@ -177,17 +195,29 @@ void Gauss::PrepareSeries()
         for (int m = 0; m < l; ++m)
             recurrence[static_cast<size_t>(l) * degrees + m] =
                 std::sqrt((4.0 * l * l - 1) / (static_cast<double>(l) * l - static_cast<double>(m) * m));
-    double smax = 0;
+    double smax = 0, terms = 0;
+    tail.assign(static_cast<size_t>(std::max(degrees, 0)) + 1, 0.0);
     for (int l = 0; l < degrees; ++l) {
-        double sizes = 0;
+        double squares = 0, sizes = 0;
         for (int m = 0; m <= l; ++m) {
             const Complex& a = alm.Value(l, m);
+            squares += m == 0 ? a.re * a.re : 2 * (a.re * a.re + a.im * a.im);
             sizes += (m == 0 ? 1 : 2) * std::hypot(a.re, a.im);
         }
-        smax += std::sqrt((2.0 * l + 1) / FourPi) * sizes;
+        const double f = std::sqrt((2.0 * l + 1) / FourPi);
+        smax += f * std::sqrt(squares);
+        tail[static_cast<size_t>(l)] = f * std::sqrt(squares);
+        // |N_lm P_l^m| <= f: the terms' sizes bound the rounding.
+        terms += f * sizes;
     }
-    radiusBound = std::exp(smax) / std::sqrt(1 + param[S2]);
+    for (int l = degrees - 1; l >= 0; --l) tail[static_cast<size_t>(l)] += tail[static_cast<size_t>(l) + 1];
+    const double margin = 1e-9 * (1 + smax) + 1e-12 * terms * (degrees + 1.0) * (degrees + 1.0);
+    seriesMargin = 2 * margin;
+    const double scale = std::sqrt(1 + param[S2]);
+    radiusBound = std::exp(smax + margin) / scale;
+    radiusInner = std::exp(-(smax + margin)) / scale;
     if (!(radiusBound >= 0)) radiusBound = HUGE_VAL;
+    if (!(radiusInner >= 0) || !(radiusInner <= radiusBound)) radiusInner = 0;
 }
 
 // The coefficient file:
@@ -335,7 +365,7 @@ double Gauss::P_lm(int l, int m, double x)
 //   Q_mm = Q_(m-1)(m-1) sin(theta) sqrt((2m + 1) / 2m),  Q_00 = 1 / sqrt(4 pi),
 //   Q_lm = c_lm (x Q_(l-1)m - Q_(l-2)m / c_(l-1)m),  c_lm = sqrt((4l^2 - 1) / (l^2 - m^2)),
 // which equals the factorial form but neither overflows nor allocates.
-double Gauss::Rgspher(double theta, double phi) const
+double Gauss::Series(double theta, double phi, int L) const
 {
     const double x = std::cos(theta);
     const double st = std::sqrt((1 - x) * (1 + x));
@@ -343,7 +373,7 @@ double Gauss::Rgspher(double theta, double phi) const
     double cm = 1, sm = 0; // cos(m phi), sin(m phi)
     double qmm = 1 / std::sqrt(FourPi);
     double s = 0;
-    for (int m = 0; m < degrees; ++m) {
+    for (int m = 0; m < L; ++m) {
         if (m > 0) {
             qmm *= st * std::sqrt((2.0 * m + 1) / (2.0 * m));
             const double c = cm * c1 - sm * s1;
@@ -353,7 +383,7 @@ double Gauss::Rgspher(double theta, double phi) const
         const Complex& amm = alm.Value(m, m);
         double sumM = qmm * (amm.re * cm - amm.im * sm);
         double q2 = 0, q1 = qmm, c1m = 1;
-        for (int l = m + 1; l < degrees; ++l) {
+        for (int l = m + 1; l < L; ++l) {
             const double clm = recurrence[static_cast<size_t>(l) * degrees + m];
             const double q = clm * (x * q1 - q2 / c1m);
             const Complex& a = alm.Value(l, m);
@@ -364,7 +394,12 @@ double Gauss::Rgspher(double theta, double phi) const
         }
         s += m == 0 ? sumM : 2 * sumM;
     }
-    return std::exp(s) / std::sqrt(1 + param[S2]);
+    return s;
+}
+
+double Gauss::Rgspher(double theta, double phi) const
+{
+    return std::exp(Series(theta, phi, degrees)) / std::sqrt(1 + param[S2]);
 }
 
 bool Gauss::IsPointInside(const Vect3<int>& p) const
@@ -373,5 +408,16 @@ bool Gauss::IsPointInside(const Vect3<int>& p) const
     const Vect3<double> sph = d.ToSpherical();
     const double r = std::floor(sph.x()); // the integer length, as the lattice point's own
     if (r > radiusBound) return false;
-    return Rgspher(Pi / 2 - sph.z(), sph.y()) >= r;
+    if (r <= radiusInner) return true;
+    const double theta = Pi / 2 - sph.z(), phi = sph.y();
+    // The low degrees first: the rest of the series is within its bound of
+    // them, which often decides the point at a fraction of the cost.
+    const double scale = std::sqrt(1 + param[S2]);
+    for (int L : {10, 30}) {
+        if (L >= degrees) break;
+        const double low = Series(theta, phi, L), rest = tail[static_cast<size_t>(L)] + seriesMargin;
+        if (r > std::exp(low + rest) / scale) return false;
+        if (r <= std::exp(low - rest) / scale) return true;
+    }
+    return Rgspher(theta, phi) >= r;
 }

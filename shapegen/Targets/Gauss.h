@@ -40,6 +40,8 @@ public:
     // Inside when R of the point's direction is at least the length of the
     // point truncated to an integer.
     bool IsPointInside(const Vect3<int>& p) const override;
+    // The ball of the radius bound, for the scan's bounds.
+    bool OwnExtent(Vect3<double>& lo, Vect3<double>& hi) const override;
     // The trimmed text names the coefficient file; it is read in PostInit.
     // False, with a message, for a name longer than 255 characters.
     bool ProcessAlphaParam(const char* token) override;
@@ -83,9 +85,18 @@ private:
     bool DimensionAlm(int lmax);
     void Fail(const char* message);
     int degrees;
-    // No direction has a radius above this (from the coefficients' sizes):
-    // points farther out are outside without summing the series.
+    // No direction has a radius above radiusBound, none below radiusInner
+    // (from the coefficients' sizes): points whose truncated distance lies
+    // outside the two are decided without summing the series.
     double radiusBound;
+    double radiusInner;
+    // tail[L]: the bound of what the degrees L and above add to |s|; the
+    // margin covers the rounding of a partial and of the whole series.
+    std::vector<double> tail;
+    double seriesMargin;
+    // s summed over the degrees below L (the terms and order of Rgspher's
+    // sum for L = degrees).
+    double Series(double theta, double phi, int L) const;
     // The recurrence factors of Rgspher: element l * degrees + m holds c_lm.
     std::vector<double> recurrence;
     // Sets radiusBound and recurrence once the coefficients and degrees are.

@@ -20,7 +20,8 @@ TEST(GpfaBlockingTest, TheRuleGathersWhereTheStridesThrashTheCache)
         {"short contiguous lines stay", 32, 1, 32, 0, 0},
         {"the shortest gathered contiguous lines", 48, 1, 48, 64, 68},
         {"contiguous lines of 60", 60, 1, 60, 64, 68},
-        {"contiguous lines of 256: half a block fits", 256, 1, 256, 32, 36},
+        {"contiguous lines of 256: 56 fit", 256, 1, 256, 56, 60},
+        {"contiguous lines of 512", 512, 1, 512, 24, 28},
         {"contiguous lines of 2048", 2048, 1, 2048, 4, 8},
         {"contiguous lines too long for two in a block", 4096, 1, 4096, 0, 0},
         {"contiguous lines apart from each other", 64, 1, 100, 64, 68},
@@ -29,10 +30,11 @@ TEST(GpfaBlockingTest, TheRuleGathersWhereTheStridesThrashTheCache)
         {"lines side by side spanning more", 128, 257, 1, 64, 68},
         {"z lines of 64 x 64 x 64", 64, 4096, 1, 64, 68},
         {"z lines of length 2", 2, 40960, 1, 64, 68},
-        {"y lines of 256 x 256", 256, 256, 1, 32, 36},
+        {"y lines of 256 x 256", 256, 256, 1, 56, 60},
         {"length 1 is never transformed", 1, 1000000, 1, 0, 0},
         {"other layouts stay", 64, 3, 7, 0, 0},
         {"interleaved lines stay", 64, 2, 1, 0, 0},
+        {"backward strides stay", 64, -100000, 1, 0, 0},
     };
     for (const Row& r : rows) {
         const gpfa::Blocking b = gpfa::ChooseBlocking(r.n, r.inc, r.jump);
@@ -54,10 +56,12 @@ TEST(GpfaBlockingTest, EveryBlockFitsTheBoundWithWholeAvxPairs)
         EXPECT_EQ(b.Elements(n) % 4, 0u) << n; // blocks side by side start on cache lines
         EXPECT_GE(b.lines, 2) << n;
         EXPECT_LE(b.lines, gpfa::maxBlockLines) << n;
-        EXPECT_EQ(b.stride % 2, 0) << n;
-        // Twice the lines would not fit: the block is as large as allowed.
+        EXPECT_EQ(b.stride, b.lines + 4) << n;
+        EXPECT_TRUE(b.lines % 8 == 0 || b.lines == 4 || b.lines == 2) << n;
+        // The next larger block would not fit: the block is as large as allowed.
+        const int next = b.lines >= 8 ? b.lines + 8 : 2 * b.lines;
         if (b.lines < gpfa::maxBlockLines) {
-            EXPECT_GT(static_cast<size_t>(n) * (2 * b.lines + 4) * sizeof(Complex), gpfa::scratchBytes) << n;
+            EXPECT_GT(static_cast<size_t>(n) * (next + 4) * sizeof(Complex), gpfa::scratchBytes) << n;
         }
     }
 }

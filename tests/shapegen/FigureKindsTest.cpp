@@ -1,8 +1,10 @@
 // The figure kinds: orientation, placement operators and transforms,
 // inclination, absolute and file-based figures, formulas, parameter files.
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -390,6 +392,40 @@ TEST(FigureAbsolutes, BallPainting)
     auto f = Read<Balls>("0,0,0,1.5)");
     ASSERT_TRUE(f);
     EXPECT_EQ(f->GetDipoles().size(), 19u);
+}
+
+// Balls painted row by row hold exactly the points of the per-point rule
+// (distance squared, summed x, y, z, at most the radius squared), within the
+// painted box (the limits -10..10 and one more): centres off the lattice,
+// beyond the box, radii from 0 to past the box, overlapping.
+TEST(FigureAbsolutes, RowPaintingHoldsThePointsOfThePointRule)
+{
+    std::mt19937 rng(17);
+    std::uniform_real_distribution<double> centre(-16, 16), radius(0, 9);
+    for (int trial = 0; trial < 20; ++trial) {
+        std::string text;
+        std::vector<std::array<double, 4>> balls;
+        const int count = 1 + trial % 7;
+        for (int b = 0; b < count; ++b) {
+            std::array<double, 4> ball = {centre(rng), centre(rng), centre(rng), trial == 19 ? 40.0 : radius(rng)};
+            if (b == 0 && trial % 5 == 0) ball = {0.5, -0.5, 0.25, 3.0}; // halves meet the rounding
+            balls.push_back(ball);
+            char piece[128];
+            std::snprintf(piece, sizeof piece, "%s%.17g,%.17g,%.17g,%.17g", text.empty() ? "" : ",", ball[0], ball[1],
+                          ball[2], ball[3]);
+            text += piece;
+        }
+        text += ")";
+        auto f = Read<Balls>(text.c_str());
+        ASSERT_TRUE(f);
+        const pointset::Points expected = pointset::Where(pointset::Box(-11, 11), [&](int x, int y, int z) {
+            for (const auto& b : balls)
+                if (!((Vect3<double>(x, y, z) - Vect3<double>(b[0], b[1], b[2])).ModSquared() > b[3] * b[3]))
+                    return true;
+            return false;
+        });
+        EXPECT_TRUE(pointset::Same(pointset::Accepted(*f, pointset::Box(-11, 11)), expected)) << text;
+    }
 }
 
 TEST(FigureAbsolutes, LimitedBallsReplaceMaterialAndIndex)

@@ -134,19 +134,24 @@ TEST(Gauss, SameSeedGivesTheSameBody)
     EXPECT_EQ(pointset::Accepted(*a, Box(-4, 4)), pointset::Accepted(*b, Box(-4, 4)));
 }
 
-// Points beyond the radius bound are refused without the series: the set
-// must be exactly that of the radius test at every point.
-TEST(Gauss, QuickRefusalKeepsThePointSet)
+// Points the radius bounds or the low degrees decide are decided without the
+// whole series: the set must be exactly that of the radius test at every
+// point, for bodies whose series has fewer than 10, between 10 and 30 and
+// more than 30 degrees.
+TEST(Gauss, QuickDecisionsKeepThePointSet)
 {
-    std::unique_ptr<Gauss> g = MakeGauss("z,8,1.5,2.5,7");
-    ASSERT_TRUE(g);
-    const Points got = pointset::Accepted(*g, Box(-6, 6));
-    const Points expected = pointset::Where(Box(-6, 6), [&g](int x, int y, int z) {
-        const Vect3<double> sph = Vect3<double>(x, y, z).ToSpherical();
-        return g->Rgspher(Pi / 2 - sph.z(), sph.y()) >= std::floor(sph.x());
-    });
-    EXPECT_FALSE(got.empty());
-    EXPECT_TRUE(pointset::Same(got, expected));
+    for (const char* text : {"z,8,1.5,2.5,7", "z,24,2.5,2.2,3", "z,45,1.2,3,5", "z,60,4,2.5,11"}) {
+        std::unique_ptr<Gauss> g = MakeGauss(text);
+        ASSERT_TRUE(g) << text;
+        const int h = 10;
+        const Points got = pointset::Accepted(*g, Box(-h, h));
+        const Points expected = pointset::Where(Box(-h, h), [&g](int x, int y, int z) {
+            const Vect3<double> sph = Vect3<double>(x, y, z).ToSpherical();
+            return g->Rgspher(Pi / 2 - sph.z(), sph.y()) >= std::floor(sph.x());
+        });
+        EXPECT_FALSE(got.empty()) << text;
+        EXPECT_TRUE(pointset::Same(got, expected)) << text;
+    }
 }
 
 TEST(Gauss, RandomCoefficientsFollowTheSpectrum)
