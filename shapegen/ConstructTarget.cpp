@@ -189,6 +189,33 @@ struct CountSink {
     void EndRow() {}
 };
 
+// Counts what the scan finds and keeps it as runs of one row, while they
+// take at most half a byte per dipole.
+struct RecordSink {
+    struct Run {
+        short int y, z0, z1, index;
+        Vect3<unsigned char> material;
+    };
+    std::vector<Run>& runs;
+    size_t n = 0;
+    bool keep = true;
+
+    void StartRow() {}
+    void Add(const Vect3<short int>& p, const SampleValue& v) { AddRun(p, v, p.data[2], p.data[2]); }
+    void AddRun(const Vect3<short int>& p, const SampleValue& v, int z0, int z1)
+    {
+        n += static_cast<size_t>(z1 - z0 + 1);
+        if (!keep) return;
+        if (2 * (runs.size() + 1) * sizeof(Run) > n) {
+            keep = false;
+            return;
+        }
+        runs.push_back(
+            Run{p.data[1], static_cast<short int>(z0), static_cast<short int>(z1), v.angleIndex, v.material});
+    }
+    void EndRow() {}
+};
+
 // Fills the dipoles [out, end) that a count made room for, widening a box
 // by each row's first and last dipole.
 struct PlaceSink {
@@ -217,6 +244,13 @@ struct PlaceSink {
         hi.Max(rowStart->GetPoint());
         lo.Min(out[-1].GetPoint());
         hi.Max(out[-1].GetPoint());
+    }
+    // A run kept by RecordSink, in row x.
+    void Replay(short int x, const RecordSink::Run& r)
+    {
+        StartRow();
+        AddRun(Vect3<short int>(x, r.y, r.z0), SampleValue{r.material, r.index}, r.z0, r.z1);
+        EndRow();
     }
 };
 
@@ -330,18 +364,28 @@ bool ConstructTarget::ScanRegion(const LatticeBounds& region)
         return mine.s;
     };
     if (program.ByRuns()) {
-        // Rows found by runs cost little next to writing their dipoles: the
-        // slabs are counted first, then written straight into the target.
+        // Rows found by runs: the slabs are counted first, then written
+        // straight into the target. The count keeps each slab's runs where
+        // they are long (at most half a byte per dipole), so that the rows
+        // are worked out once; other slabs are scanned again.
+        std::vector<std::vector<RecordSink::Run>> runs(planes);
         return ScanSlabsCounted(
             planes, threads,
             [&](size_t i, int worker) {
-                CountSink sink;
+                RecordSink sink{runs[i]};
                 ScanPoints(program, plane(i), scratchOf(worker), sink);
+                if (!sink.keep) std::vector<RecordSink::Run>().swap(runs[i]);
                 return sink.n;
             },
             [&](size_t i, int worker, DipoleIndexed* out, size_t n, Vect3<short int>& lo, Vect3<short int>& hi) {
                 PlaceSink sink{out, out + n, lo, hi};
-                ScanPoints(program, plane(i), scratchOf(worker), sink);
+                if (runs[i].empty()) {
+                    ScanPoints(program, plane(i), scratchOf(worker), sink);
+                } else {
+                    const short int x = static_cast<short int>(region.lo[0] + static_cast<int>(i));
+                    for (const RecordSink::Run& r : runs[i]) sink.Replay(x, r);
+                    std::vector<RecordSink::Run>().swap(runs[i]);
+                }
             },
             target, minnJ, maxxJ, buildProgress);
     }
