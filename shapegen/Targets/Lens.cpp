@@ -35,3 +35,48 @@ bool Lens::IsPointInside(const Vect3<int>& p) const
     const double q2 = rho2 + (z - h2) * (z - h2);
     return R2 > 0.0 ? !(q2 < R2 * R2) : !(q2 > R2 * R2);
 }
+
+bool Lens::OwnExtent(Vect3<double>& lo, Vect3<double>& hi) const
+{
+    const double R = param[Radius], R1 = param[FirstCurvatureRadius], R2 = param[LastCurvatureRadius];
+    const double T = param[Thickness];
+    if (!std::isfinite(R) || !std::isfinite(R1) || !std::isfinite(R2) || !std::isfinite(T)) return false;
+    double z0 = -HUGE_VAL, z1 = HUGE_VAL;
+    // The same arithmetic as the point test, for the centres of the faces.
+    double delta = 0.0;
+    if (R1 == 0.0) {
+        z0 = 0.0;
+    } else {
+        double c1 = std::sqrt(R1 * R1 - R * R);
+        delta = R1 - c1;
+        if (R1 < 0.0) {
+            c1 = -c1;
+            delta = -delta;
+        }
+        // Inside the sphere about (0, 0, c1): |z - c1| <= R1.
+        if (R1 > 0.0 && std::isfinite(c1)) {
+            z0 = c1 - R1;
+            z1 = c1 + R1;
+        }
+    }
+    if (R2 == 0.0) {
+        z1 = std::fmin(z1, T);
+    } else if (R2 < 0.0) {
+        double c2 = -std::sqrt(R2 * R2 - R * R);
+        const double h2 = T + delta + c2;
+        if (std::isfinite(h2)) {
+            z0 = std::fmax(z0, h2 + R2);
+            z1 = std::fmin(z1, h2 - R2);
+        }
+    }
+    if (!std::isfinite(z0) || !std::isfinite(z1)) return false;
+    const double r = std::fabs(R) * (1 + 1e-12) + 1e-9;
+    const double room = 1e-9 * (1 + std::fabs(z0) + std::fabs(z1) + std::fabs(R1) + std::fabs(R2));
+    z0 -= room;
+    z1 += room;
+    // No point passes both faces: the box of the origin alone.
+    if (z0 > z1) z0 = z1 = 0.0;
+    lo.Set(-r, -r, z0);
+    hi.Set(r, r, z1);
+    return true;
+}

@@ -20,6 +20,11 @@ public:
     enum { Radius, FirstCurvatureRadius, LastCurvatureRadius, Thickness, ParamNumber };
 
     bool IsPointInside(const Vect3<int>& p) const override;
+    // The cylinder's square, and along z what the two faces leave: a face
+    // inside its sphere bounds z on both sides, a flat face on one, a face
+    // outside its sphere (or one without a condition) not at all. None when
+    // z is left unbounded.
+    bool OwnExtent(Vect3<double>& lo, Vect3<double>& hi) const override;
 };
 
 #endif
