@@ -85,10 +85,14 @@ OutputFile::OutputFile(size_t block_) : TextBuffer(block_), fd(-1), failed(false
 
 OutputFile::~OutputFile() { Abandon(); }
 
-bool OutputFile::Fail(int error)
+bool OutputFile::Fail(int e)
 {
-    if (!failed) reason = std::strerror(error != 0 ? error : EIO);
+    if (!failed) {
+        error = e != 0 ? e : EIO;
+        reason = std::strerror(error);
+    }
     failed = true;
+    errno = error;
     return false;
 }
 
@@ -97,6 +101,7 @@ bool OutputFile::Open(const std::string& name)
     Abandon();
     failed = false;
     reason.clear();
+    error = 0;
     Clear();
     path = name;
     target = FollowLinks(name);
@@ -171,6 +176,7 @@ bool OutputFile::Close()
         if (failed) ::unlink(temporary.c_str());
         temporary.clear();
     }
+    if (failed) errno = error;
     return !failed;
 }
 

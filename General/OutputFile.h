@@ -42,8 +42,10 @@ public:
     bool IsOpen() const { return fd >= 0; }
     bool Failed() const { return failed; }
     // The reason of the first failure ("No space left on device"), empty
-    // when nothing failed.
+    // when nothing failed; Error() is its errno value (0 when none), which
+    // Open and Close also leave in errno when they fail.
     const std::string& Reason() const { return reason; }
+    int Error() const { return error; }
     // The name the file is written under, as given to Open.
     const std::string& Path() const { return path; }
     // True when Open chose to write the target directly.
@@ -60,6 +62,7 @@ private:
     std::string target;    // the file the name finally names (links followed)
     std::string temporary; // the file being written, when not direct
     std::string reason;
+    int error;
 };
 
 // A text buffer that writes its blocks to a stream its caller owns.

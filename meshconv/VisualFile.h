@@ -111,6 +111,16 @@ public:
         }
     }
     bool IsPrepared() const { return bPrepared; }
+    // The box of lattice indices that every point of the lattice lies in,
+    // both ends included, found from the vertices alone (nothing is
+    // voxelized): lo > hi on an axis when the lattice can hold no point.
+    // False when the type cannot tell (the default).
+    virtual bool LatticeBox(int lo[3], int hi[3]) const
+    {
+        (void)lo;
+        (void)hi;
+        return false;
+    }
 
     // Component-wise minimum, mean and maximum of the vertex coordinates.
     // Without vertices: 1e30, 0 and -1e30.

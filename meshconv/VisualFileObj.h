@@ -55,10 +55,18 @@ public:
     size_t nbx, nby, nbz; // samples per axis
     size_t nat_sum;       // lattice points found
 
+    bool LatticeBox(int lo[3], int hi[3]) const override;
+
 protected:
     bool Prepare() override;
 
 private:
+    // The samples of the model: counts per axis, the index of each axis'
+    // first sample and the centre of the vertices' box. False, with a
+    // message when report is set, when a vertex is not finite or the model
+    // spans more than the lattice holds; counts of 0 without vertices.
+    bool SampleGrid(size_t counts[3], long firsts[3], Vect3<double>& centre, bool report) const;
+
     bool solidAngleOnly;
     bool preparedByCrossings;
     size_t solidAngleSamples;

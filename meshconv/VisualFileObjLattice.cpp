@@ -15,12 +15,17 @@ const double sampleSpacing = 1.1; // model units between samples
 // Lattice indices are 16-bit: a count of n runs from -n/2 (+1 when even) to n/2.
 const double largestCount = 65535.0;
 
-// The sample coordinates c + 1.1 j of one axis for the count n, with the
-// index j of the first one. Both inside tests read the same doubles.
-void SampleAxis(double c, size_t n, std::vector<double>& coords, long& lo)
+// The index of the first of n samples of an axis.
+long FirstIndex(size_t n)
 {
     const long half = static_cast<long>(n / 2);
-    lo = (n % 2 == 1) ? -half : -half + 1;
+    return (n % 2 == 1) ? -half : -half + 1;
+}
+
+// The sample coordinates c + 1.1 j of one axis for the count n, with the
+// index j of the first one. Both inside tests read the same doubles.
+void SampleAxis(double c, size_t n, std::vector<double>& coords, long lo)
+{
     coords.resize(n);
     for (size_t i = 0; i < n; ++i) coords[i] = c + sampleSpacing * static_cast<double>(lo + static_cast<long>(i));
 }
@@ -90,6 +95,54 @@ bool VisualFileObj::PolyhedronContainsPoint3d(const Vect3<double>& p)
     return total < -TwoPi || total > TwoPi;
 }
 
+bool VisualFileObj::SampleGrid(size_t counts[3], long firsts[3], Vect3<double>& centre, bool report) const
+{
+    for (int k = 0; k < 3; ++k) {
+        counts[k] = 0;
+        firsts[k] = FirstIndex(0);
+    }
+    centre.Set(0, 0, 0);
+    if (cor3.empty()) return true;
+    // A coordinate that is not a number has no place on the lattice (and
+    // would leave the extents below undefined).
+    for (size_t i = 0; i < cor3.size(); ++i)
+        for (int k = 0; k < 3; ++k)
+            if (!std::isfinite(cor3[i]->value.data[k])) {
+                if (report) Message("VisualFileObj::Prepare. Vertex %zu has a coordinate that is not finite.\n", i + 1);
+                return false;
+            }
+    Vect3<double> mins, aves, maxs;
+    ValueLimits(mins, aves, maxs);
+    const Vect3<double> extent = maxs - mins;
+    for (int k = 0; k < 3; ++k)
+        if (!(extent.data[k] < largestCount + 1.0)) {
+            if (report)
+                Message("VisualFileObj::Prepare. The model spans %g x %g x %g units, more than the lattice holds.\n",
+                        extent.data[0], extent.data[1], extent.data[2]);
+            return false;
+        }
+    for (int k = 0; k < 3; ++k) {
+        counts[k] = static_cast<size_t>(extent.data[k]);
+        firsts[k] = FirstIndex(counts[k]);
+    }
+    centre = (mins + maxs) * 0.5;
+    return true;
+}
+
+bool VisualFileObj::LatticeBox(int lo[3], int hi[3]) const
+{
+    size_t counts[3];
+    long firsts[3];
+    Vect3<double> centre;
+    // A model that Prepare refuses has no point.
+    const bool usable = SampleGrid(counts, firsts, centre, false);
+    for (int k = 0; k < 3; ++k) {
+        lo[k] = usable ? static_cast<int>(firsts[k]) : 1;
+        hi[k] = usable ? static_cast<int>(firsts[k] + static_cast<long>(counts[k])) - 1 : 0;
+    }
+    return true;
+}
+
 bool VisualFileObj::Prepare()
 {
     ixyz.clear();
@@ -101,35 +154,19 @@ bool VisualFileObj::Prepare()
         bPrepared = true;
         return bPrepared;
     }
-    // A coordinate that is not a number has no place on the lattice (and
-    // would leave the extents below undefined).
-    for (size_t i = 0; i < cor3.size(); ++i)
-        for (int k = 0; k < 3; ++k)
-            if (!std::isfinite(cor3[i]->value.data[k])) {
-                Message("VisualFileObj::Prepare. Vertex %zu has a coordinate that is not finite.\n", i + 1);
-                return false;
-            }
-    Vect3<double> mins, aves, maxs;
-    ValueLimits(mins, aves, maxs);
-    const Vect3<double> extent = maxs - mins;
-    for (int k = 0; k < 3; ++k)
-        if (!(extent.data[k] < largestCount + 1.0)) {
-            Message("VisualFileObj::Prepare. The model spans %g x %g x %g units, more than the lattice holds.\n",
-                    extent.data[0], extent.data[1], extent.data[2]);
-            return false;
-        }
-    nbx = static_cast<size_t>(extent.data[0]);
-    nby = static_cast<size_t>(extent.data[1]);
-    nbz = static_cast<size_t>(extent.data[2]);
-    const Vect3<double> centre = (mins + maxs) * 0.5;
+    size_t counts[3];
+    long los[3];
+    Vect3<double> centre;
+    if (!SampleGrid(counts, los, centre, true)) return false;
+    nbx = counts[0];
+    nby = counts[1];
+    nbz = counts[2];
+    const long lox = los[0], loy = los[1], loz = los[2];
     std::vector<double> xs, ys, zs;
-    long lox, loy, loz;
     SampleAxis(centre.data[0], nbx, xs, lox);
     SampleAxis(centre.data[1], nby, ys, loy);
     SampleAxis(centre.data[2], nbz, zs, loz);
     // The samples of the window: [from, to) on each axis.
-    const size_t counts[3] = {nbx, nby, nbz};
-    const long los[3] = {lox, loy, loz};
     size_t from[3], to[3];
     for (int k = 0; k < 3; ++k) {
         from[k] = 0;

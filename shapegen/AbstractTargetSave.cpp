@@ -61,11 +61,13 @@ bool AbstractTarget::Save(const char* fileName) const
     const char* name = fileName != nullptr ? fileName : "";
     if (!out.Open(name)) {
         Message("AbstractTarget::Save. Cannot open file %s: %s.\n", name, out.Reason().c_str());
+        errno = out.Error(); // for callers that report the reason themselves
         return false;
     }
     WriteShapeHeader(out, target.size());
     if (!WriteShapeLines(out, 0, target.data(), target.size()) || !out.Close()) {
         Message("AbstractTarget::Save. Cannot write file %s: %s.\n", name, out.Reason().c_str());
+        errno = out.Error();
         return false;
     }
     return true;

@@ -132,7 +132,7 @@ LatticeBounds ConstructTarget::ScanBox() const
         limits.lo[k] = static_cast<int>(std::trunc(minnLimits[k]));
         limits.hi[k] = static_cast<int>(std::floor(maxxLimits[k]));
     }
-    return limits.Intersect(currentConstructor->Bounds());
+    return limits.Intersect(currentConstructor->ScanBounds());
 }
 
 namespace {

@@ -103,6 +103,8 @@ public:
     // Box of every point the expression can accept (unbounded when only
     // the limits bound it); the clones are not included.
     LatticeBounds Bounds() const { return program.Bounds(); }
+    // What the scan within the limits must cover (Program::ScanBounds).
+    LatticeBounds ScanBounds() const { return program.ScanBounds(); }
     // The (trimmed, once parsed) construction string; null when there is none.
     const char* GetString() const { return curString; }
     // Number of complete clonings (groups of four numbers).

@@ -48,7 +48,7 @@ void Program::Prepare()
     figureBounds.clear();
     byRuns = !figures.empty();
     for (const std::unique_ptr<Figure>& f : figures) {
-        figureBounds.push_back(f->Bounds());
+        figureBounds.push_back(f->ScanBounds());
         byRuns = byRuns && f->ConvexAlongRows();
     }
 }
@@ -98,12 +98,17 @@ bool Program::Evaluate(const Vect3<short int>& p, SampleValue& value, Scratch& s
     return st[0].value != 0;
 }
 
-LatticeBounds Program::Bounds() const
+LatticeBounds Program::Bounds() const { return Combined(false); }
+
+LatticeBounds Program::ScanBounds() const { return Combined(true); }
+
+LatticeBounds Program::Combined(bool scan) const
 {
     std::vector<LatticeBounds> st;
     for (const Instruction& in : code) {
         if (in.op == OpcodeKindEnd) {
-            st.push_back(figures[in.figure]->Bounds());
+            const Figure& f = *figures[in.figure];
+            st.push_back(scan ? f.ScanBounds() : f.Bounds());
             continue;
         }
         if (in.op == OpcodeKindNot) {

@@ -69,8 +69,12 @@ public:
     // valid and prepared, s made for it.
     bool Evaluate(const Vect3<short int>& p, SampleValue& value, Scratch& s) const;
     // Box of every point the expression can accept: AND intersects, OR and
-    // OVER join, NOT is unbounded.
+    // OVER join, NOT is unbounded. From the figures' Bounds(), so
+    // independent of the construction limits.
     LatticeBounds Bounds() const;
+    // The same from the figures' ScanBounds(): what the scan of these
+    // limits must cover.
+    LatticeBounds ScanBounds() const;
     // Narrows [z0, z1] to the points of the row (x, y) the expression can
     // accept, from the figures' bounds and row spans; false when it accepts
     // none of them.
@@ -93,6 +97,8 @@ private:
     std::vector<Instruction> written;
     std::vector<Instruction> code; // written, NOT NOT folded
     std::vector<LatticeBounds> figureBounds;
+    // Bounds (scan false) or ScanBounds (scan true).
+    LatticeBounds Combined(bool scan) const;
     bool byRuns = false;
 };
 

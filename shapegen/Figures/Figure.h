@@ -105,6 +105,10 @@ public:
     // points); unbounded when the figure cannot bound itself. Valid once
     // PostInit has run.
     virtual LatticeBounds Bounds() const;
+    // The box the scan of this target covers for the figure: Bounds(),
+    // narrowed by what PostInit learned from the construction limits (an
+    // absolute figure: the box of the points it built within them).
+    virtual LatticeBounds ScanBounds() const { return Bounds(); }
     // Narrows [z0, z1] to the points of the row (x, y, z0..z1) that Sample
     // can accept; false when it can accept none of them. A figure that cannot
     // bound a row cheaply leaves the range as it is (the default).

@@ -9,7 +9,7 @@
 #include "General/Definitions.h"
 #include "General/Messages.h"
 
-FigureAbsolute::FigureAbsolute() : box(LatticeBounds::Empty()), painting(false)
+FigureAbsolute::FigureAbsolute() : box(LatticeBounds::Empty()), ownBox(LatticeBounds::Empty()), painting(false)
 {
     for (size_t i = 0; i < 3; ++i) {
         paintLo[i] = -32768;
@@ -33,16 +33,42 @@ void FigureAbsolute::PostInit(const Vect3<double>& minn, const Vect3<double>& ma
     painting = StartCanvas();
     BuildMe(minn, maxx);
     if (painting) FlushCanvas();
-    box = LatticeBounds::Empty();
-    for (const DipoleIndexed& d : myDipoles) {
-        const Vect3<int> p(d.data[0], d.data[1], d.data[2]);
-        if (box.IsEmpty()) box = LatticeBounds::Box(p, p);
-        box.lo.Min(p);
-        box.hi.Max(p);
-    }
+    box = DipolesBox();
+    ownBox = OwnBounds();
 }
 
-LatticeBounds FigureAbsolute::Bounds() const { return box; }
+LatticeBounds FigureAbsolute::DipolesBox() const
+{
+    LatticeBounds b = LatticeBounds::Empty();
+    for (const DipoleIndexed& d : myDipoles) {
+        const Vect3<int> p(d.data[0], d.data[1], d.data[2]);
+        if (b.IsEmpty()) b = LatticeBounds::Box(p, p);
+        b.lo.Min(p);
+        b.hi.Max(p);
+    }
+    return b;
+}
+
+LatticeBounds FigureAbsolute::Bounds() const { return ownBox; }
+
+LatticeBounds FigureAbsolute::ScanBounds() const { return ownBox.Intersect(box); }
+
+LatticeBounds FigureAbsolute::OwnBounds() const { return LatticeBounds::Unbounded(); }
+
+LatticeBounds FigureAbsolute::BallsBox(const Vect3<double>& lo, const Vect3<double>& hi, double radius)
+{
+    if (!(radius >= 0)) return LatticeBounds::Empty();
+    Vect3<double> l, h;
+    for (size_t k = 0; k < 3; ++k) {
+        if (!std::isfinite(lo[k]) || !std::isfinite(hi[k]) || !std::isfinite(radius)) return LatticeBounds::Unbounded();
+        // A painted point is within radius of its centre along every axis;
+        // the room covers the rounding of the distance test.
+        const double room = 1e-9 * (1 + radius + std::fabs(lo[k]) + std::fabs(hi[k]));
+        l[k] = lo[k] - radius - room;
+        h[k] = hi[k] + radius + room;
+    }
+    return LatticeBounds::Around(l, h);
+}
 
 void FigureAbsolute::CollectMaterials(std::set<unsigned int>& used) const
 {

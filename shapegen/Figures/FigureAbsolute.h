@@ -27,8 +27,20 @@ public:
     // composition triple of its dipole and, for an aggregate, its angle
     // index; any other point the figure's material and -1.
     bool Sample(const Vect3<short int>& p, SampleValue& value, SampleScratch& scratch) const override;
-    // The box of myDipoles (empty when there is none).
+    // OwnBounds, as PostInit found it: independent of the limits.
     LatticeBounds Bounds() const override;
+    // Bounds() within the box of myDipoles.
+    LatticeBounds ScanBounds() const override;
+    // The box, from the parameters and files alone, that holds every point
+    // BuildMe can build under any construction limits; unbounded (the
+    // default) when the figure has none (a plane). Asked once, by PostInit
+    // after BuildMe.
+    virtual LatticeBounds OwnBounds() const;
+    // The lattice points within radius of some point of the box [lo, hi]
+    // (what balls painted about centres in the box can cover), with room
+    // for rounding; empty for a radius that paints nothing (negative or not
+    // a number), unbounded when a corner is not finite.
+    static LatticeBounds BallsBox(const Vect3<double>& lo, const Vect3<double>& hi, double radius);
     // The composition indices of the dipoles; the material when there are
     // none.
     void CollectMaterials(std::set<unsigned int>& used) const override;
@@ -52,10 +64,14 @@ public:
                    const Vect3<unsigned char>& mat, short int angleIndex);
 
 protected:
+    // The box of myDipoles (empty when there is none).
+    LatticeBounds DipolesBox() const;
+
     std::set<DipoleIndexed> myDipoles;
 
 private:
-    LatticeBounds box; // of myDipoles, once PostInit has built them
+    LatticeBounds box;    // of myDipoles, once PostInit has built them
+    LatticeBounds ownBox; // OwnBounds, once PostInit has built them
     // Lattice box that painting covers: the construction limits (with a
     // margin of one) once PostInit has them, so that a ball reaching far
     // beyond them costs only the points that can ever be asked for.

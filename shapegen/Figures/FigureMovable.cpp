@@ -54,6 +54,9 @@ LatticeBounds FigureMovable::Bounds() const
     // A point truncated toward zero onto an integer point lies within 1 of it.
     lo -= Vect3<double>(1, 1, 1);
     hi += Vect3<double>(1, 1, 1);
+    // The cut is asked with the untruncated point: a plane normal to an own
+    // axis clips that axis exactly.
+    if (!ClipByCut(lo, hi)) return LatticeBounds::Empty();
     Vect3<double> gl, gh;
     for (int corner = 0; corner < 8; ++corner) {
         const Vect3<double> c((corner & 1) ? hi[0] : lo[0], (corner & 2) ? hi[1] : lo[1], (corner & 4) ? hi[2] : lo[2]);
@@ -70,6 +73,29 @@ LatticeBounds FigureMovable::Bounds() const
         gh[k] += 1e-6 * (1.0 + std::fabs(gh[k]));
     }
     return LatticeBounds::Around(gl, gh);
+}
+
+bool FigureMovable::ClipByCut(Vect3<double>& lo, Vect3<double>& hi) const
+{
+    if (cutSign == SignDoesntMatter) return true;
+    size_t axis = 3;
+    for (size_t k = 0; k < 3; ++k) {
+        if (cutN[k] == 0.0) continue;
+        if (axis != 3) return true; // not normal to an axis
+        axis = k;
+    }
+    if (axis == 3 || !std::isfinite(cutN[axis])) return true;
+    // Kept: cutN . q <= d (SignNegative) or cutN . q > d (SignPositive),
+    // d = cutN . cutP; here cutN . q = cutN[axis] q[axis].
+    const double d = cutN.Scalar(cutP), at = d / cutN[axis];
+    if (!std::isfinite(at)) return true;
+    const double room = 1e-9 * (1 + std::fabs(at));
+    const bool keepBelow = (cutSign == SignNegative) == (cutN[axis] > 0);
+    if (keepBelow)
+        hi[axis] = std::fmin(hi[axis], at + room);
+    else
+        lo[axis] = std::fmax(lo[axis], at - room);
+    return lo[axis] <= hi[axis];
 }
 
 bool FigureMovable::WithoutRotation() const

@@ -31,8 +31,9 @@ public:
     // The point in the own frame, truncated, asked of the shape test; the
     // cut asked with the untruncated point.
     bool Sample(const Vect3<short int>& p, SampleValue& value, SampleScratch& scratch) const override;
-    // The own-frame extent widened by the truncation to lattice points and
-    // mapped through the placement (TransformForward of its corners).
+    // The own-frame extent widened by the truncation to lattice points,
+    // clipped by a cutting plane normal to an own axis, and mapped through
+    // the placement (TransformForward of its corners).
     LatticeBounds Bounds() const override;
     // The own-frame box that holds every integer point the shape test
     // accepts; false when the figure cannot bound itself (the default).
@@ -58,6 +59,10 @@ protected:
     // coordinate is still monotone along a row: only one term of each sum
     // changes.)
     bool WithoutRotation() const;
+    // Clips the own-frame box [lo, hi] to the side of the cutting plane
+    // that is kept, when the plane is normal to an own axis (otherwise the
+    // box stays); false when nothing of the box is kept.
+    bool ClipByCut(Vect3<double>& lo, Vect3<double>& hi) const;
     // The row (x, y, z) in the own frame: q(z) = origin + (z - z0) * step,
     // z0 being the row's first point.
     void RowLine(int x, int y, int z0, Vect3<double>& origin, Vect3<double>& step) const;

@@ -94,3 +94,18 @@ void Aggregate::BuildMe(const Vect3<double>& minn, const Vect3<double>& maxx)
         Circulate(c, r, minn, maxx, d.material, static_cast<short int>(j));
     }
 }
+
+LatticeBounds Aggregate::OwnBounds() const
+{
+    const double s = param[ScaleFactor];
+    LatticeBounds b = LatticeBounds::Empty();
+    for (const Datum& d : data) {
+        const Vect3<double> c = d.center * s;
+        const double r = d.radius * s;
+        // BuildMe skips a sphere that is not finite.
+        if (!(std::isfinite(c.data[0]) && std::isfinite(c.data[1]) && std::isfinite(c.data[2]) && std::isfinite(r)))
+            continue;
+        b = b.Join(BallsBox(c, c, r));
+    }
+    return b;
+}

@@ -56,6 +56,8 @@ public:
     // Paints the spheres strictly inside the limits; fills the orientation
     // table anew.
     void BuildMe(const Vect3<double>& minn, const Vect3<double>& maxx) override;
+    // The box of the scaled spheres.
+    LatticeBounds OwnBounds() const override;
 
     const std::vector<Datum>& GetData() const { return data; }
     // The distinct orientation triples, in order of first appearance.

@@ -14,6 +14,8 @@ class Arc : public Circle {
     FIGURE_REGISTRATION_OPEN(Arc, ParamNumber)
 public:
     void BuildMe(const Vect3<double>& minn, const Vect3<double>& maxx) override;
+    // The box of the balls about the samples of that arc.
+    LatticeBounds OwnBounds() const override;
 };
 
 #endif

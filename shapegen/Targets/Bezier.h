@@ -6,6 +6,7 @@
 
 #include "General/Vect3.h"
 #include "shapegen/Figures/FigureAbsolute.h"
+#include "shapegen/Targets/Line.h"
 
 // A tube along the Bezier curve of the given control points, in lattice
 // coordinates: Bezier(TubeRadius, x1, y1, z1, x2, y2, z2, ...). The curve
@@ -34,6 +35,9 @@ public:
     // On the first call takes the control points, their coefficients and
     // the step from the parameters; then paints the samples.
     void BuildMe(const Vect3<double>& minn, const Vect3<double>& maxx) override;
+    // The box of the control points (which hold the curve in their convex
+    // hull), widened by the tube's radius.
+    LatticeBounds OwnBounds() const override { return CurveHullBounds(param, FirstPointX, param[TubeRadius]); }
 
     // binoms = C(n, k), k = 0 ... n, by rows of Pascal's triangle. Held in
     // double: they are exact up to far more control points than an int

@@ -45,7 +45,52 @@ bool Circle::PrepareCenter()
     center = A * wA + B * wB + C * wC;
     radius = a * b * c / (4 * S);
     angle = (A - center).GetAngle(C - center);
+    return Prepared();
+}
+
+bool Circle::Prepared() const
+{
     return S > 0 && IsFinitePoint(center) && std::isfinite(radius) && std::isfinite(angle);
+}
+
+Vect3<double> Circle::ArcSample(double ang, double sine, double step, const Vect3<double>& endA,
+                                const Vect3<double>& endC, double i) const
+{
+    const double nu = i * step;
+    return center + ((endC - center) * std::sin(ang - nu) + (endA - center) * std::sin(nu)) / sine;
+}
+
+LatticeBounds Circle::ArcBounds(double ang, double thick, const Vect3<double>& endA, const Vect3<double>& endC) const
+{
+    const double sine = std::sin(ang);
+    // What BuildMe2 and SweepBalls paint nothing for.
+    if (!(std::fabs(sine) > MinArcSine) || !(thick >= 0 && std::isfinite(thick))) return LatticeBounds::Empty();
+    const double n = std::trunc(radius * ang + 1);
+    if (!(n >= 0 && n <= MaxSweepIndex)) return LatticeBounds::Empty();
+    if (n > MaxBoundSamples) {
+        // |sample - centre| <= (|endC - centre| + |endA - centre|) / |sine|.
+        const double r = ((endC - center).Mod() + (endA - center).Mod()) / std::fabs(sine) * (1 + 1e-9);
+        const Vect3<double> reach(r, r, r);
+        return FigureAbsolute::BallsBox(center - reach, center + reach, thick);
+    }
+    const double step = ang / n;
+    Vect3<double> lo, hi;
+    bool any = false;
+    for (double i = 0; i <= n; ++i) {
+        const Vect3<double> s = ArcSample(ang, sine, step, endA, endC, i);
+        if (!IsFinitePoint(s)) break; // the sweep ends there
+        if (!any) lo = hi = s;
+        lo.Min(s);
+        hi.Max(s);
+        any = true;
+    }
+    return any ? FigureAbsolute::BallsBox(lo, hi, thick) : LatticeBounds::Empty();
+}
+
+LatticeBounds Circle::OwnBounds() const
+{
+    if (!Prepared()) return LatticeBounds::Empty();
+    return ArcBounds(angle, param[TubeRadius], A, C).Join(ArcBounds(TwoPi - angle, param[TubeRadius], C, A));
 }
 
 void Circle::BuildMe2(double ang, double thick, const Vect3<double>& endA, const Vect3<double>& endC,
@@ -55,14 +100,9 @@ void Circle::BuildMe2(double ang, double thick, const Vect3<double>& endA, const
     if (!(std::fabs(sine) > MinArcSine)) return;
     const double n = std::trunc(radius * ang + 1);
     const double step = ang / n;
-    const Vect3<double> u = endC - center, w = endA - center;
     const double stride = radius * step; // the arc between samples
     SweepBalls(
-        *this, n, thick, minn, maxx,
-        [&](double i) {
-            const double nu = i * step;
-            return center + (u * std::sin(ang - nu) + w * std::sin(nu)) / sine;
-        },
+        *this, n, thick, minn, maxx, [&](double i) { return ArcSample(ang, sine, step, endA, endC, i); },
         [&](double, double steps) { return steps * stride; });
 }
 

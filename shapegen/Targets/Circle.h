@@ -40,6 +40,8 @@ public:
     const char* ProcessParam(const char* text) override;
     // The whole circle through A, B and C.
     void BuildMe(const Vect3<double>& minn, const Vect3<double>& maxx) override;
+    // The box of the balls about the samples of both arcs.
+    LatticeBounds OwnBounds() const override;
 
     // From the three points: the side lengths, half perimeter, area, the
     // circumcentre, the radius and the angle at the centre between A and C
@@ -53,11 +55,23 @@ public:
     void BuildMe2(double ang, double thick, const Vect3<double>& endA, const Vect3<double>& endC,
                   const Vect3<double>& minn, const Vect3<double>& maxx);
 
+    // The box of the balls BuildMe2 paints under any limits: about each of
+    // its samples, or, for an arc of more than MaxBoundSamples samples,
+    // about every point the interpolation can reach.
+    LatticeBounds ArcBounds(double ang, double thick, const Vect3<double>& endA, const Vect3<double>& endC) const;
+    static constexpr double MaxBoundSamples = 1e6;
+
     const Vect3<double>& GetCenter() const { return center; }
     double GetRadius() const { return radius; }
     double GetAngle() const { return angle; }
 
 protected:
+    // Whether PrepareCenter found a circle.
+    bool Prepared() const;
+    // Sample i of the arc of BuildMe2 (step ang / n, sine = sin(ang)).
+    Vect3<double> ArcSample(double ang, double sine, double step, const Vect3<double>& endA, const Vect3<double>& endC,
+                            double i) const;
+
     Vect3<double> center;
     Vect3<double> A;
     Vect3<double> B;

@@ -260,3 +260,23 @@ void Envelope::BuildMe(const Vect3<double>& minn, const Vect3<double>& maxx)
         }
     }
 }
+
+LatticeBounds Envelope::OwnBounds() const
+{
+    Vect3<double> lo, hi;
+    bool any = false;
+    for (const Matc4<int>& r : rects)
+        for (size_t i = 0; i < 4; ++i)
+            for (size_t j = 0; j < 4; ++j) {
+                const Vect3<double>& node = nodes[static_cast<size_t>(r.Data(i, j))];
+                if (!any) lo = hi = node;
+                lo.Min(node);
+                hi.Max(node);
+                any = true;
+            }
+    if (!any) return LatticeBounds::Empty();
+    // The surface points are weighted sums of the nodes: room for rounding.
+    Vect3<double> room;
+    for (size_t k = 0; k < 3; ++k) room[k] = 1e-9 * (1 + std::fabs(lo[k]) + std::fabs(hi[k]));
+    return BallsBox(lo - room, hi + room, param[Thickness]);
+}

@@ -55,6 +55,9 @@ public:
     bool Load() override;
     // Paints the skin; nothing when there is no patch.
     void BuildMe(const Vect3<double>& minn, const Vect3<double>& maxx) override;
+    // The box of the patches' nodes (a patch lies in their convex hull),
+    // widened by the thickness.
+    LatticeBounds OwnBounds() const override;
 
     // For every patch, the patch that shares each of its boundary edges
     // (0: corners (0,0)-(0,3), 1: (0,3)-(3,3), 2: (3,3)-(3,0), 3: (3,0)-(0,0)),

@@ -35,6 +35,8 @@ public:
     bool Load() override;
     // The points are those read: nothing to build.
     void BuildMe(const Vect3<double>& minn, const Vect3<double>& maxx) override;
+    // The box of the points read.
+    LatticeBounds OwnBounds() const override { return DipolesBox(); }
 
 protected:
     // Line buffers hold at most this many characters; the part of a longer

@@ -9,7 +9,7 @@
 
 REGISTER_FIGURE(Graphics)
 
-Graphics::Graphics() : file(nullptr) {}
+Graphics::Graphics() : file(nullptr), modelBox(LatticeBounds::Empty()) {}
 
 Graphics::~Graphics() { delete file; }
 
@@ -52,8 +52,14 @@ const char* Graphics::ProcessParam(const char* text)
 
 void Graphics::BuildMe(const Vect3<double>& minn, const Vect3<double>& maxx)
 {
+    modelBox = LatticeBounds::Empty();
     if (file == nullptr) return;
     if (GetScale() != 1.0) file->Scale(GetScale());
+    int boxLo[3], boxHi[3];
+    modelBox = file->LatticeBox(boxLo, boxHi) ? LatticeBounds::Box(Vect3<int>(boxLo[0], boxLo[1], boxLo[2]),
+                                                                   Vect3<int>(boxHi[0], boxHi[1], boxHi[2]))
+                                              : LatticeBounds::Unbounded();
+    if (modelBox.IsEmpty()) modelBox = LatticeBounds::Empty();
     // Only the points strictly inside the limits can be kept: the model is
     // voxelized there only.
     int lo[3], hi[3];

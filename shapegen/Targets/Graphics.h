@@ -33,6 +33,10 @@ public:
     // Takes the model's lattice points within the limits, then releases the
     // model.
     void BuildMe(const Vect3<double>& minn, const Vect3<double>& maxx) override;
+    // The box of the scaled model's lattice, as BuildMe found it from the
+    // model's vertices (empty without a model, unbounded when its type
+    // cannot tell).
+    LatticeBounds OwnBounds() const override { return modelBox; }
 
     // The extension of the last component of a path ("obj" for
     // "../Misc/test.obj"); empty when that component has no full stop.
@@ -42,6 +46,7 @@ public:
 
 private:
     VisualFile* file; // owned; null before Load and after BuildMe
+    LatticeBounds modelBox;
 };
 
 #endif

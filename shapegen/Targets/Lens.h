@@ -20,6 +20,17 @@ public:
     enum { Radius, FirstCurvatureRadius, LastCurvatureRadius, Thickness, ParamNumber };
 
     bool IsPointInside(const Vect3<int>& p) const override;
+    // The cylinder's square, and along z what the two faces leave: a face
+    // inside its sphere bounds z on both sides, a flat face on one, a face
+    // outside its sphere (or one without a condition) not at all. None when
+    // z is left unbounded.
+    bool OwnExtent(Vect3<double>& lo, Vect3<double>& hi) const override;
+
+private:
+    // The centre heights of the two faces' spheres, c1 (0 for a flat lower
+    // face) and h2, and the rise delta of the upper face; NaN where a
+    // curvature radius is below Radius.
+    void FaceCentres(double& c1, double& delta, double& h2) const;
 };
 
 #endif

@@ -48,3 +48,26 @@ double DistanceToLimits(const Vect3<double>& c, const Vect3<double>& minn, const
     }
     return std::sqrt(s);
 }
+
+LatticeBounds Line::OwnBounds() const
+{
+    // A line of one point has no segment.
+    if (CurvePointCount(param, FirstPointX) < 2) return LatticeBounds::Empty();
+    return CurveHullBounds(param, FirstPointX, param[Radius] / 2);
+}
+
+LatticeBounds CurveHullBounds(const std::vector<double>& param, size_t first, double radius)
+{
+    const size_t n = CurvePointCount(param, first);
+    if (n == 0) return LatticeBounds::Empty();
+    Vect3<double> lo = CurvePoint(param, first, 0), hi = lo;
+    for (size_t k = 1; k < n; ++k) {
+        const Vect3<double> p = CurvePoint(param, first, k);
+        lo.Min(p);
+        hi.Max(p);
+    }
+    // The samples are weighted sums of the points: room for their rounding.
+    Vect3<double> room;
+    for (size_t k = 0; k < 3; ++k) room[k] = 1e-9 * (1 + std::fabs(lo[k]) + std::fabs(hi[k]));
+    return FigureAbsolute::BallsBox(lo - room, hi + room, radius);
+}

@@ -26,6 +26,8 @@ public:
     // The parameter list, then the check that the points are whole triples.
     const char* ProcessParam(const char* text) override;
     void BuildMe(const Vect3<double>& minn, const Vect3<double>& maxx) override;
+    // The box of the points, widened by the tube's radius.
+    LatticeBounds OwnBounds() const override;
 };
 
 // Helpers shared by the curve figures (Line, Circle, Arc, Bezier), whose
@@ -49,6 +51,11 @@ inline bool IsFinitePoint(const Vect3<double>& v)
 {
     return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
 }
+// The lattice box of the balls of the given radius about every point of the
+// convex hull of the points param[first ...] (a polyline's segments, a
+// Bezier curve's control polygon): empty without points or for a radius
+// that paints nothing; unbounded when a coordinate is not finite.
+LatticeBounds CurveHullBounds(const std::vector<double>& param, size_t first, double radius);
 // Distance of point c from the closed box [minn, maxx] (0 inside or on it).
 double DistanceToLimits(const Vect3<double>& c, const Vect3<double>& minn, const Vect3<double>& maxx);
 

@@ -11,7 +11,7 @@
 
 REGISTER_FIGURE(Polyhedron)
 
-Polyhedron::Polyhedron() {}
+Polyhedron::Polyhedron() : hasExtent(false) {}
 
 Polyhedron::~Polyhedron() {}
 
@@ -20,7 +20,109 @@ bool Polyhedron::ProcessAlphaParam(const char* token)
     return TakeFileName(token, MaxNameLength, "Polyhedron", fileName);
 }
 
-void Polyhedron::PostInit(const Vect3<double>&, const Vect3<double>&) { VerticesAndNormals(); }
+void Polyhedron::PostInit(const Vect3<double>&, const Vect3<double>&)
+{
+    VerticesAndNormals();
+    std::vector<Vect3<double>> normal, point;
+    hasExtent = FacePlanes(normal, point) && HalfSpaceExtent(normal, point, extentLo, extentHi);
+}
+
+bool Polyhedron::OwnExtent(Vect3<double>& lo, Vect3<double>& hi) const
+{
+    if (!hasExtent) return false;
+    lo = extentLo;
+    hi = extentHi;
+    return true;
+}
+
+bool Polyhedron::FacePlanes(std::vector<Vect3<double>>& normal, std::vector<Vect3<double>>& point) const
+{
+    normal.clear();
+    point.clear();
+    if (faces.empty()) return false;
+    for (size_t i = 0; i < faces.size() && i < norm3d.size(); ++i) {
+        const int k = faces[i][0];
+        if (k < 0 || static_cast<size_t>(k) >= vert3d.size()) continue;
+        normal.push_back(norm3d[i]);
+        point.push_back(vert3d[static_cast<size_t>(k)]);
+    }
+    return true;
+}
+
+namespace {
+
+struct HalfSpace {
+    Vect3<double> n;
+    double c;   // n . q <= c
+    bool frame; // one of the six planes of the enclosing box
+};
+
+double MaxNorm(const Vect3<double>& v)
+{
+    return std::fmax(std::fabs(v[0]), std::fmax(std::fabs(v[1]), std::fabs(v[2])));
+}
+
+} // namespace
+
+// Every corner of the body lies on three of its planes: the body's box is
+// the box of the points where three planes meet that lie behind all the
+// others. Six planes of a box far around the solid close every body; a
+// corner on one of them means that the body reaches it, and so no bound.
+bool Polyhedron::HalfSpaceExtent(const std::vector<Vect3<double>>& normal, const std::vector<Vect3<double>>& point,
+                                 Vect3<double>& lo, Vect3<double>& hi)
+{
+    std::vector<HalfSpace> planes;
+    double far = 0;
+    for (size_t k = 0; k < normal.size() && k < point.size(); ++k) {
+        const Vect3<double>& n = normal[k];
+        const double c = n.Scalar(point[k]);
+        // A plane without a direction sets no condition (its test compares
+        // with zero or with a value that is not a number).
+        if (!(std::isfinite(c) && std::isfinite(n.ModSquared()) && n.ModSquared() > 0)) continue;
+        // Room for the tolerance of the point test (1e-15 of the distance).
+        planes.push_back(HalfSpace{n, c + 1e-7 * std::sqrt(n.ModSquared()), false});
+        far = std::fmax(far, MaxNorm(point[k]));
+    }
+    if (planes.size() > MaxExtentPlanes) return false;
+    far = 1e6 + 100 * far;
+    for (size_t k = 0; k < 3; ++k) {
+        Vect3<double> e(0, 0, 0);
+        e[k] = 1;
+        planes.push_back(HalfSpace{e, far, true});
+        planes.push_back(HalfSpace{-e, far, true});
+    }
+    bool found = false;
+    const size_t n = planes.size();
+    for (size_t i = 0; i < n; ++i)
+        for (size_t j = i + 1; j < n; ++j) {
+            const Vect3<double> ij = planes[i].n * planes[j].n;
+            for (size_t k = j + 1; k < n; ++k) {
+                const HalfSpace &a = planes[i], &b = planes[j], &c = planes[k];
+                const double det = ij.Scalar(c.n);
+                if (!(std::fabs(det) > 1e-12 * std::sqrt(a.n.ModSquared() * b.n.ModSquared() * c.n.ModSquared())))
+                    continue;
+                // Cramer's rule: q = (ca (nb x nc) + cb (nc x na) + cc (na x nb)) / det.
+                const Vect3<double> q = ((b.n * c.n) * a.c + (c.n * a.n) * b.c + ij * c.c) / det;
+                const double slack = 1e-9 * (1 + MaxNorm(q));
+                bool behind = true;
+                for (size_t m = 0; m < n && behind; ++m) behind = planes[m].n.Scalar(q) <= planes[m].c + slack;
+                if (!behind) continue;
+                if (a.frame || b.frame || c.frame) return false;
+                if (!found) lo = hi = q;
+                lo.Min(q);
+                hi.Max(q);
+                found = true;
+            }
+        }
+    // No corner: the body is empty or lies beyond the enclosing box; either
+    // way no bound is claimed.
+    if (!found) return false;
+    for (size_t k = 0; k < 3; ++k) {
+        lo[k] -= 1e-6 * (1 + std::fabs(lo[k]));
+        hi[k] += 1e-6 * (1 + std::fabs(hi[k]));
+    }
+    return true;
+}
 
 bool Polyhedron::IsPointInside(const Vect3<int>& p) const
 {

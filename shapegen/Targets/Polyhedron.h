@@ -37,10 +37,13 @@ public:
     ~Polyhedron() override;
 
     bool IsPointInside(const Vect3<int>& p) const override;
+    // The box of the points behind every face plane (FacePlanes); none when
+    // they do not close a body of at most MaxExtentPlanes planes.
+    bool OwnExtent(Vect3<double>& lo, Vect3<double>& hi) const override;
     // The trimmed text names the file, read by PostInit. False, with a
     // message, for a name longer than 255 characters.
     bool ProcessAlphaParam(const char* token) override;
-    // Calls VerticesAndNormals.
+    // Calls VerticesAndNormals, then finds the extent of the body.
     void PostInit(const Vect3<double>& minn, const Vect3<double>& maxx) override;
     // Reads fileName (see above); a failure leaves every table empty.
     virtual void VerticesAndNormals();
@@ -57,6 +60,16 @@ public:
     // order the file and the tables list them: Ort(Ort(a - b) x Ort(c - b)).
     static Vect3<double> FaceNormal(const Vect3<double>& a, const Vect3<double>& b, const Vect3<double>& c);
 
+    // Most planes whose closed body HalfSpaceExtent bounds: it tries every
+    // three of them (a corner of the body), so the cost grows as the cube.
+    static const size_t MaxExtentPlanes = 120;
+    // The box of the points q with normal[k] . (q - point[k]) <= 0 for every
+    // k, widened for rounding; false when they do not close a bounded body
+    // within +-1e7 (or there are more planes than MaxExtentPlanes). A body
+    // without any point gives the box of the origin alone.
+    static bool HalfSpaceExtent(const std::vector<Vect3<double>>& normal, const std::vector<Vect3<double>>& point,
+                                Vect3<double>& lo, Vect3<double>& hi);
+
     // One face of a generated solid: three corners and where its normal goes
     // in norm3d.
     struct FaceEntry {
@@ -69,6 +82,10 @@ protected:
     void NormalsFromFaces(const FaceEntry* table, size_t count);
     // Inside when norm3d[k] . (p - planeP[k]) <= 0 for every face k.
     bool BehindFacePlanes(const Vect3<int>& p) const;
+    // The planes the point test asks: through the first corner of each face
+    // (a solid read from a file) or through planeP (a generated solid). False
+    // when the test accepts no point at all (a file without faces).
+    virtual bool FacePlanes(std::vector<Vect3<double>>& normal, std::vector<Vect3<double>>& point) const;
 
     std::vector<Vect3<double>> vert3d;
     std::vector<Vect3<double>> norm3d;
@@ -76,6 +93,9 @@ protected:
     // A point on each face plane of a generated solid, by normal index.
     std::vector<Vect3<double>> planeP;
     std::string fileName;
+    // OwnExtent, found once by PostInit (the row scan asks it per row).
+    bool hasExtent;
+    Vect3<double> extentLo, extentHi;
 
 private:
     // Reads the file into the tables; false, with a message, when it is

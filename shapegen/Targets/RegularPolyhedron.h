@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <vector>
 
 #include "General/Vect3.h"
 #include "shapegen/Targets/PlatoBody.h"
@@ -16,23 +17,14 @@ public:
     enum { EdgeLength = PlatoBody::EdgeLength, ParamNumber = PlatoBody::ParamNumber };
 
     bool IsPointInside(const Vect3<int>& p) const override { return BehindFacePlanes(p); }
-    // The box of the vertices (with room for the rounding of the face
-    // planes), for a solid of positive edge whose face normals are all
-    // there; none otherwise.
-    bool OwnExtent(Vect3<double>& lo, Vect3<double>& hi) const override
+    // The planes of BehindFacePlanes; none for an edge that is not a
+    // positive number (the tables are then not a body).
+    bool FacePlanes(std::vector<Vect3<double>>& normal, std::vector<Vect3<double>>& point) const override
     {
         const double edge = param[EdgeLength];
-        if (!(edge > 0 && std::isfinite(edge)) || vert3d.empty() || norm3d.empty()) return false;
-        for (const Vect3<double>& n : norm3d)
-            if (!(std::isfinite(n.ModSquared()) && n.ModSquared() > 0)) return false;
-        lo = hi = vert3d[0];
-        for (const Vect3<double>& v : vert3d) {
-            lo.Min(v);
-            hi.Max(v);
-        }
-        const double room = 1e-6 * (1.0 + edge);
-        lo -= Vect3<double>(room, room, room);
-        hi += Vect3<double>(room, room, room);
+        if (!(edge > 0 && std::isfinite(edge))) return false;
+        normal = norm3d;
+        point = planeP;
         return true;
     }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "shapegen/ConstructTarget.h"
+#include "shapegen/TargetLimits.h"
 #include "tests/util/PointSet.h"
 #include "tests/util/TestUtil.h"
 
@@ -43,6 +44,33 @@ const std::vector<Row> rows = {
     {"octahedron", "Octahedron(z,20)&Rotate(x,30)"},
     {"dodecahedron", "Dodecahedron(z,10)"},
     {"icosahedron", "Icosahedron(y,20)&ShiftB(2,0,0)"},
+    // Faces 0.1 outside the vertices: the own point 7 (lattice 7.95) is in.
+    {"octahedron whose faces lie beyond its vertices", "Octahedron(z,9.758)&ShiftB(0.05,0,0)"},
+    {"octahedron, rotated", "Octahedron(x,9.758)&Rotate(z,35)&ShiftB(0.5,-1,2)"},
+    {"lens with flat faces, rotated", "Lens(z,10,0,0,5)&Rotate(x,30)"},
+    {"biconvex lens on x, shifted", "Lens(x,12,20,-20,4)&ShiftB(2.5,0,-3)"},
+    {"concave lower face closed by the upper sphere", "Lens(z,6,-10,-10,2)&Rotate(y,40)"},
+    {"convex lower face, flat top, inclined", "Lens(-y,10,20,0,5)&Rotate(z,20)&Rotate(x,10)"},
+    {"cut below an own axis", "Ellipsoid(z,10,10,10,0)&Cut(0,0,1,0,0,4)&Rotate(x,40)"},
+    {"cut above an own axis, shifted", "Brick(y,16,12,10,0)&Cut(0,-2,0,0,-3,0)&ShiftB(0.5,0,0)"},
+    {"tetrahedron, rotated", "Tetrahedron(z,10)&Rotate(x,50)"},
+    {"starlike prism", "StarlikePrism(z,5,3,10,6,0.5)&Rotate(y,30)"},
+    {"starlike pyramid", "StarlikePyramid(z,5,3,10,6,1)&Rotate(z,10)&ShiftB(0,0.5,0)"},
+    {"parallelogram", "Parallelogram(z,3,10,5,4)&Rotate(x,45)"},
+    {"inclined rectangle", "Rectangle(z,10,4,4,{3,4})&Rotate(y,20)"},
+    {"trapezoid", "Trapezoid(z,2,4,10,6)&Rotate(z,30)"},
+    {"polygon pyramid", "PolygonPyramid(z,8,-8,-8,8,-8,8,8,-8,8)&Rotate(x,20)"},
+    {"open box", "OpenBox(x,10,10,10,2)&Rotate(y,15)"},
+    {"cut on the far side of the origin", "Ellipsoid(z,10,10,10,0)&Cut(1,0,0,-5,0,0)&ShiftA(1.5,0,0)"},
+};
+
+const std::string polyhedronFile = std::string(DDA_TEST_DATA) + "/polyhedron/corner1.txt";
+const std::string polyhedronRotated = "Polyhedron(z," + polyhedronFile + ")&Rotate(x,35)&ShiftB(3,0,0.5)";
+const std::string polyhedronOnY = "Polyhedron(-y," + polyhedronFile + ")&Rotate(z,-20)";
+
+const std::vector<Row> fileRows = {
+    {"polyhedron read from a file, rotated", polyhedronRotated.c_str()},
+    {"polyhedron read from a file, reflected onto y", polyhedronOnY.c_str()},
 };
 
 class FigureBounds : public ::testing::TestWithParam<Row> {};
@@ -65,6 +93,109 @@ TEST_P(FigureBounds, HoldEveryAcceptedPoint)
 }
 
 INSTANTIATE_TEST_SUITE_P(Figures, FigureBounds, ::testing::ValuesIn(rows));
+INSTANTIATE_TEST_SUITE_P(FigureFiles, FigureBounds, ::testing::ValuesIn(fileRows));
+
+std::unique_ptr<Figure> Quietly(const std::string& text, double limit)
+{
+    testutil::CaptureStream err(2);
+    return pointset::Make(text, Vect3<double>(-limit, -limit, -limit), Vect3<double>(limit, limit, limit));
+}
+
+// Bounds that only the parameters decide: the plane of a cut normal to an
+// own axis is an exact face, a polyhedron's box is that of its corners, and
+// what the figures cannot close stays unbounded.
+TEST(FigureBounds, FromTheParametersAlone)
+{
+    const struct {
+        const char* what;
+        std::string text;
+        Vect3<int> lo, hi;
+    } exact[] = {
+        {"cut below: z <= 4", "Ellipsoid(z,10,10,10,0)&Cut(0,0,1,0,0,4)", {-11, -11, -11}, {11, 11, 4}},
+        {"cut above: z > -5", "Ellipsoid(z,10,10,10,0)&Cut(0,0,1,0,0,-5)", {-11, -11, -5}, {11, 11, 11}},
+        {"corner of the file, widened by the truncation",
+         "Polyhedron(z," + polyhedronFile + ")",
+         {-1, -1, -1},
+         {11, 11, 11}},
+        {"flat lens", "Lens(z,10,0,0,5)", {-11, -11, -1}, {11, 11, 6}},
+    };
+    for (const auto& row : exact) {
+        SCOPED_TRACE(row.what);
+        std::unique_ptr<Figure> f = Quietly(row.text, 64);
+        ASSERT_TRUE(f);
+        const LatticeBounds b = f->Bounds();
+        ASSERT_TRUE(b.bounded);
+        EXPECT_EQ(b.lo, row.lo);
+        EXPECT_EQ(b.hi, row.hi);
+    }
+    for (const std::string text : {"Lens(z,12,-20,0,6)", "Lens(z,12,0,20,6)", "Lens(z,10,5,0,5)", "Formula(z,0,20.)"}) {
+        std::unique_ptr<Figure> f = Quietly(text, 64);
+        ASSERT_TRUE(f);
+        EXPECT_FALSE(f->Bounds().bounded) << text;
+    }
+}
+
+// A polyhedron whose faces do not close a body (one face of the corner
+// left out) claims no bound; the corner's tetrahedron does.
+TEST(FigureBounds, PolyhedronOnlyWhenItsFacesCloseABody)
+{
+    testutil::TempDir dir;
+    const std::string open = dir.File("open.txt");
+    ASSERT_TRUE(testutil::WriteFile(open, "0 0 0\n10 0 0\n0 10 0\n0 0 10\n*\n1 2 3\n1 4 2\n1 3 4\n"));
+    std::unique_ptr<Figure> f = Quietly("Polyhedron(z," + open + ")", 64);
+    ASSERT_TRUE(f);
+    EXPECT_FALSE(f->Bounds().bounded);
+}
+
+// Figures made of points (curves, files, aggregates, patches) report the
+// same bounds whatever the construction limits, and those bounds hold every
+// point they build within wide limits, also far beyond the narrow ones.
+struct AbsoluteRow {
+    const char* what;
+    std::string text;
+};
+void PrintTo(const AbsoluteRow& r, std::ostream* os) { *os << r.text; }
+
+class AbsoluteBounds : public ::testing::TestWithParam<AbsoluteRow> {};
+
+TEST_P(AbsoluteBounds, DoNotDependOnTheLimits)
+{
+    const int wide = 44;
+    std::unique_ptr<Figure> narrow = Quietly(GetParam().text, 6), large = Quietly(GetParam().text, wide + 1);
+    ASSERT_TRUE(narrow && large);
+    const LatticeBounds a = narrow->Bounds(), b = large->Bounds();
+    ASSERT_TRUE(a.bounded);
+    EXPECT_EQ(a.lo, b.lo);
+    EXPECT_EQ(a.hi, b.hi);
+    // The scan of the narrow limits covers only what was built within them.
+    const LatticeBounds scanned = narrow->ScanBounds();
+    ASSERT_TRUE(scanned.bounded);
+    EXPECT_TRUE(scanned.IsEmpty() || (a.Contains(scanned.lo[0], scanned.lo[1], scanned.lo[2]) &&
+                                      a.Contains(scanned.hi[0], scanned.hi[1], scanned.hi[2]) &&
+                                      !(scanned.lo == a.lo && scanned.hi == a.hi)));
+    const pointset::Points pts = pointset::Accepted(*large, pointset::Box(-wide, wide));
+    ASSERT_FALSE(pts.empty());
+    Vect3<int> lo(wide, wide, wide), hi(-wide, -wide, -wide);
+    for (const pointset::Point& p : pts) {
+        ASSERT_TRUE(b.Contains(p[0], p[1], p[2])) << pointset::ToString(p);
+        lo.Min(Vect3<int>(p[0], p[1], p[2]));
+        hi.Max(Vect3<int>(p[0], p[1], p[2]));
+    }
+    // Reaching past the narrow limits is what makes the check worth it.
+    EXPECT_TRUE(lo[0] < -6 || lo[1] < -6 || lo[2] < -6 || hi[0] > 6 || hi[1] > 6 || hi[2] > 6);
+}
+
+const std::string filesDir = std::string(DDA_TEST_DATA) + "/files/";
+const std::string envelopeDir = std::string(DDA_TEST_DATA) + "/envelope/";
+
+INSTANTIATE_TEST_SUITE_P(
+    Figures, AbsoluteBounds,
+    ::testing::Values(AbsoluteRow{"polyline", "Line(3,-30,0,0,20,10,-5,30,30,30)"},
+                      AbsoluteRow{"whole circle", "Circle(1,20,0,0,0,20,0,0,-20,5)"},
+                      AbsoluteRow{"quarter arc", "Arc(2,20,0,0,0,-20,0,0,20,0)"},
+                      AbsoluteRow{"Bezier curve", "Bezier(2,-30,0,0,20,35,0,35,-10,10,0,0,30)"},
+                      AbsoluteRow{"aggregate scaled by 4", "Aggregate(4," + filesDir + "orientations.agg)"},
+                      AbsoluteRow{"patch scaled to the limits", "Envelope(1," + envelopeDir + "cubic.txt)"}));
 
 LatticeBounds TargetBounds(const std::string& text)
 {
@@ -99,6 +230,52 @@ TEST(TargetBounds, FollowTheExpressionAndTheClones)
 } // namespace
 
 namespace {
+
+// A graphics model larger than the default limits gets automatic limits
+// that hold all of it: its bounds are the box of the model's lattice, found
+// from its vertices, whatever limits it is parsed within.
+TEST(AbsoluteBounds, GraphicsModelBeyondTheDefaultLimits)
+{
+    testutil::TempDir dir;
+    const std::string model = dir.File("cube.obj");
+    // A cube of edge 160: 160 samples a side, 1.1 apart (indices -79 ... 80),
+    // of which those of -72 ... 72 lie inside.
+    ASSERT_TRUE(testutil::WriteFile(model, "v -80 -80 -80\nv 80 -80 -80\nv 80 80 -80\nv -80 80 -80\n"
+                                           "v -80 -80 80\nv 80 -80 80\nv 80 80 80\nv -80 80 80\n"
+                                           "f 1 4 3 2\nf 5 6 7 8\nf 1 2 6 5\nf 2 3 7 6\nf 3 4 8 7\nf 4 1 5 8\n"));
+    const struct {
+        std::string text;
+        int lo, hi;  // of the samples
+        size_t side; // of the points inside
+    } cases[] = {{"Graphics(" + model + ");", -79, 80, 145}, {"Graphics(0.5," + model + ");", -39, 40, 73}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const LatticeBounds small = TargetBounds(c.text);
+        ASSERT_TRUE(small.bounded);
+        EXPECT_EQ(small.lo, Vect3<int>(c.lo, c.lo, c.lo));
+        EXPECT_EQ(small.hi, Vect3<int>(c.hi, c.hi, c.hi));
+        TargetLimits limits;
+        {
+            testutil::CaptureStream quiet(2);
+            ASSERT_EQ(AutomaticLimits(c.text, limits), BoundsBounded);
+        }
+        ConstructTarget t(nullptr, limits.minn, limits.maxx);
+        testutil::CaptureStream quiet(2);
+        ASSERT_TRUE(t.FromString(c.text) && t.Build());
+        EXPECT_EQ(TouchedLimits(t), "");
+        EXPECT_EQ(t.Dipoles().size(), c.side * c.side * c.side);
+    }
+}
+
+TEST(TargetBounds, PlanesNeedTheLimits)
+{
+    EXPECT_FALSE(TargetBounds("Plane(2,0,0,1,0,0,0);").bounded);
+    EXPECT_FALSE(TargetBounds("Grating(2,0,0,1,0,0,0,4,2);").bounded);
+    // Within a bounded figure the plane costs only that figure's box.
+    const LatticeBounds b = TargetBounds("Plane(2,0,0,1,0,0,0) AND Brick(z,4,4,4,0);");
+    ASSERT_TRUE(b.bounded);
+    EXPECT_EQ(b.hi, Vect3<int>(3, 3, 3));
+}
 
 // The scan (within bounds, by row spans and, where every figure's points
 // form one run per row, by runs) finds exactly the points, compositions and

@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
@@ -100,15 +101,18 @@ TEST(ShapeFileTest, FailuresToOpenOrToWriteAreReportedAndReturnFalse)
     struct Row {
         const char* path;
         const char* message;
+        int error; // left in errno for callers that word their own message
     };
     const Row rows[] = {
         {"/nonexistent-folder/target.out",
-         "AbstractTarget::Save. Cannot open file /nonexistent-folder/target.out: No such file or directory.\n"},
-        {"/dev/full", "AbstractTarget::Save. Cannot write file /dev/full: No space left on device.\n"},
+         "AbstractTarget::Save. Cannot open file /nonexistent-folder/target.out: No such file or directory.\n", ENOENT},
+        {"/dev/full", "AbstractTarget::Save. Cannot write file /dev/full: No space left on device.\n", ENOSPC},
     };
     for (const Row& r : rows) {
         testutil::CaptureStream err(2);
+        errno = 0;
         EXPECT_FALSE(t.Save(r.path)) << r.path;
+        EXPECT_EQ(errno, r.error) << r.path;
         EXPECT_EQ(err.Text(), r.message);
     }
 }
