@@ -267,6 +267,29 @@ TEST(AbsoluteBounds, GraphicsModelBeyondTheDefaultLimits)
     }
 }
 
+// The automatic limits hold a curve, a sphere of an aggregate or a figure
+// that reaches beyond the limits its string is parsed within to learn them,
+// and a figure that ends near them is bounded all the same.
+TEST(AbsoluteBounds, AutomaticLimitsBeyondTheProbe)
+{
+    const struct {
+        std::string text;
+        int xlo, xhi;
+    } cases[] = {
+        {"Line(2,-700,0,0,700,0,0);", -701, 701},
+        {"Line(2,-599,0,0,599,0,0);", -600, 600},
+        {"Ellipsoid(z,10,10,10,0)&ShiftB(700,0,0);", 689, 711},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Vect3<int> lo, hi;
+        testutil::CaptureStream quiet(2);
+        ASSERT_EQ(ConstructionBounds(c.text, lo, hi), BoundsBounded);
+        EXPECT_EQ(lo[0], c.xlo);
+        EXPECT_EQ(hi[0], c.xhi);
+    }
+}
+
 TEST(TargetBounds, PlanesNeedTheLimits)
 {
     EXPECT_FALSE(TargetBounds("Plane(2,0,0,1,0,0,0);").bounded);
