@@ -711,15 +711,17 @@ bool ConstructTarget::SaveVtr(const std::string& name)
         grid.Value(static_cast<size_t>(d.data[0] - 1 - lo.data[0]), static_cast<size_t>(d.data[1] - 1 - lo.data[1]),
                    static_cast<size_t>(d.data[2] - 1 - lo.data[2])) = d.mx;
 
-    bool whole = true;
     Vtr vtr;
     vtr.OpenFile(name, -1, -1, -1);
     vtr.WriteMesh3d(coordinates[0].data(), coordinates[1].data(), coordinates[2].data(), sizes[0], sizes[1], sizes[2]);
     vtr.WriteScalar3d("Composition", grid);
     vtr.CloseFile();
-    whole = whole && vtr.IsLastFileWhole();
+    bool whole = vtr.IsLastFileWhole();
     vtr.CollectFile();
     whole = whole && vtr.IsCollectionWhole();
+    // Where the grid's series cannot be written the axes' cannot either: one
+    // failure, said once.
+    if (!whole) return false;
 
     vtr.OpenFile(name + ".Axes", -1, -1, -1);
     double origin[3] = {0.0, 0.0, 0.0};
