@@ -13,10 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
 #include <memory>
-#include <sstream>
-#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -79,31 +76,6 @@ void KeepLine(void* context, const char* text)
     else
         lines->text += text;
 }
-
-// Standard error's stream buffer for the library's C++ stream output (the
-// parsed program it prints), kept like the message lines.
-class KeptStreamBuf : public std::streambuf {
-public:
-    explicit KeptStreamBuf(LibraryLines& l) : lines(l) {}
-
-protected:
-    int overflow(int c) override
-    {
-        if (c != EOF) {
-            const char ch = static_cast<char>(c);
-            KeepLine(&lines, std::string(1, ch).c_str());
-        }
-        return c;
-    }
-    std::streamsize xsputn(const char* s, std::streamsize n) override
-    {
-        KeepLine(&lines, std::string(s, static_cast<size_t>(n)).c_str());
-        return n;
-    }
-
-private:
-    LibraryLines& lines;
-};
 
 LibraryLines libraryLines;
 
@@ -332,6 +304,7 @@ int RunBuild(const CommonOptions& common, const BuildOptions& options)
     const std::string output = toStdout ? standardOutput : options.output;
     std::fflush(stdout);
     errno = 0;
+    const size_t writerLines = libraryLines.text.size();
     const bool written =
         options.format == "adda" ? SaveAdda(target, output.c_str(), report.text) : target.Save(output.c_str());
     const int saveErrno = errno;
@@ -340,6 +313,12 @@ int RunBuild(const CommonOptions& common, const BuildOptions& options)
         Error("cannot write " + (toStdout ? std::string("standard output") : options.output) + ": " +
               std::strerror(saveErrno != 0 ? saveErrno : EIO) + ".");
         return ExitFailed;
+    }
+    // What the writer warns of on success (what the format leaves out) is
+    // shown, not kept.
+    if (libraryLines.text.size() > writerLines) {
+        std::fputs(libraryLines.text.c_str() + writerLines, stderr);
+        libraryLines.text.resize(writerLines);
     }
     if (!options.vtk.empty()) {
         errno = 0;
@@ -658,8 +637,6 @@ int main(int argc, char** argv)
 
     libraryLines.passThrough = common.verbose;
     SetMessageSink(KeepLine, &libraryLines);
-    KeptStreamBuf kept(libraryLines);
-    std::streambuf* const oldCerr = std::cerr.rdbuf(&kept);
 
     int status = ExitDone;
     if (buildCmd->parsed())
@@ -669,7 +646,6 @@ int main(int argc, char** argv)
     else
         status = RunInfo(common, info);
 
-    std::cerr.rdbuf(oldCerr);
     SetMessageSink(nullptr, nullptr);
     return status;
 }

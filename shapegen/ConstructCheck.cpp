@@ -26,17 +26,6 @@ const char* const separators = " &,{}();^";
 
 bool IsSeparator(char c) { return c != '\0' && std::strchr(separators, c) != nullptr; }
 
-// Figures whose parameter list is open-ended (point lists, formulas, files):
-// a parameter beyond the needed ones is read, not ignored.
-bool HasOpenParameterList(const std::string& name)
-{
-    static const char* const open[] = {"Line",    "Bezier",   "Circle",   "Arc",       "PolygonPrism", "PolygonPyramid",
-                                       "Formula", "FromFile", "Graphics", "Aggregate", "Envelope",     "Polyhedron"};
-    for (const char* n : open)
-        if (name == n) return true;
-    return false;
-}
-
 std::string Column(size_t position) { return "column " + std::to_string(position + 1) + ": "; }
 
 // The pieces of text between separators, as the standard tokenizer cuts
@@ -354,7 +343,7 @@ void Walk(const std::string& s, CheckReport& report)
                     if (!formula) CheckFile(name, value, listStart + piece.second, warnings);
                 }
             const size_t needed = figure->NeededParams();
-            if (item.numbers.size() > needed && !HasOpenParameterList(name) && item.words.empty())
+            if (item.numbers.size() > needed && !Figure::HasOpenParameterList(name) && item.words.empty())
                 warnings.push_back(Column(textStart) + CountWarning(name, needed, item.numbers.size(), "parameters"));
             const Vect3<unsigned char>& m = figure->GetMaterial();
             for (size_t c = 0; c < 3; ++c) item.material[c] = m[c];

@@ -42,7 +42,7 @@ struct ConstructorError {
 // Calling order: construct, AreLimitsOk, Parse once, Print, IsPointInside
 // for every lattice point of the limits, the clone accessors, then
 // CollectMaterials, CalculateAnisotropy, AnalyzeLoadability and, for a
-// disoriented target, ProceedAggregate. All messages go to standard error.
+// disoriented target, ProceedAggregate. All messages go to the message sink.
 // The Constructor owns every figure it parsed.
 class Constructor {
 public:

@@ -187,6 +187,16 @@ TEST(DdatargetProgram, AddaFormat)
     EXPECT_EQ(aniso.out, "");
     EXPECT_EQ(aniso.err, "ddatarget: the target is anisotropic (its composition differs by direction), and the ADDA "
                          "format holds one composition per dipole: write it as a shape file.\n");
+    // Disoriented: written, with the warning that the orientations are left
+    // out (even with -q: it says what the file lacks).
+    const std::string aggregate = fixtures + "/files/orientations.agg";
+    const testutil::ProcessResult disoriented =
+        Ddatarget({"build", "Aggregate(1," + aggregate + ");", "--format", "adda", "-q"});
+    EXPECT_EQ(disoriented.status, 0) << disoriented.err;
+    EXPECT_EQ(disoriented.out.substr(0, disoriented.out.find('\n', disoriented.out.find('\n') + 1) + 1),
+              "# Aggregate(1," + aggregate + ");\nNmat=2\n");
+    EXPECT_EQ(disoriented.err, "SaveAdda. Warning: the target is disoriented, and the ADDA format holds no orientation "
+                               "table; the dipoles are written without their orientations.\n");
 }
 
 // --stream writes the same bytes as the build in memory, to a file and to a
