@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <sstream>
+#include <utility>
 
 #include "General/ArrayF.h"
 #include "General/Definitions.h"
@@ -353,8 +354,12 @@ bool ConstructTarget::ScanRegion(const LatticeBounds& region)
     return ScanSlabsCounted(
         planes, threads,
         [&](size_t i, int worker) {
-            RecordSink sink{runs[i]};
+            // Gathered apart and moved in once: neighbouring slabs' vectors
+            // share cache lines.
+            std::vector<RecordSink::Run> mine;
+            RecordSink sink{mine};
             ScanPoints(program, plane(i), scratchOf(worker), sink);
+            runs[i] = std::move(mine);
             return sink.n;
         },
         [&](size_t i, int, DipoleIndexed* out, size_t n, Vect3<short int>& lo, Vect3<short int>& hi) {

@@ -352,6 +352,8 @@ const std::vector<Row> programs = {
     {"rotated ellipsoid, point by point", "Ellipsoid(z,14,6,4,0)&Rotate(x,30)&Rotate(z,40);"},
     {"shell and cut, point by point", "Ellipsoid(z,12,12,12,2)&Cut(1,1,1,4,4,4) OR Brick(z,4,4,4,0);"},
     {"box with walls, point by point", "Box(z,16,12,10,2)&Rotate(z,25);"},
+    {"hemispheres cut on own axes, point by point",
+     "Ellipsoid(z,12,12,12,0)&Cut(0,0,1,0,0,0)&Rotate(x,30) OR Brick(y,10,8,6,0)&Cut(0,-1,0,0,-2,0);"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Programs, ScanMatchesEveryPoint, ::testing::ValuesIn(programs));
