@@ -1,6 +1,6 @@
 // The users' front door: one target per command.
 //
-//   ddatarget build TEXT [-o FILE] [--vtk PREFIX] [--format shape|adda] [--limits L]
+//   ddatarget build TEXT [-o FILE] [--vtk PREFIX] [--format shape|adda] [--stream] [--limits L]
 //   ddatarget check TEXT [--strict] [--limits L]
 //   ddatarget info TEXT [--dipole-size D [--wavelength L [--m RE[,IM]]...]] [--json] [--limits L]
 //
@@ -51,6 +51,7 @@ struct BuildOptions {
     std::string output;
     std::string vtk;
     std::string format = "shape";
+    bool stream = false;
 };
 
 struct InfoOptions {
@@ -191,10 +192,10 @@ bool ChooseLimits(const CommonOptions& common, const CheckReport& report, Target
     return true;
 }
 
-// Checks the string, chooses its limits, parses, builds and completes the
-// target; null (with its messages shown and status set) when it cannot be
-// made. report receives the check of the string.
-std::unique_ptr<ConstructTarget> MakeTarget(const CommonOptions& common, CheckReport& report, int& status)
+// Checks the string, chooses its limits and parses it; null (with its
+// messages shown and status set) when it cannot be parsed. report receives
+// the check of the string.
+std::unique_ptr<ConstructTarget> ParseTarget(const CommonOptions& common, CheckReport& report, int& status)
 {
     report = CheckConstruction(common.text);
     libraryLines.text.clear();
@@ -202,7 +203,6 @@ std::unique_ptr<ConstructTarget> MakeTarget(const CommonOptions& common, CheckRe
     if (!ChooseLimits(common, report, limits, status)) return nullptr;
     std::unique_ptr<ConstructTarget> made(new ConstructTarget(nullptr, limits.minn, limits.maxx));
     ConstructTarget& target = *made;
-    const bool explicitLimits = !common.limits.empty();
     if (report.failure.failed) {
         ShowParseFailure(report);
         status = ExitFailed;
@@ -222,6 +222,17 @@ std::unique_ptr<ConstructTarget> MakeTarget(const CommonOptions& common, CheckRe
         status = ExitFailed;
         return nullptr;
     }
+    return made;
+}
+
+// Parses, builds and completes the target; null (with its messages shown
+// and status set) when it cannot be made.
+std::unique_ptr<ConstructTarget> MakeTarget(const CommonOptions& common, CheckReport& report, int& status)
+{
+    std::unique_ptr<ConstructTarget> made = ParseTarget(common, report, status);
+    if (!made) return nullptr;
+    ConstructTarget& target = *made;
+    const bool explicitLimits = !common.limits.empty();
     ProgressBar bar;
     if (!common.quiet && ::isatty(STDERR_FILENO)) target.SetProgress([&bar](double f) { bar(f); });
     const bool built = target.Build();
@@ -246,8 +257,37 @@ std::unique_ptr<ConstructTarget> MakeTarget(const CommonOptions& common, CheckRe
 // Standard output as a file name for the library's writers.
 const char* const standardOutput = "/dev/stdout";
 
+// The shape file of the completed target written in x-slabs: memory for a
+// slab, not for the target, and the count line from a counting pass.
+int RunStreamedBuild(const CommonOptions& common, const BuildOptions& options)
+{
+    int status = ExitDone;
+    CheckReport report;
+    const std::unique_ptr<ConstructTarget> parsed = ParseTarget(common, report, status);
+    if (!parsed) return status;
+    ConstructTarget& target = *parsed;
+    target.Headings() = report.text;
+    const bool toStdout = options.output.empty() || options.output == "-";
+    const std::string output = toStdout ? standardOutput : options.output;
+    std::fflush(stdout);
+    errno = 0;
+    if (!target.SaveCompletedStreamed(output.c_str())) {
+        // The writer's own line says less than ours.
+        const int saveErrno = errno;
+        Error("cannot write " + (toStdout ? std::string("standard output") : options.output) + ": " +
+              std::strerror(saveErrno != 0 ? saveErrno : EIO) + ".");
+        return ExitFailed;
+    }
+    libraryLines.text.clear();
+    if (!common.quiet && !toStdout)
+        std::fprintf(stderr, "ddatarget: %zu dipoles written to %s.\n", static_cast<size_t>(target.Nat0()),
+                     options.output.c_str());
+    return ExitDone;
+}
+
 int RunBuild(const CommonOptions& common, const BuildOptions& options)
 {
+    if (options.stream) return RunStreamedBuild(common, options);
     int status = ExitDone;
     CheckReport report;
     const std::unique_ptr<ConstructTarget> made = MakeTarget(common, report, status);
@@ -561,6 +601,9 @@ int main(int argc, char** argv)
     buildCmd->add_option("--vtk", build.vtk, "Also write the VTK series PREFIX_1.vtr, PREFIX.pvd and the axes");
     buildCmd->add_option("--format", build.format, "Output format: shape (the default) or adda")
         ->check(CLI::IsMember({"shape", "adda"}));
+    CLI::Option* streamFlag =
+        buildCmd->add_flag("--stream", build.stream,
+                           "Write the shape file in x-slabs, without holding the whole target (for very large ones)");
 
     CLI::App* checkCmd = app.add_subcommand("check", "Parse only: print the program, its bounds and warnings");
     AddCommonOptions(checkCmd, common);
@@ -583,6 +626,11 @@ int main(int argc, char** argv)
         return ExitUsage;
     }
 
+    if (streamFlag->count() > 0 && (!build.vtk.empty() || build.format != "shape")) {
+        std::fprintf(stderr,
+                     "ddatarget: --stream writes shape files only: it takes neither --vtk nor --format adda.\n");
+        return ExitUsage;
+    }
     if (common.threads > 0) SetThreadCount(common.threads);
     std::string argument = common.text;
     if (!ReadText(argument, common.text)) return ExitFailed;

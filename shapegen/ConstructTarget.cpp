@@ -582,39 +582,18 @@ bool ConstructTarget::BuildSlab(Axis axis, int lo, int hi)
     minnJ.Set(0, 0, 0);
     maxxJ.Set(0, 0, 0);
     const size_t k = static_cast<size_t>(axis) % 3;
-    // The planes the slab's dipoles come from: its own, and for each
-    // cloning, from the last to the first, the planes whose copies reach
-    // the planes needed after it.
-    const Constructor& c = *currentConstructor;
-    long long from = lo, to = hi;
-    for (size_t i = c.GetClonings(); i-- > 0;) {
-        const long long reach = static_cast<long long>(c.GetCloneAmount(i)) * c.GetCloneVector(i)[k];
-        from -= std::max(0LL, reach);
-        to -= std::min(0LL, reach);
-    }
-    LatticeBounds region = ScanBox();
-    if (region.IsEmpty() || from > to) region = LatticeBounds::Empty();
-    region.lo[k] = std::max<long long>(region.lo[k], from);
-    region.hi[k] = std::min<long long>(region.hi[k], to);
-    if (region.lo[k] > region.hi[k]) region = LatticeBounds::Empty();
-    if (!ScanRegion(region)) {
-        target.clear();
+    // Every coordinate lies within +-32767: wider cuts hold the same planes.
+    const int from = std::max(lo, -40000), to = std::min(hi, 40000);
+    std::vector<DipoleIndexed> slab;
+    if (!SlabOf(currentConstructor->GetClonings(), k, from, to + 1, slab)) {
         Message("ConstructTarget::BuildSlab. Cannot allocate the dipoles.\n");
         return false;
     }
-    if (c.GetClonings() > 0) {
-        AddClones(target);
-        // Only the slab's planes stay; its box is that of what stays.
-        minnJ.Set(0, 0, 0);
-        maxxJ.Set(0, 0, 0);
-        size_t kept = 0;
-        for (const DipoleIndexed& d : target) {
-            if (d[k] < lo || d[k] > hi) continue;
-            minnJ.Min(d.GetPoint());
-            maxxJ.Max(d.GetPoint());
-            target[kept++] = d;
-        }
-        target.resize(kept);
+    target.swap(slab);
+    // The slab's box is that of its dipoles and the origin.
+    for (const DipoleIndexed& d : target) {
+        minnJ.Min(d.GetPoint());
+        maxxJ.Max(d.GetPoint());
     }
     Message("ConstructTarget::BuildSlab. Slab consist of %d dipoles.\n", static_cast<int>(target.size()));
     return true;
@@ -656,6 +635,11 @@ void ConstructTarget::PostBuild()
                 static_cast<unsigned>(core.nat));
     else
         for (size_t i = 0; i < target.size(); ++i) iocc[GetDipoleRelativeLinearAddress(static_cast<int>(i), true)] = 1;
+    CompleteFromConstructor();
+}
+
+void ConstructTarget::CompleteFromConstructor()
+{
     if (currentConstructor == nullptr) return;
     core.ncomp_need = static_cast<uint16_t>(currentConstructor->CollectMaterials());
     ianiso = currentConstructor->CalculateAnisotropy();
