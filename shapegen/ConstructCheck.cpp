@@ -184,17 +184,6 @@ private:
     std::string text;
 };
 
-// Why a figure's text failed: the first line it said, without the
-// "Class::Operation. " it starts with.
-std::string Reason(const std::string& message)
-{
-    std::string m = message.substr(0, message.find('\n'));
-    while (!m.empty() && (m.back() == '\n' || m.back() == ' ')) m.pop_back();
-    const size_t dot = m.find(". ");
-    if (dot != std::string::npos && m.find("::") < dot) m = m.substr(dot + 2);
-    return m;
-}
-
 } // namespace
 
 std::string NearestFigureName(const std::string& name)
@@ -304,11 +293,10 @@ void Walk(const std::string& s, CheckReport& report)
             }
             FigureLines lines;
             const char* r = figure->FromString(s.c_str() + textStart);
-            const std::string said = lines.Release();
+            lines.Release();
             if (r == nullptr) {
-                const std::string reason = Reason(said);
-                fail(textStart + figure->GetParserCurPos(),
-                     reason.empty() ? "The parameters of " + name + " do not read." : reason);
+                // The parser says why (the figure's own complaint).
+                fail(textStart + figure->GetParserCurPos(), "The parameters of " + name + " do not read.");
                 return;
             }
             const size_t textEnd = static_cast<size_t>(r - s.c_str());
@@ -455,17 +443,17 @@ CheckReport CheckConstruction(const std::string& input)
         report.bounds = ConstructionBounds(probe, report.lo, report.hi);
         return report;
     }
+    // The parser is the judge, and says where and why itself.
     report.bounds = BoundsFailed;
-    const bool walkFailed = failure.failed;
-    const bool parenthesis = walkFailed && failure.detail.rfind("Unmatched", 0) == 0;
     failure.failed = true;
+    const bool parenthesis = record.parenthesis != ConstructorError::NoParenthesis;
     // An unmatched parenthesis says all itself.
     failure.expected = parenthesis ? std::string() : record.expected;
-    // The walk names the unmatched parenthesis itself; elsewhere its finding
-    // belongs to the parser's position only when it is the same.
-    if (!parenthesis) {
-        if (!walkFailed || failure.position != record.position) failure.detail.clear();
-        failure.position = record.position;
+    failure.position = parenthesis ? record.parenthesis : record.position;
+    failure.detail = record.detail;
+    if (!record.unknown.empty()) {
+        const std::string near = NearestFigureName(record.unknown);
+        if (!near.empty()) failure.detail += " Did you mean " + near + "? (Names are case-sensitive.)";
     }
     if (failure.position > report.text.size()) failure.position = report.text.size();
     return report;
