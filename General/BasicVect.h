@@ -1,11 +1,14 @@
 #ifndef GENERAL_BASICVECT_H
 #define GENERAL_BASICVECT_H
 
+#include <cerrno>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <type_traits>
 #include <unistd.h>
 
 #include "General/Tokenizer.h"
@@ -56,14 +59,21 @@ public:
 
     // Reads components one after another: each is scanned with `format` from
     // the current position (a failed scan stores 0), then reading moves past
-    // the next `delim`; it stops when no further `delim` is found.
+    // the next `delim`; it stops when no further `delim` is found. Integer
+    // components are read as decimal integers (what "%d" reads), and a value
+    // beyond the range of T counts as a failed scan instead of overflowing.
     void Load(char* text, const char* format, char delim)
     {
         char* pos = text;
         for (size_t i = 0; i < N && pos != nullptr; ++i) {
             char* next = std::strchr(pos, delim);
             T value = T();
-            if (std::sscanf(pos, format, &value) != 1) value = T();
+            if constexpr (std::is_integral<T>::value) {
+                (void)format;
+                value = ScanInteger(pos);
+            } else if (std::sscanf(pos, format, &value) != 1) {
+                value = T();
+            }
             data[i] = value;
             pos = next ? next + 1 : nullptr;
         }
@@ -80,6 +90,20 @@ public:
     // Raw transfer of the components in memory order on an open descriptor.
     bool Write(int fd) const { return ::write(fd, data, sizeof(data)) == static_cast<ssize_t>(sizeof(data)); }
     bool Read(int fd) { return ::read(fd, data, sizeof(data)) == static_cast<ssize_t>(sizeof(data)); }
+
+private:
+    // A leading decimal integer of text (blanks skipped, as "%d" does), or 0
+    // when there is none or it does not fit in T.
+    static T ScanInteger(const char* text)
+    {
+        char* end = nullptr;
+        errno = 0;
+        const long long v = std::strtoll(text, &end, 10);
+        if (end == text || errno == ERANGE || v < static_cast<long long>(std::numeric_limits<T>::min()) ||
+            v > static_cast<long long>(std::numeric_limits<T>::max()))
+            return T();
+        return static_cast<T>(v);
+    }
 };
 
 #endif

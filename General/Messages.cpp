@@ -5,14 +5,19 @@
 #include <mutex>
 #include <string>
 
+void DeliverToCopies(const char* text);
+
 namespace {
 
 std::mutex sinkLock;
 MessageSink currentSink = nullptr;
 void* currentContext = nullptr;
 
+thread_local MessageCopy* innermostCopy = nullptr;
+
 void Deliver(const char* text)
 {
+    DeliverToCopies(text);
     std::lock_guard<std::mutex> hold(sinkLock);
     if (currentSink)
         currentSink(currentContext, text);
@@ -21,6 +26,15 @@ void Deliver(const char* text)
 }
 
 } // namespace
+
+void DeliverToCopies(const char* text)
+{
+    for (MessageCopy* c = innermostCopy; c != nullptr; c = c->outer) c->text += text;
+}
+
+MessageCopy::MessageCopy() : outer(innermostCopy) { innermostCopy = this; }
+
+MessageCopy::~MessageCopy() { innermostCopy = outer; }
 
 void SetMessageSink(MessageSink sink, void* context)
 {

@@ -98,6 +98,34 @@ BENCHMARK(BM_ScanSmallSphere)->Unit(benchmark::kMillisecond);
 void BM_ScanSmallSphereWideLimits(benchmark::State& state) { Scan(state, "Ellipsoid(z,16,16,16,0);", 256.0); }
 BENCHMARK(BM_ScanSmallSphereWideLimits)->Unit(benchmark::kMillisecond);
 
+// Figures that bound themselves from their parameters: a lens, a
+// hemisphere cut by a plane normal to an axis, and a polyhedron read from a
+// file cost their bounds, not the limits.
+void BM_ScanLens(benchmark::State& state) { Scan(state, "Lens(z,20,30,-30,8)&Rotate(x,30);"); }
+BENCHMARK(BM_ScanLens)->Unit(benchmark::kMillisecond);
+
+void BM_ScanHemisphere(benchmark::State& state) { Scan(state, "Ellipsoid(z,60,60,60,0)&Cut(0,0,1,0,0,0);"); }
+BENCHMARK(BM_ScanHemisphere)->Unit(benchmark::kMillisecond);
+
+void BM_ScanPolyhedronFile(benchmark::State& state)
+{
+    char name[] = "/tmp/bench_polyhedron_XXXXXX";
+    const int fd = mkstemp(name);
+    if (fd < 0) {
+        state.SkipWithError("no temporary file");
+        return;
+    }
+    const std::string corner = "0 0 0\n30 0 0\n0 30 0\n0 0 30\n*\n1 2 3\n1 4 2\n1 3 4\n2 4 3\n";
+    const bool written = write(fd, corner.data(), corner.size()) == static_cast<ssize_t>(corner.size());
+    close(fd);
+    if (written)
+        Scan(state, ("Polyhedron(z," + std::string(name) + ")&Rotate(x,20);").c_str());
+    else
+        state.SkipWithError("cannot write the polyhedron file");
+    unlink(name);
+}
+BENCHMARK(BM_ScanPolyhedronFile)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

@@ -1,6 +1,7 @@
-// What the playground does for each edit, natively: parse, scan the limits
-// -64..64, complete the target for a solver. The page's module runs the same
-// calls on one thread; its figures come from web/tests/timing.mjs.
+// What the playground does for each edit, natively: check the string,
+// parse it, scan the limits -64..64, complete the target for a solver. The
+// page's module runs the same calls on one thread (its figures come from
+// web/tests/timing.mjs --limits 64).
 //
 // Build messages go to standard error; run with 2>/dev/null for a clean
 // table.
@@ -10,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include "General/Threads.h"
+#include "shapegen/ConstructCheck.h"
 #include "shapegen/ConstructTarget.h"
 
 namespace {
@@ -19,6 +21,8 @@ void Edit(benchmark::State& state, const char* text)
     SetThreadCount(1);
     size_t dipoles = 0;
     for (auto _ : state) {
+        const CheckReport report = CheckConstruction(text);
+        benchmark::DoNotOptimize(report.bounds);
         ConstructTarget t(nullptr, Vect3<double>(-64, -64, -64), Vect3<double>(64, 64, 64));
         if (!t.FromString(std::string(text)) || !t.Build()) {
             state.SkipWithError("the construction string does not build");

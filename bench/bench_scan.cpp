@@ -1,7 +1,7 @@
 // The lattice scan on several threads: the Build call of a sphere of radius
-// 128 (8.8 M dipoles in limits -128..128) at 1, 2, 4 and all the threads
-// this process may use, and the peak memory that Build adds per dipole at
-// each thread count.
+// 128 (8.8 M dipoles in limits -128..128) and of a rotated ellipsoid at 1,
+// 2, 4, 8 and all the threads this process may use, and the peak memory
+// that Build adds per dipole at each thread count.
 //
 // The thread count is the benchmark's argument. Build messages go to
 // standard error; run with 2>/dev/null for a clean table.
@@ -58,12 +58,12 @@ void Arguments(benchmark::internal::Benchmark* b)
     b->Arg(all);
 }
 
-void BM_ScanSphere128(benchmark::State& state)
+void ScanAtThreads(benchmark::State& state, const char* text)
 {
     SetMessageSink(Quiet, nullptr);
     SetThreadCount(static_cast<int>(state.range(0)));
     ConstructTarget t(nullptr, minn, maxx);
-    if (!t.FromString(std::string(sphere))) {
+    if (!t.FromString(std::string(text))) {
         state.SkipWithError("the construction string does not parse");
         return;
     }
@@ -79,7 +79,17 @@ void BM_ScanSphere128(benchmark::State& state)
     SetThreadCount(0);
     SetMessageSink(nullptr, nullptr);
 }
+
+void BM_ScanSphere128(benchmark::State& state) { ScanAtThreads(state, sphere); }
 BENCHMARK(BM_ScanSphere128)->Apply(Arguments)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// A rotated ellipsoid: every point of its rows is asked (no runs), 4.2 M
+// dipoles.
+void BM_ScanRotatedEllipsoid(benchmark::State& state)
+{
+    ScanAtThreads(state, "Ellipsoid(z,128,96,80,0)&Rotate(x,30);");
+}
+BENCHMARK(BM_ScanRotatedEllipsoid)->Apply(Arguments)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The resident memory that one Build adds at its peak, per dipole of the
 // target, for a fresh target (nothing held from an earlier build).

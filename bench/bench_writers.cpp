@@ -9,6 +9,12 @@
 //                         --benchmark_filter=Streamed.*512)
 //   BM_SphereInMemory/256 Build then Save of a sphere of radius 256 to a file
 //   BM_SphereStreamed/256 SaveStreamed of the same sphere to a file
+//   BM_DdatargetStreamed/512  `ddatarget build --stream -o /dev/null` of the
+//                         sphere of radius 512, run as a process, with the
+//                         process's peak resident memory
+//   BM_DdatargetStreamed/256, BM_DdatargetInMemory/256  `ddatarget build` of
+//                         the sphere of radius 256 to a file, with and
+//                         without --stream, with their peak resident memory
 //   BM_MeshvoxEndToEnd    the meshvox program, run as a process, on a closed
 //                         model of about 50 000 triangles scaled by 4 (the
 //                         voxelizer benchmark's largest model at four times
@@ -23,6 +29,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -150,6 +157,52 @@ void BM_SphereStreamed(benchmark::State& state)
 }
 BENCHMARK(BM_SphereStreamed)->Arg(256)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// Runs the program with the arguments, its standard error into errFile;
+// false when it did not exit with 0. peak: its peak resident memory.
+bool RunProgram(const std::vector<std::string>& args, const std::string& errFile, size_t& peak)
+{
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (std::freopen(errFile.c_str(), "w", stderr) == nullptr) ::_exit(127);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    rusage u{};
+    if (child < 0 || ::wait4(child, &status, 0, &u) != child) return false;
+    peak = static_cast<size_t>(u.ru_maxrss) * 1024;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+#ifdef DDA_DDATARGET
+void DdatargetBuild(benchmark::State& state, bool stream, const std::string& output)
+{
+    std::vector<std::string> args = {DDA_DDATARGET, "build", SphereText(static_cast<int>(state.range(0))),
+                                     "-q",          "-o",    output};
+    if (stream) args.push_back("--stream");
+    size_t peak = 0;
+    for (auto _ : state)
+        if (!RunProgram(args, Folder().Path("ddatarget.log"), peak)) state.SkipWithError("ddatarget failed");
+    state.counters["peak_rss_MB"] = static_cast<double>(peak) / (1024.0 * 1024.0);
+    if (output != "/dev/null") {
+        state.counters["MB"] = static_cast<double>(FileSize(output)) / 1e6;
+        std::remove(output.c_str());
+    }
+}
+
+void BM_DdatargetStreamed(benchmark::State& state)
+{
+    DdatargetBuild(state, true, state.range(0) > 256 ? std::string("/dev/null") : Folder().Path("streamed.out"));
+}
+BENCHMARK(BM_DdatargetStreamed)->Arg(256)->Arg(512)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_DdatargetInMemory(benchmark::State& state) { DdatargetBuild(state, false, Folder().Path("inmemory.out")); }
+BENCHMARK(BM_DdatargetInMemory)->Arg(256)->Unit(benchmark::kMillisecond)->Iterations(1);
+#endif
+
 void BM_MeshvoxEndToEnd(benchmark::State& state)
 {
     const bench::ObjFile model(*bench::BumpyBall(bench::SizeOf(50000)));
@@ -159,17 +212,9 @@ void BM_MeshvoxEndToEnd(benchmark::State& state)
     }
     const std::string output = Folder().Path("ball.txt");
     const std::string listing = Folder().Path("ball.log");
-    for (auto _ : state) {
-        const pid_t child = ::fork();
-        if (child == 0) {
-            if (std::freopen(listing.c_str(), "w", stderr) == nullptr) ::_exit(127);
-            ::execl(DDA_MESHVOX, DDA_MESHVOX, model.path.c_str(), output.c_str(), "4", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("meshvox failed");
-    }
+    size_t peak = 0;
+    for (auto _ : state)
+        if (!RunProgram({DDA_MESHVOX, model.path, output, "4"}, listing, peak)) state.SkipWithError("meshvox failed");
     state.counters["shape_MB"] = static_cast<double>(FileSize(output)) / 1e6;
     state.counters["listing_MB"] = static_cast<double>(FileSize(listing)) / 1e6;
 }

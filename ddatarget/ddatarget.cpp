@@ -1,6 +1,6 @@
 // The users' front door: one target per command.
 //
-//   ddatarget build TEXT [-o FILE] [--vtk PREFIX] [--format shape|adda] [--limits L]
+//   ddatarget build TEXT [-o FILE] [--vtk PREFIX] [--format shape|adda] [--stream] [--limits L]
 //   ddatarget check TEXT [--strict] [--limits L]
 //   ddatarget info TEXT [--dipole-size D [--wavelength L [--m RE[,IM]]...]] [--json] [--limits L]
 //
@@ -13,10 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
 #include <memory>
-#include <sstream>
-#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -54,6 +51,7 @@ struct BuildOptions {
     std::string output;
     std::string vtk;
     std::string format = "shape";
+    bool stream = false;
 };
 
 struct InfoOptions {
@@ -78,31 +76,6 @@ void KeepLine(void* context, const char* text)
     else
         lines->text += text;
 }
-
-// Standard error's stream buffer for the library's C++ stream output (the
-// parsed program it prints), kept like the message lines.
-class KeptStreamBuf : public std::streambuf {
-public:
-    explicit KeptStreamBuf(LibraryLines& l) : lines(l) {}
-
-protected:
-    int overflow(int c) override
-    {
-        if (c != EOF) {
-            const char ch = static_cast<char>(c);
-            KeepLine(&lines, std::string(1, ch).c_str());
-        }
-        return c;
-    }
-    std::streamsize xsputn(const char* s, std::streamsize n) override
-    {
-        KeepLine(&lines, std::string(s, static_cast<size_t>(n)).c_str());
-        return n;
-    }
-
-private:
-    LibraryLines& lines;
-};
 
 LibraryLines libraryLines;
 
@@ -219,10 +192,10 @@ bool ChooseLimits(const CommonOptions& common, const CheckReport& report, Target
     return true;
 }
 
-// Checks the string, chooses its limits, parses, builds and completes the
-// target; null (with its messages shown and status set) when it cannot be
-// made. report receives the check of the string.
-std::unique_ptr<ConstructTarget> MakeTarget(const CommonOptions& common, CheckReport& report, int& status)
+// Checks the string, chooses its limits and parses it; null (with its
+// messages shown and status set) when it cannot be parsed. report receives
+// the check of the string.
+std::unique_ptr<ConstructTarget> ParseTarget(const CommonOptions& common, CheckReport& report, int& status)
 {
     report = CheckConstruction(common.text);
     libraryLines.text.clear();
@@ -230,7 +203,6 @@ std::unique_ptr<ConstructTarget> MakeTarget(const CommonOptions& common, CheckRe
     if (!ChooseLimits(common, report, limits, status)) return nullptr;
     std::unique_ptr<ConstructTarget> made(new ConstructTarget(nullptr, limits.minn, limits.maxx));
     ConstructTarget& target = *made;
-    const bool explicitLimits = !common.limits.empty();
     if (report.failure.failed) {
         ShowParseFailure(report);
         status = ExitFailed;
@@ -250,6 +222,17 @@ std::unique_ptr<ConstructTarget> MakeTarget(const CommonOptions& common, CheckRe
         status = ExitFailed;
         return nullptr;
     }
+    return made;
+}
+
+// Parses, builds and completes the target; null (with its messages shown
+// and status set) when it cannot be made.
+std::unique_ptr<ConstructTarget> MakeTarget(const CommonOptions& common, CheckReport& report, int& status)
+{
+    std::unique_ptr<ConstructTarget> made = ParseTarget(common, report, status);
+    if (!made) return nullptr;
+    ConstructTarget& target = *made;
+    const bool explicitLimits = !common.limits.empty();
     ProgressBar bar;
     if (!common.quiet && ::isatty(STDERR_FILENO)) target.SetProgress([&bar](double f) { bar(f); });
     const bool built = target.Build();
@@ -274,8 +257,37 @@ std::unique_ptr<ConstructTarget> MakeTarget(const CommonOptions& common, CheckRe
 // Standard output as a file name for the library's writers.
 const char* const standardOutput = "/dev/stdout";
 
+// The shape file of the completed target written in x-slabs: memory for a
+// slab, not for the target, and the count line from a counting pass.
+int RunStreamedBuild(const CommonOptions& common, const BuildOptions& options)
+{
+    int status = ExitDone;
+    CheckReport report;
+    const std::unique_ptr<ConstructTarget> parsed = ParseTarget(common, report, status);
+    if (!parsed) return status;
+    ConstructTarget& target = *parsed;
+    target.Headings() = report.text;
+    const bool toStdout = options.output.empty() || options.output == "-";
+    const std::string output = toStdout ? standardOutput : options.output;
+    std::fflush(stdout);
+    errno = 0;
+    if (!target.SaveCompletedStreamed(output.c_str())) {
+        // The writer's own line says less than ours.
+        const int saveErrno = errno;
+        Error("cannot write " + (toStdout ? std::string("standard output") : options.output) + ": " +
+              std::strerror(saveErrno != 0 ? saveErrno : EIO) + ".");
+        return ExitFailed;
+    }
+    libraryLines.text.clear();
+    if (!common.quiet && !toStdout)
+        std::fprintf(stderr, "ddatarget: %zu dipoles written to %s.\n", static_cast<size_t>(target.Nat0()),
+                     options.output.c_str());
+    return ExitDone;
+}
+
 int RunBuild(const CommonOptions& common, const BuildOptions& options)
 {
+    if (options.stream) return RunStreamedBuild(common, options);
     int status = ExitDone;
     CheckReport report;
     const std::unique_ptr<ConstructTarget> made = MakeTarget(common, report, status);
@@ -292,6 +304,7 @@ int RunBuild(const CommonOptions& common, const BuildOptions& options)
     const std::string output = toStdout ? standardOutput : options.output;
     std::fflush(stdout);
     errno = 0;
+    const size_t writerLines = libraryLines.text.size();
     const bool written =
         options.format == "adda" ? SaveAdda(target, output.c_str(), report.text) : target.Save(output.c_str());
     const int saveErrno = errno;
@@ -300,6 +313,12 @@ int RunBuild(const CommonOptions& common, const BuildOptions& options)
         Error("cannot write " + (toStdout ? std::string("standard output") : options.output) + ": " +
               std::strerror(saveErrno != 0 ? saveErrno : EIO) + ".");
         return ExitFailed;
+    }
+    // What the writer warns of on success (what the format leaves out) is
+    // shown, not kept.
+    if (libraryLines.text.size() > writerLines) {
+        std::fputs(libraryLines.text.c_str() + writerLines, stderr);
+        libraryLines.text.resize(writerLines);
     }
     if (!options.vtk.empty()) {
         errno = 0;
@@ -582,6 +601,9 @@ int main(int argc, char** argv)
     buildCmd->add_option("--vtk", build.vtk, "Also write the VTK series PREFIX_1.vtr, PREFIX.pvd and the axes");
     buildCmd->add_option("--format", build.format, "Output format: shape (the default) or adda")
         ->check(CLI::IsMember({"shape", "adda"}));
+    CLI::Option* streamFlag =
+        buildCmd->add_flag("--stream", build.stream,
+                           "Write the shape file in x-slabs, without holding the whole target (for very large ones)");
 
     CLI::App* checkCmd = app.add_subcommand("check", "Parse only: print the program, its bounds and warnings");
     AddCommonOptions(checkCmd, common);
@@ -604,14 +626,17 @@ int main(int argc, char** argv)
         return ExitUsage;
     }
 
+    if (streamFlag->count() > 0 && (!build.vtk.empty() || build.format != "shape")) {
+        std::fprintf(stderr,
+                     "ddatarget: --stream writes shape files only: it takes neither --vtk nor --format adda.\n");
+        return ExitUsage;
+    }
     if (common.threads > 0) SetThreadCount(common.threads);
     std::string argument = common.text;
     if (!ReadText(argument, common.text)) return ExitFailed;
 
     libraryLines.passThrough = common.verbose;
     SetMessageSink(KeepLine, &libraryLines);
-    KeptStreamBuf kept(libraryLines);
-    std::streambuf* const oldCerr = std::cerr.rdbuf(&kept);
 
     int status = ExitDone;
     if (buildCmd->parsed())
@@ -621,7 +646,6 @@ int main(int argc, char** argv)
     else
         status = RunInfo(common, info);
 
-    std::cerr.rdbuf(oldCerr);
     SetMessageSink(nullptr, nullptr);
     return status;
 }

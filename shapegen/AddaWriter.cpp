@@ -14,6 +14,11 @@ bool SaveAdda(const AbstractTarget& target, const char* fileName, const std::str
                 fileName);
         return false;
     }
+    // The format has no place for an aggregate's orientations: the dipoles
+    // are written, and the loss is said rather than left silent.
+    if (t.Ianiso() == TargetIsDisoriented)
+        Message("SaveAdda. Warning: the target is disoriented, and the ADDA format holds no orientation table; "
+                "the dipoles are written without their orientations.\n");
     const size_t n = t.Nat0();
     unsigned int nmat = 1;
     for (size_t i = 0; i < n; ++i) {

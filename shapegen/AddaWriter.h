@@ -13,7 +13,9 @@
 // "x y z m", m the dipole's x composition index.
 //
 // The format holds one composition per dipole: an anisotropic target is
-// refused with a message. False with a message naming the file and the
+// refused with a message. It holds no orientation table either: a
+// disoriented target (an aggregate's) is written with a warning that its
+// orientations are left out. False with a message naming the file and the
 // reason when it cannot be opened or written.
 bool SaveAdda(const AbstractTarget& target, const char* fileName, const std::string& comment);
 

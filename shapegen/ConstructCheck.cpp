@@ -26,17 +26,6 @@ const char* const separators = " &,{}();^";
 
 bool IsSeparator(char c) { return c != '\0' && std::strchr(separators, c) != nullptr; }
 
-// Figures whose parameter list is open-ended (point lists, formulas, files):
-// a parameter beyond the needed ones is read, not ignored.
-bool HasOpenParameterList(const std::string& name)
-{
-    static const char* const open[] = {"Line",    "Bezier",   "Circle",   "Arc",       "PolygonPrism", "PolygonPyramid",
-                                       "Formula", "FromFile", "Graphics", "Aggregate", "Envelope",     "Polyhedron"};
-    for (const char* n : open)
-        if (name == n) return true;
-    return false;
-}
-
 std::string Column(size_t position) { return "column " + std::to_string(position + 1) + ": "; }
 
 // The pieces of text between separators, as the standard tokenizer cuts
@@ -195,17 +184,6 @@ private:
     std::string text;
 };
 
-// Why a figure's text failed: the first line it said, without the
-// "Class::Operation. " it starts with.
-std::string Reason(const std::string& message)
-{
-    std::string m = message.substr(0, message.find('\n'));
-    while (!m.empty() && (m.back() == '\n' || m.back() == ' ')) m.pop_back();
-    const size_t dot = m.find(". ");
-    if (dot != std::string::npos && m.find("::") < dot) m = m.substr(dot + 2);
-    return m;
-}
-
 } // namespace
 
 std::string NearestFigureName(const std::string& name)
@@ -315,11 +293,10 @@ void Walk(const std::string& s, CheckReport& report)
             }
             FigureLines lines;
             const char* r = figure->FromString(s.c_str() + textStart);
-            const std::string said = lines.Release();
+            lines.Release();
             if (r == nullptr) {
-                const std::string reason = Reason(said);
-                fail(textStart + figure->GetParserCurPos(),
-                     reason.empty() ? "The parameters of " + name + " do not read." : reason);
+                // The parser says why (the figure's own complaint).
+                fail(textStart + figure->GetParserCurPos(), "The parameters of " + name + " do not read.");
                 return;
             }
             const size_t textEnd = static_cast<size_t>(r - s.c_str());
@@ -354,7 +331,7 @@ void Walk(const std::string& s, CheckReport& report)
                     if (!formula) CheckFile(name, value, listStart + piece.second, warnings);
                 }
             const size_t needed = figure->NeededParams();
-            if (item.numbers.size() > needed && !HasOpenParameterList(name) && item.words.empty())
+            if (item.numbers.size() > needed && !Figure::HasOpenParameterList(name) && item.words.empty())
                 warnings.push_back(Column(textStart) + CountWarning(name, needed, item.numbers.size(), "parameters"));
             const Vect3<unsigned char>& m = figure->GetMaterial();
             for (size_t c = 0; c < 3; ++c) item.material[c] = m[c];
@@ -466,17 +443,17 @@ CheckReport CheckConstruction(const std::string& input)
         report.bounds = ConstructionBounds(probe, report.lo, report.hi);
         return report;
     }
+    // The parser is the judge, and says where and why itself.
     report.bounds = BoundsFailed;
-    const bool walkFailed = failure.failed;
-    const bool parenthesis = walkFailed && failure.detail.rfind("Unmatched", 0) == 0;
     failure.failed = true;
+    const bool parenthesis = record.parenthesis != ConstructorError::NoParenthesis;
     // An unmatched parenthesis says all itself.
     failure.expected = parenthesis ? std::string() : record.expected;
-    // The walk names the unmatched parenthesis itself; elsewhere its finding
-    // belongs to the parser's position only when it is the same.
-    if (!parenthesis) {
-        if (!walkFailed || failure.position != record.position) failure.detail.clear();
-        failure.position = record.position;
+    failure.position = parenthesis ? record.parenthesis : record.position;
+    failure.detail = record.detail;
+    if (!record.unknown.empty()) {
+        const std::string near = NearestFigureName(record.unknown);
+        if (!near.empty()) failure.detail += " Did you mean " + near + "? (Names are case-sensitive.)";
     }
     if (failure.position > report.text.size()) failure.position = report.text.size();
     return report;

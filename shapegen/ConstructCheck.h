@@ -65,8 +65,8 @@ struct CheckReport {
 // Reads text (a construction string as given to ConstructTarget::FromString)
 // and parses it within +-ProbeLimit for the parser's record and the bounds.
 // The lines the figures say while the check reads their texts are kept from
-// the message sink; those of the parse go to it (and the parsed program to
-// standard error's stream), as any parse's do.
+// the message sink; those of the parse (the parsed program's listing
+// included) go to it, as any parse's do.
 CheckReport CheckConstruction(const std::string& text);
 
 // The registered figure name nearest to name (edit distance, a difference of

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <sstream>
+#include <utility>
 
 #include "General/ArrayF.h"
 #include "General/Definitions.h"
@@ -163,34 +164,9 @@ struct VectorSink {
     }
 };
 
-// Appends to a worker's stream, which keeps its own box.
-struct StreamSink {
-    DipoleStream& out;
-
-    void StartRow() {}
-    void Add(const Vect3<short int>& p, const SampleValue& v) { out.Append(p, v.angleIndex, v.material); }
-    void AddRun(Vect3<short int> p, const SampleValue& v, int z0, int z1)
-    {
-        for (int z = z0; z <= z1; ++z) {
-            p.data[2] = static_cast<short int>(z);
-            Add(p, v);
-        }
-    }
-    void EndRow() {}
-};
-
-// Counts what the scan finds.
-struct CountSink {
-    size_t n = 0;
-
-    void StartRow() {}
-    void Add(const Vect3<short int>&, const SampleValue&) { ++n; }
-    void AddRun(const Vect3<short int>&, const SampleValue&, int z0, int z1) { n += static_cast<size_t>(z1 - z0 + 1); }
-    void EndRow() {}
-};
-
-// Counts what the scan finds and keeps it as runs of one row, while they
-// take at most half a byte per dipole.
+// Counts what the scan finds and keeps it as runs of equal value along a
+// row: a run takes the room of one dipole, and the scan's runs and
+// neighbouring points of equal value make few of them.
 struct RecordSink {
     struct Run {
         short int y, z0, z1, index;
@@ -198,18 +174,24 @@ struct RecordSink {
     };
     std::vector<Run>& runs;
     size_t n = 0;
-    bool keep = true;
 
     void StartRow() {}
-    void Add(const Vect3<short int>& p, const SampleValue& v) { AddRun(p, v, p.data[2], p.data[2]); }
+    // A point that continues the last run with the same value joins it.
+    void Add(const Vect3<short int>& p, const SampleValue& v)
+    {
+        if (!runs.empty()) {
+            Run& r = runs.back();
+            if (r.y == p.data[1] && r.z1 + 1 == p.data[2] && r.index == v.angleIndex && r.material == v.material) {
+                ++r.z1;
+                ++n;
+                return;
+            }
+        }
+        AddRun(p, v, p.data[2], p.data[2]);
+    }
     void AddRun(const Vect3<short int>& p, const SampleValue& v, int z0, int z1)
     {
         n += static_cast<size_t>(z1 - z0 + 1);
-        if (!keep) return;
-        if (2 * (runs.size() + 1) * sizeof(Run) > n) {
-            keep = false;
-            return;
-        }
         runs.push_back(
             Run{p.data[1], static_cast<short int>(z0), static_cast<short int>(z1), v.angleIndex, v.material});
     }
@@ -363,37 +345,28 @@ bool ConstructTarget::ScanRegion(const LatticeBounds& region)
         }
         return mine.s;
     };
-    if (program.ByRuns()) {
-        // Rows found by runs: the slabs are counted first, then written
-        // straight into the target. The count keeps each slab's runs where
-        // they are long (at most half a byte per dipole), so that the rows
-        // are worked out once; other slabs are scanned again.
-        std::vector<std::vector<RecordSink::Run>> runs(planes);
-        return ScanSlabsCounted(
-            planes, threads,
-            [&](size_t i, int worker) {
-                RecordSink sink{runs[i]};
-                ScanPoints(program, plane(i), scratchOf(worker), sink);
-                if (!sink.keep) std::vector<RecordSink::Run>().swap(runs[i]);
-                return sink.n;
-            },
-            [&](size_t i, int worker, DipoleIndexed* out, size_t n, Vect3<short int>& lo, Vect3<short int>& hi) {
-                PlaceSink sink{out, out + n, lo, hi};
-                if (runs[i].empty()) {
-                    ScanPoints(program, plane(i), scratchOf(worker), sink);
-                } else {
-                    const short int x = static_cast<short int>(region.lo[0] + static_cast<int>(i));
-                    for (const RecordSink::Run& r : runs[i]) sink.Replay(x, r);
-                    std::vector<RecordSink::Run>().swap(runs[i]);
-                }
-            },
-            target, minnJ, maxxJ, buildProgress);
-    }
-    return ScanSlabs(
-        planes, static_cast<size_t>(std::min(points, 1e12)), threads,
-        [&](size_t i, int worker, DipoleStream& out) {
-            StreamSink sink{out};
+    // Each slab is scanned once into runs of equal value, then, when the
+    // target has room for every slab, its runs are written straight into
+    // the target: nothing but the runs is held beside it (a run takes the
+    // room of one dipole, and solid figures have about one per row), and
+    // each thread touches the pages it fills.
+    std::vector<std::vector<RecordSink::Run>> runs(planes);
+    return ScanSlabsCounted(
+        planes, threads,
+        [&](size_t i, int worker) {
+            // Gathered apart and moved in once: neighbouring slabs' vectors
+            // share cache lines.
+            std::vector<RecordSink::Run> mine;
+            RecordSink sink{mine};
             ScanPoints(program, plane(i), scratchOf(worker), sink);
+            runs[i] = std::move(mine);
+            return sink.n;
+        },
+        [&](size_t i, int, DipoleIndexed* out, size_t n, Vect3<short int>& lo, Vect3<short int>& hi) {
+            PlaceSink sink{out, out + n, lo, hi};
+            const short int x = static_cast<short int>(region.lo[0] + static_cast<int>(i));
+            for (const RecordSink::Run& r : runs[i]) sink.Replay(x, r);
+            std::vector<RecordSink::Run>().swap(runs[i]);
         },
         target, minnJ, maxxJ, buildProgress);
 }
@@ -609,39 +582,18 @@ bool ConstructTarget::BuildSlab(Axis axis, int lo, int hi)
     minnJ.Set(0, 0, 0);
     maxxJ.Set(0, 0, 0);
     const size_t k = static_cast<size_t>(axis) % 3;
-    // The planes the slab's dipoles come from: its own, and for each
-    // cloning, from the last to the first, the planes whose copies reach
-    // the planes needed after it.
-    const Constructor& c = *currentConstructor;
-    long long from = lo, to = hi;
-    for (size_t i = c.GetClonings(); i-- > 0;) {
-        const long long reach = static_cast<long long>(c.GetCloneAmount(i)) * c.GetCloneVector(i)[k];
-        from -= std::max(0LL, reach);
-        to -= std::min(0LL, reach);
-    }
-    LatticeBounds region = ScanBox();
-    if (region.IsEmpty() || from > to) region = LatticeBounds::Empty();
-    region.lo[k] = std::max<long long>(region.lo[k], from);
-    region.hi[k] = std::min<long long>(region.hi[k], to);
-    if (region.lo[k] > region.hi[k]) region = LatticeBounds::Empty();
-    if (!ScanRegion(region)) {
-        target.clear();
+    // Every coordinate lies within +-32767: wider cuts hold the same planes.
+    const int from = std::max(lo, -40000), to = std::min(hi, 40000);
+    std::vector<DipoleIndexed> slab;
+    if (!SlabOf(currentConstructor->GetClonings(), k, from, to + 1, slab)) {
         Message("ConstructTarget::BuildSlab. Cannot allocate the dipoles.\n");
         return false;
     }
-    if (c.GetClonings() > 0) {
-        AddClones(target);
-        // Only the slab's planes stay; its box is that of what stays.
-        minnJ.Set(0, 0, 0);
-        maxxJ.Set(0, 0, 0);
-        size_t kept = 0;
-        for (const DipoleIndexed& d : target) {
-            if (d[k] < lo || d[k] > hi) continue;
-            minnJ.Min(d.GetPoint());
-            maxxJ.Max(d.GetPoint());
-            target[kept++] = d;
-        }
-        target.resize(kept);
+    target.swap(slab);
+    // The slab's box is that of its dipoles and the origin.
+    for (const DipoleIndexed& d : target) {
+        minnJ.Min(d.GetPoint());
+        maxxJ.Max(d.GetPoint());
     }
     Message("ConstructTarget::BuildSlab. Slab consist of %d dipoles.\n", static_cast<int>(target.size()));
     return true;
@@ -683,6 +635,11 @@ void ConstructTarget::PostBuild()
                 static_cast<unsigned>(core.nat));
     else
         for (size_t i = 0; i < target.size(); ++i) iocc[GetDipoleRelativeLinearAddress(static_cast<int>(i), true)] = 1;
+    CompleteFromConstructor();
+}
+
+void ConstructTarget::CompleteFromConstructor()
+{
     if (currentConstructor == nullptr) return;
     core.ncomp_need = static_cast<uint16_t>(currentConstructor->CollectMaterials());
     ianiso = currentConstructor->CalculateAnisotropy();
@@ -743,15 +700,17 @@ bool ConstructTarget::SaveVtr(const std::string& name)
         grid.Value(static_cast<size_t>(d.data[0] - 1 - lo.data[0]), static_cast<size_t>(d.data[1] - 1 - lo.data[1]),
                    static_cast<size_t>(d.data[2] - 1 - lo.data[2])) = d.mx;
 
-    bool whole = true;
     Vtr vtr;
     vtr.OpenFile(name, -1, -1, -1);
     vtr.WriteMesh3d(coordinates[0].data(), coordinates[1].data(), coordinates[2].data(), sizes[0], sizes[1], sizes[2]);
     vtr.WriteScalar3d("Composition", grid);
     vtr.CloseFile();
-    whole = whole && vtr.IsLastFileWhole();
+    bool whole = vtr.IsLastFileWhole();
     vtr.CollectFile();
     whole = whole && vtr.IsCollectionWhole();
+    // Where the grid's series cannot be written the axes' cannot either: one
+    // failure, said once.
+    if (!whole) return false;
 
     vtr.OpenFile(name + ".Axes", -1, -1, -1);
     double origin[3] = {0.0, 0.0, 0.0};

@@ -87,6 +87,15 @@ public:
     // when there is no parsed string, memory runs out or the file cannot be
     // written whole (a previous file then stays).
     bool SaveStreamed(const char* fileName, size_t slabDipoles = 0);
+    // As SaveStreamed, the shape file of the completed target: the bytes
+    // that Build, PostBuild and Save write (the dipoles shifted to the box
+    // starting at (1, 1, 1), a loaded figure's lattice vectors), with the
+    // box for the shift gathered by the counting pass. The object is then
+    // the completed target without its dipoles: offset, lattice vectors,
+    // composition count, anisotropy, orientations and Nat0 as PostBuild sets
+    // them, neither the transform-sized box nor the occupancy map. False
+    // as SaveStreamed is.
+    bool SaveCompletedStreamed(const char* fileName, size_t slabDipoles = 0);
 
     ConstructorStatus GetStatus() const { return status; }
     // What went wrong in the last FromString (status, position in the
@@ -190,9 +199,17 @@ private:
     void MergeCopies(const DipoleIndexed* begin, const DipoleIndexed* end, const Vect3<int>& shift,
                      std::vector<DipoleIndexed>& found, std::vector<DipoleIndexed>& next, Vect3<short int>& lo,
                      Vect3<short int>& hi);
-    // The dipoles with x0 <= x < x1 of the target after the first `groups`
-    // clone groups, in dipole order, into out; false when memory ran out.
-    bool SlabOf(size_t groups, int x0, int x1, std::vector<DipoleIndexed>& out);
+    // The dipoles with x0 <= coordinate k < x1 of the target after the
+    // first `groups` clone groups, in dipole order, into out; false when
+    // memory ran out. Each clone group's reach is bounded by the limits, so
+    // a slab costs the planes its dipoles and their copies' sources lie on.
+    bool SlabOf(size_t groups, size_t k, int x0, int x1, std::vector<DipoleIndexed>& out);
+    // The two streamed writers; complete: of the completed target.
+    bool Stream(const char* fileName, size_t slabDipoles, bool complete);
+    // What PostBuild takes from the parsed string: composition count,
+    // anisotropy, a loaded figure's lattice vectors, an aggregate's
+    // orientations.
+    void CompleteFromConstructor();
     // One cloning of found along v, `last` steps: by merging the copies of
     // every step, or, when found and the limits fit a dense box (lo..hi),
     // walking the box's lines along v once.

@@ -1,6 +1,7 @@
-// The shape file of a target written slab by slab, without the whole target
-// in memory.
+// Slabs of a target without the whole target in memory: the slab builds and
+// the shape file written slab by slab.
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <vector>
 
@@ -16,25 +17,22 @@ const size_t defaultSlabPoints = size_t(1) << 22;
 
 } // namespace
 
-bool ConstructTarget::SlabOf(size_t groups, int x0, int x1, std::vector<DipoleIndexed>& out)
+bool ConstructTarget::SlabOf(size_t groups, size_t k, int x0, int x1, std::vector<DipoleIndexed>& out)
 {
     out.clear();
     if (x0 >= x1) return true;
     if (groups == 0) {
         // The scan itself, on the threads as Build scans, into out; the
-        // target, its box and the progress report stay as they are.
+        // target and its box stay as they are.
         LatticeBounds region = ScanBox();
         if (region.IsEmpty()) return true;
-        region.lo[0] = std::max(region.lo[0], x0);
-        region.hi[0] = std::min(region.hi[0], x1 - 1);
-        if (region.lo[0] > region.hi[0]) return true;
+        region.lo[k] = std::max(region.lo[k], x0);
+        region.hi[k] = std::min(region.hi[k], x1 - 1);
+        if (region.lo[k] > region.hi[k]) return true;
         const Vect3<short int> keptMinn = minnJ, keptMaxx = maxxJ;
-        ProgressCallback keptProgress;
-        std::swap(keptProgress, buildProgress);
         std::swap(target, out);
         const bool whole = ScanRegion(region);
         std::swap(target, out);
-        std::swap(keptProgress, buildProgress);
         minnJ = keptMinn;
         maxxJ = keptMaxx;
         return whole;
@@ -47,36 +45,55 @@ bool ConstructTarget::SlabOf(size_t groups, int x0, int x1, std::vector<DipoleIn
     Vect3<int> v;
     int last = 0;
     bool forward = true;
-    if (!CloneGroup(group, v, last, forward)) return SlabOf(group, x0, x1, out);
-    const long long reach = static_cast<long long>(v.data[0]) * last;
-    const int first = static_cast<int>(std::trunc(minnLimits[0])),
-              end = static_cast<int>(std::floor(maxxLimits[0])) + 1;
+    if (!CloneGroup(group, v, last, forward)) return SlabOf(group, k, x0, x1, out);
+    const long long reach = static_cast<long long>(v.data[k]) * last;
+    const int first = static_cast<int>(std::trunc(minnLimits[k])),
+              end = static_cast<int>(std::floor(maxxLimits[k])) + 1;
     const int from = static_cast<int>(std::max<long long>(first, x0 - std::max(0LL, reach)));
     const int to = static_cast<int>(std::min<long long>(end, x1 - std::min(0LL, reach)));
-    std::vector<DipoleIndexed> before, next;
-    if (!SlabOf(group, std::min(from, x0), std::max(to, x1), before)) return false;
-    // The dipoles of before whose x lies in [a, b), a run of it.
-    auto run = [&](long long a, long long b, const DipoleIndexed*& begin, const DipoleIndexed*& stop) {
-        const auto below = [](const DipoleIndexed& d, long long x) { return d.data[0] < x; };
+    std::vector<DipoleIndexed> before, next, picked;
+    if (!SlabOf(group, k, std::min(from, x0), std::max(to, x1), before)) return false;
+    // The dipoles of before whose coordinate k lies in [a, b), in dipole
+    // order: a run of it along x (the outer key), picked out along y or z.
+    const DipoleIndexed *begin = nullptr, *stop = nullptr;
+    auto run = [&](long long a, long long b) {
         const DipoleIndexed* const all = before.data();
         const DipoleIndexed* const allEnd = all + before.size();
-        begin = std::lower_bound(all, allEnd, a, below);
-        stop = std::lower_bound(begin, allEnd, b, below);
+        if (k == 0) {
+            const auto below = [](const DipoleIndexed& d, long long x) { return d.data[0] < x; };
+            begin = std::lower_bound(all, allEnd, a, below);
+            stop = std::lower_bound(begin, allEnd, b, below);
+            return;
+        }
+        picked.clear();
+        for (const DipoleIndexed* p = all; p != allEnd; ++p)
+            if (p->data[k] >= a && p->data[k] < b) picked.push_back(*p);
+        begin = picked.data();
+        stop = begin + picked.size();
     };
-    const DipoleIndexed *begin = nullptr, *stop = nullptr;
-    run(x0, x1, begin, stop);
+    run(x0, x1);
     out.assign(begin, stop);
     Vect3<short int> lo(0, 0, 0), hi(0, 0, 0);
     for (int s = 0; s < last; ++s) {
         const int j = forward ? s + 1 : last - s;
-        const long long dx = static_cast<long long>(v.data[0]) * j;
-        run(x0 - dx, x1 - dx, begin, stop);
+        const long long d = static_cast<long long>(v.data[k]) * j;
+        run(x0 - d, x1 - d);
         MergeCopies(begin, stop, Vect3<int>(v.data[0] * j, v.data[1] * j, v.data[2] * j), out, next, lo, hi);
     }
     return true;
 }
 
 bool ConstructTarget::SaveStreamed(const char* fileName, size_t slabDipoles)
+{
+    return Stream(fileName, slabDipoles, false);
+}
+
+bool ConstructTarget::SaveCompletedStreamed(const char* fileName, size_t slabDipoles)
+{
+    return Stream(fileName, slabDipoles, true);
+}
+
+bool ConstructTarget::Stream(const char* fileName, size_t slabDipoles, bool complete)
 {
     const char* name = fileName != nullptr ? fileName : "";
     if (currentConstructor == nullptr || currentConstructor->GetString() == nullptr || status != ConstructorNoError) {
@@ -87,6 +104,7 @@ bool ConstructTarget::SaveStreamed(const char* fileName, size_t slabDipoles)
     OutputFile out;
     if (!out.Open(name)) {
         Message("ConstructTarget::SaveStreamed. Cannot open file %s: %s.\n", name, out.Reason().c_str());
+        errno = out.Error(); // for callers that report the reason themselves
         return false;
     }
     // Every dipole, clone copies included, lies on a lattice point of the
@@ -100,37 +118,69 @@ bool ConstructTarget::SaveStreamed(const char* fileName, size_t slabDipoles)
     const double points = static_cast<double>(slabDipoles > 0 ? slabDipoles : defaultSlabPoints);
     const int width = static_cast<int>(std::max(1.0, std::min(std::floor(points / plane), 65536.0)));
     const size_t groups = currentConstructor->GetClonings();
+    // One scan per slab and pass: a progress report would start over each time.
+    ProgressCallback keptProgress;
+    std::swap(keptProgress, buildProgress);
 
+    // The counting pass also gathers the box of the dipoles (and the
+    // origin) that the completion shifts by.
     std::vector<DipoleIndexed> slab;
-    size_t count = 0;
+    SlabFacts facts;
     bool scanned = true;
     if (!ScanBox().IsEmpty())
         for (int x = lo[0]; scanned && x <= hi[0]; x += width) {
-            scanned = SlabOf(groups, x, std::min(x + width, hi[0] + 1), slab);
-            count += slab.size();
+            scanned = SlabOf(groups, 0, x, std::min(x + width, hi[0] + 1), slab);
+            facts.dipoles += slab.size();
+            for (const DipoleIndexed& d : slab) {
+                facts.minnJ.Min(d.GetPoint());
+                facts.maxxJ.Max(d.GetPoint());
+            }
         }
+    const size_t count = facts.dipoles;
+    Vect3<short int> shift(0, 0, 0);
+    if (scanned && complete) {
+        // Completed as PostBuild completes the whole target, without its
+        // dipoles and the occupancy map that the file does not need.
+        target.clear();
+        minnJ = facts.minnJ;
+        maxxJ = facts.maxxJ;
+        PrepareX0();
+        ShiftDipolesAndX();
+        core.nat0 = static_cast<uint32_t>(count);
+        CompleteFromConstructor();
+        for (size_t k = 0; k < 3; ++k) shift[k] = static_cast<short int>(minnJ[k] - 1);
+    }
     WriteShapeHeader(out, count);
     size_t written = 0;
     bool whole = true;
     if (count > 0)
         for (int x = lo[0]; scanned && whole && x <= hi[0]; x += width) {
-            scanned = SlabOf(groups, x, std::min(x + width, hi[0] + 1), slab);
+            scanned = SlabOf(groups, 0, x, std::min(x + width, hi[0] + 1), slab);
+            if (!(shift == Vect3<short int>(0, 0, 0)))
+                for (DipoleIndexed& d : slab) {
+                    Vect3<short int>& p = d.GetModifiablePoint();
+                    for (size_t k = 0; k < 3; ++k) p[k] = static_cast<short int>(p[k] - shift[k]);
+                }
             whole = WriteShapeLines(out, written, slab.data(), slab.size());
             written += slab.size();
         }
     std::vector<DipoleIndexed>().swap(slab);
+    std::swap(keptProgress, buildProgress);
     if (!scanned) {
         Message("ConstructTarget::SaveStreamed. Out of memory for a slab of %d x planes.\n", width);
         out.Abandon();
+        errno = ENOMEM;
         return false;
     }
     if (whole && written != count) {
         Message("ConstructTarget::SaveStreamed. The second pass found %zu dipoles, the first %zu.\n", written, count);
         out.Abandon();
+        errno = EIO;
         return false;
     }
     if (!whole || !out.Close()) {
         Message("ConstructTarget::SaveStreamed. Cannot write file %s: %s.\n", name, out.Reason().c_str());
+        errno = out.Error();
         return false;
     }
     return true;

@@ -40,6 +40,17 @@ const char* StatementEnd(const char* text)
 
 bool IsSetOperator(OpcodeKind k) { return k != OpcodeKindEnd && OpcodeInfo(k).operands > 0; }
 
+// Why a figure's text failed: the first line it said, without the
+// "Class::Operation. " it starts with.
+std::string FigureComplaint(const std::string& said)
+{
+    std::string m = said.substr(0, said.find('\n'));
+    while (!m.empty() && m.back() == ' ') m.pop_back();
+    const size_t dot = m.find(". ");
+    if (dot != std::string::npos && m.find("::") < dot) m = m.substr(dot + 2);
+    return m;
+}
+
 } // namespace
 
 Constructor::Constructor(const char* str, const Vect3<double>& minn, const Vect3<double>& maxx)
@@ -73,21 +84,33 @@ void Constructor::ReportFigureError(size_t namePos, size_t nameLen, const Figure
     ShowPosition(p);
 }
 
-ConstructorStatus Constructor::Fail(ConstructorStatus status, size_t position, const char* expected)
+ConstructorStatus Constructor::Fail(ConstructorStatus status, size_t position, const char* expected,
+                                    const std::string& detail)
 {
     program.Clear();
     curStatus = status;
     parseError.status = status;
     parseError.position = position;
     parseError.expected = expected;
+    parseError.detail = detail;
     return status;
 }
 
-ConstructorStatus Constructor::Refuse(size_t position, const char* expected)
+ConstructorStatus Constructor::Refuse(size_t position, const char* expected, const std::string& detail)
 {
     Message("Constructor::Parse. Invalid expression near or after position %zu: %s expected.\n", position, expected);
     ShowPosition(position);
-    return Fail(ConstructorIsInvalid, position, expected);
+    return Fail(ConstructorIsInvalid, position, expected, detail);
+}
+
+// A '(' still open where the expression ends: the innermost one is named.
+ConstructorStatus Constructor::Unclosed(ConstructorStatus status, size_t position, const char* expected,
+                                        const std::vector<size_t>& openings)
+{
+    const size_t open = openings.back();
+    Fail(status, position, expected, "Unmatched '(' at column " + std::to_string(open + 1) + ": it is never closed.");
+    parseError.parenthesis = open;
+    return status;
 }
 
 bool Constructor::FlushOperators(std::vector<OpcodeKind>& pending)
@@ -114,6 +137,7 @@ ConstructorStatus Constructor::Parse()
     // closing parenthesis).
     bool operand = true;
     std::vector<OpcodeKind> pending;
+    std::vector<size_t> openings; // offsets of the '(' not yet closed
 
     for (;;) {
         const size_t n = std::strcspn(pos, separators);
@@ -124,7 +148,18 @@ ConstructorStatus Constructor::Parse()
         const bool last = pos[n] == '\0';
         if (last && (global || n == 0 || !IsSetOperator(OpcodeFind(name.c_str())))) {
             // The end of the text ends the expression as ';' does.
-            if (operand) return Refuse(at, operandExpected);
+            if (operand) {
+                if (!openings.empty()) {
+                    Refuse(at, operandExpected, std::string());
+                    return Unclosed(ConstructorIsInvalid, at, operandExpected, openings);
+                }
+                // A last word without parentheses is no figure: only at the
+                // very end is nothing there.
+                return Refuse(at, operandExpected,
+                              at != std::strlen(curString) ? std::string()
+                              : at == 0                    ? "The construction string is empty."
+                                                           : "The string ends where a figure is wanted.");
+            }
             break;
         }
 
@@ -135,7 +170,7 @@ ConstructorStatus Constructor::Parse()
                 pos = ProcessPeriodicStatement(pos + n + 1);
             } else {
                 Message("Error: Invalid keyword %s at Global position.\n", name.c_str());
-                return Fail(ConstructorInvalidKeyword, at, "Clone or Periodic");
+                return Fail(ConstructorInvalidKeyword, at, "Clone or Periodic", name + " is no statement.");
             }
             global = false;
             continue;
@@ -144,11 +179,21 @@ ConstructorStatus Constructor::Parse()
         if (n > 0) {
             if (Figure* created = Figure::Create(name.c_str())) {
                 std::unique_ptr<Figure> f(created);
-                if (!operand) return Refuse(at, operatorExpected);
-                const char* end = f->FromString(pos + n + 1);
+                if (!operand)
+                    return Refuse(at, operatorExpected,
+                                  "Two figures need a set operator (AND, OR, OVER) between them.");
+                const char* end = nullptr;
+                std::string said;
+                {
+                    MessageCopy copy;
+                    end = f->FromString(pos + n + 1);
+                    said = copy.Text();
+                }
                 if (end == nullptr) {
                     ReportFigureError(at, n, f.get());
-                    return Fail(ConstructorIsInvalid, at + n + 1 + f->GetParserCurPos(), "a valid figure text");
+                    const std::string reason = FigureComplaint(said);
+                    return Fail(ConstructorIsInvalid, at + n + 1 + f->GetParserCurPos(), "a valid figure text",
+                                reason.empty() ? "The parameters of " + name + " do not read." : reason);
                 }
                 f->PostInit(minnLimits, maxxLimits);
                 program.PushFigure(std::move(f));
@@ -161,7 +206,9 @@ ConstructorStatus Constructor::Parse()
         const OpcodeKind kind = OpcodeFind(name.c_str());
         if (kind == OpcodeKindEnd) {
             Message("Error: Invalid keyword %s\n", name.c_str());
-            return Fail(ConstructorInvalidKeyword, at, "a figure or an operator keyword");
+            Fail(ConstructorInvalidKeyword, at, "a figure or an operator keyword", name + " is no figure name.");
+            if (n > 0) parseError.unknown = name;
+            return curStatus;
         }
         pos += std::strlen(OpcodeInfo(kind).keyword);
         while (*pos == ' ') ++pos;
@@ -169,7 +216,7 @@ ConstructorStatus Constructor::Parse()
         if (kind == OpcodeKindClone) {
             global = true;
         } else if (row.operands == 2) {
-            if (operand) return Refuse(at, operandExpected);
+            if (operand) return Refuse(at, operandExpected, name + " needs a figure before it.");
             // Operators of the same or a higher precedence are applied first:
             // binary operators group from the left, a pending NOT applies to
             // the operand before.
@@ -181,27 +228,36 @@ ConstructorStatus Constructor::Parse()
             pending.push_back(kind);
             operand = true;
         } else if (kind == OpcodeKindNot || kind == OpcodeKindOpenPar) {
-            if (!operand) return Refuse(at, operatorExpected);
+            if (!operand)
+                return Refuse(at, operatorExpected, name + " needs a set operator (AND, OR, OVER) before it.");
             pending.push_back(kind);
+            if (kind == OpcodeKindOpenPar) openings.push_back(at);
         } else if (kind == OpcodeKindClosePar) {
             while (!pending.empty() && pending.back() != OpcodeKindOpenPar) {
                 program.PushOperator(pending.back());
                 pending.pop_back();
             }
-            if (pending.empty()) return Fail(ConstructorInvalidKeyword, at, "an opening parenthesis before it");
-            if (operand) return Refuse(at, operandExpected);
+            if (pending.empty()) {
+                Fail(ConstructorInvalidKeyword, at, "an opening parenthesis before it",
+                     "Unmatched ')' at column " + std::to_string(at + 1) + ": no opening parenthesis comes before it.");
+                parseError.parenthesis = at;
+                return curStatus;
+            }
+            if (operand) return Refuse(at, operandExpected, name + " needs a figure before it.");
             pending.pop_back();
+            openings.pop_back();
         } else { // the end marker
-            if (operand) return Refuse(at, operandExpected);
-            if (!FlushOperators(pending)) return Fail(ConstructorUnbalancedParentesis, at, "a closing parenthesis");
+            if (operand) return Refuse(at, operandExpected, name + " needs a figure before it.");
+            if (!FlushOperators(pending))
+                return Unclosed(ConstructorUnbalancedParentesis, at, "a closing parenthesis", openings);
             if (const char* semicolon = std::strchr(curString, ';'))
                 if (semicolon[1] != '\0') Message("Warning: Input line continues after EndOfString marker.\n");
             break;
         }
     }
     if (!FlushOperators(pending))
-        return Fail(ConstructorUnbalancedParentesis, std::strlen(curString), "a closing parenthesis");
-    if (!program.IsValid()) return Refuse(std::strlen(curString), operandExpected);
+        return Unclosed(ConstructorUnbalancedParentesis, std::strlen(curString), "a closing parenthesis", openings);
+    if (!program.IsValid()) return Refuse(std::strlen(curString), operandExpected, std::string());
     program.Prepare();
     program.MakeScratch(scratch);
     curStatus = ConstructorNoError;

@@ -31,6 +31,16 @@ struct ConstructorError {
     ConstructorStatus status = ConstructorNoError;
     size_t position = 0;
     std::string expected;
+    // Why, in a sentence without a line end ("Two figures need a set
+    // operator (AND, OR, OVER) between them.", the failing figure's own
+    // complaint); empty when expected says all.
+    std::string detail;
+    // The word that is neither a figure nor a keyword; empty otherwise.
+    std::string unknown;
+    // For an unmatched parenthesis, its offset (detail names it);
+    // NoParenthesis otherwise.
+    static constexpr size_t NoParenthesis = static_cast<size_t>(-1);
+    size_t parenthesis = NoParenthesis;
 };
 
 // Reads one construction string (figures with their parameters and
@@ -42,7 +52,7 @@ struct ConstructorError {
 // Calling order: construct, AreLimitsOk, Parse once, Print, IsPointInside
 // for every lattice point of the limits, the clone accessors, then
 // CollectMaterials, CalculateAnisotropy, AnalyzeLoadability and, for a
-// disoriented target, ProceedAggregate. All messages go to standard error.
+// disoriented target, ProceedAggregate. All messages go to the message sink.
 // The Constructor owns every figure it parsed.
 class Constructor {
 public:
@@ -122,8 +132,11 @@ public:
     short int GetLastDipoleAngleIndex() const { return angleIndex; }
 
 private:
-    ConstructorStatus Fail(ConstructorStatus status, size_t position, const char* expected);
-    ConstructorStatus Refuse(size_t position, const char* expected);
+    ConstructorStatus Fail(ConstructorStatus status, size_t position, const char* expected,
+                           const std::string& detail = std::string());
+    ConstructorStatus Refuse(size_t position, const char* expected, const std::string& detail);
+    ConstructorStatus Unclosed(ConstructorStatus status, size_t position, const char* expected,
+                               const std::vector<size_t>& openings);
     bool FlushOperators(std::vector<OpcodeKind>& pending);
     void ShowPosition(size_t p) const;
     void ReportFigureError(size_t namePos, size_t nameLen, const Figure* f) const;

@@ -86,15 +86,9 @@ BoundsKind ConstructionBounds(const ConstructTarget& parsed, Vect3<int>& lo, Vec
         lo = b.lo;
         hi = b.hi;
     }
-    // Figures drawn within the limits (a plane, a grating) are bounded by
-    // them alone: bounds that end at the limits are no bounds of the string.
-    // (Bounds beyond the limits are the figures' own.)
-    for (size_t k = 0; k < 3; ++k) {
-        const double first = std::trunc(parsed.GetMinnLimits().data[k]);
-        const double last = std::floor(parsed.GetMaxxLimits().data[k]);
-        if ((lo.data[k] >= first && lo.data[k] <= first + 1) || (hi.data[k] <= last && hi.data[k] >= last - 1))
-            return BoundsUnbounded;
-    }
+    // Every figure bounds itself from its parameters and files alone (one
+    // drawn within the limits, a plane, says it is unbounded), so the bounds
+    // hold also where they reach beyond the limits parsed within.
     return BoundsBounded;
 }
 

@@ -27,16 +27,14 @@ enum BoundsKind {
     BoundsEnd = 3
 };
 
-// The limits a string is parsed within to learn its bounds: figures drawn
-// within the limits (curves, figures read from files) are bounded by them.
+// The limits a string is parsed within to learn its bounds (which do not
+// depend on them).
 extern const double ProbeLimit;
 
 // The lattice box (both corners included) that holds every point the string
 // can accept, clone copies included, parsed within +-ProbeLimit.
 BoundsKind ConstructionBounds(const std::string& text, Vect3<int>& lo, Vect3<int>& hi);
-// The same for a target whose string has been parsed; bounds that end
-// within one point of its limits are taken as unbounded (figures drawn
-// within the limits end there), bounds beyond them are the figures' own.
+// The same for a target whose string has been parsed.
 BoundsKind ConstructionBounds(const ConstructTarget& parsed, Vect3<int>& lo, Vect3<int>& hi);
 // Its bounds widened by one on every side.
 void WidenedLimits(const Vect3<int>& lo, const Vect3<int>& hi, TargetLimits& limits);

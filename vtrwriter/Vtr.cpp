@@ -377,8 +377,9 @@ void Vtr::CollectFile()
         // The collection has its own stream; an unclosed grid file keeps its own.
         VtrFileHandle out;
         if (name.size() > maxFileName || !out.OpenHandle(name.c_str(), "w")) {
-            HandleError("VTR_collect_file: Error, problem creating file\n",
-                        name.size() > maxFileName ? std::strerror(ENAMETOOLONG) : out.Reason().c_str());
+            // The name says where, the message what and why: one line.
+            const std::string reason = name.size() > maxFileName ? std::strerror(ENAMETOOLONG) : out.Reason();
+            HandleError("VTR_collect_file", ("problem creating file " + name + ": " + reason).c_str());
             collectionWhole = false;
         } else {
             const std::string base = BaseName(prefix);
@@ -398,7 +399,8 @@ void Vtr::CollectFile()
             out.Fprintf("</VTKFile>\n");
             out.CloseHandle();
             collectionWhole = out.IsWhole();
-            if (!collectionWhole) HandleError("VTR_collect_file: Error, problem writing file\n", out.Reason().c_str());
+            if (!collectionWhole)
+                HandleError("VTR_collect_file", ("problem writing file " + name + ": " + out.Reason()).c_str());
         }
     } else {
         collectionWhole = true;

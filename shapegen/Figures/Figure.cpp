@@ -10,7 +10,7 @@
 #include "General/Tokenizer.h"
 #include "General/Vect6.h"
 
-std::map<std::string, Figure::Creator>* Figure::factory = nullptr;
+std::map<std::string, Figure::Registration>* Figure::factory = nullptr;
 
 Figure::Figure()
     : material(1, 1, 1), parserCurPos(0), isMovable(false), isInclinable(false), isIsotropic(true), isLoadable(false),
@@ -20,10 +20,10 @@ Figure::Figure()
 
 Figure::~Figure() {}
 
-bool Figure::RegisterFigure(const char* name, Creator creator)
+bool Figure::RegisterFigure(const char* name, Creator creator, ParameterList list)
 {
-    if (factory == nullptr) factory = new std::map<std::string, Creator>();
-    if (name == nullptr || creator == nullptr || !factory->emplace(name, creator).second) {
+    if (factory == nullptr) factory = new std::map<std::string, Registration>();
+    if (name == nullptr || creator == nullptr || !factory->emplace(name, Registration{creator, list}).second) {
         Message("Figure::RegisterFigure. Cannot register figure %s.\n", name ? name : "");
         return false;
     }
@@ -35,12 +35,19 @@ Figure* Figure::Create(const char* name)
     if (factory == nullptr || name == nullptr) return nullptr;
     auto it = factory->find(name);
     if (it == factory->end()) return nullptr;
-    Figure* f = it->second();
+    Figure* f = it->second.creator();
     if (f != nullptr) {
         f->Init();
         f->SetName(name);
     }
     return f;
+}
+
+bool Figure::HasOpenParameterList(const std::string& name)
+{
+    if (factory == nullptr) return false;
+    const auto it = factory->find(name);
+    return it != factory->end() && it->second.list == ParametersOpen;
 }
 
 void Figure::Kill()

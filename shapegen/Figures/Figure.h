@@ -45,6 +45,10 @@ struct SampleScratch {
 class Figure : public Token {
 public:
     typedef Figure* (*Creator)();
+    // Whether a figure's parameter list ends at its needed parameters
+    // (further ones are ignored) or is open-ended (point lists, formulas,
+    // files: further ones are read). Declared at registration.
+    enum ParameterList { ParametersFixed, ParametersOpen };
 
     // Longest name, file name or formula taken from a figure's text.
     static constexpr size_t MaxNameLength = 255;
@@ -152,8 +156,11 @@ public:
     // Create makes a new figure by its exact name, calls Init and sets its
     // name; null for an unknown name. The caller owns the figure. Kill
     // empties the registry.
-    static bool RegisterFigure(const char* name, Creator creator);
+    static bool RegisterFigure(const char* name, Creator creator, ParameterList list = ParametersFixed);
     static Figure* Create(const char* name);
+    // The parameter list a registered figure declared; false for a name
+    // that is not registered.
+    static bool HasOpenParameterList(const std::string& name);
     static void Kill();
     // Registered names in ascending order.
     static std::vector<std::string> RegisteredNames();
@@ -182,7 +189,11 @@ protected:
     bool isAggregate;
     CuttingSign cutSign;
 
-    static std::map<std::string, Creator>* factory;
+    struct Registration {
+        Creator creator;
+        ParameterList list;
+    };
+    static std::map<std::string, Registration>* factory;
 
 private:
     // The count check at the end of the parameter list; L is the offset of
@@ -249,28 +260,37 @@ bool pnellipse(double x, double y, double a, double b, double p);
 //   REGISTER_FIGURE(Ellipsoid)   // in Ellipsoid.cpp
 //
 // The first declares the class-wide constant reg<Name>, the creator
-// Create<Name> and the number of numeric parameters the text must give
-// (fewer fail the figure's text with a message); the second defines
-// Create<Name> and registers the class under its name when the library is
-// loaded. A figure whose count depends on its parameters (the number of
-// outline points, say) uses FIGURE_REGISTRATION_VARIABLE and overrides
-// NeededParams() itself, computing the count from param.
-#define FIGURE_REGISTRATION_VARIABLE(Name)                                                                             \
+// Create<Name>, the number of numeric parameters the text must give
+// (fewer fail the figure's text with a message) and that the list ends
+// there; the second defines Create<Name> and registers the class under its
+// name when the library is loaded. A figure whose parameter list is
+// open-ended (point lists, formulas, files; `needed` is then the least
+// count) uses FIGURE_REGISTRATION_OPEN instead. A figure whose count depends
+// on its parameters (the number of outline points, say) uses
+// FIGURE_REGISTRATION_VARIABLE and overrides NeededParams() itself,
+// computing the count from param; its list is open-ended.
+#define FIGURE_REGISTRATION_LIST(Name, list)                                                                           \
 public:                                                                                                                \
     static const bool reg##Name;                                                                                       \
+    static constexpr Figure::ParameterList parameterList = list;                                                       \
     friend Figure* Create##Name();                                                                                     \
                                                                                                                        \
 private:
 
-#define FIGURE_REGISTRATION(Name, needed)                                                                              \
-    FIGURE_REGISTRATION_VARIABLE(Name)                                                                                 \
+#define FIGURE_REGISTRATION_VARIABLE(Name) FIGURE_REGISTRATION_LIST(Name, Figure::ParametersOpen)
+
+#define FIGURE_REGISTRATION_COUNT(Name, needed, list)                                                                  \
+    FIGURE_REGISTRATION_LIST(Name, list)                                                                               \
 public:                                                                                                                \
     size_t NeededParams() const override { return static_cast<size_t>(needed); }                                       \
                                                                                                                        \
 private:
 
+#define FIGURE_REGISTRATION(Name, needed) FIGURE_REGISTRATION_COUNT(Name, needed, Figure::ParametersFixed)
+#define FIGURE_REGISTRATION_OPEN(Name, needed) FIGURE_REGISTRATION_COUNT(Name, needed, Figure::ParametersOpen)
+
 #define REGISTER_FIGURE(Name)                                                                                          \
     Figure* Create##Name() { return new Name(); }                                                                      \
-    const bool Name::reg##Name = Figure::RegisterFigure(#Name, Create##Name);
+    const bool Name::reg##Name = Figure::RegisterFigure(#Name, Create##Name, Name::parameterList);
 
 #endif

@@ -128,13 +128,17 @@ bool FigureMovable::RowSpan(int x, int y, int& z0, int& z1) const
 {
     Vect3<double> lo, hi;
     if (!OwnExtent(lo, hi)) return true;
+    // The extent widened by the truncation, clipped as for Bounds.
+    lo -= Vect3<double>(1, 1, 1);
+    hi += Vect3<double>(1, 1, 1);
+    if (!ClipByCut(lo, hi)) return false;
     Vect3<double> origin, step;
     RowLine(x, y, z0, origin, step);
-    // Slab clipping of the line against the extent widened by the truncation.
+    // Slab clipping of the line against that box.
     double t0 = -HUGE_VAL, t1 = HUGE_VAL;
     for (size_t k = 0; k < 3; ++k) {
-        const double l = lo[k] - 1.0 - 1e-9 * (1.0 + std::fabs(lo[k]));
-        const double h = hi[k] + 1.0 + 1e-9 * (1.0 + std::fabs(hi[k]));
+        const double l = lo[k] - 1e-9 * (1.0 + std::fabs(lo[k]));
+        const double h = hi[k] + 1e-9 * (1.0 + std::fabs(hi[k]));
         if (std::isnan(l) || std::isnan(h) || std::isnan(origin[k]) || std::isnan(step[k])) return true;
         if (step[k] == 0.0) {
             if (origin[k] < l || origin[k] > h) return false;

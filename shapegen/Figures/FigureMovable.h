@@ -38,7 +38,8 @@ public:
     // The own-frame box that holds every integer point the shape test
     // accepts; false when the figure cannot bound itself (the default).
     virtual bool OwnExtent(Vect3<double>& lo, Vect3<double>& hi) const;
-    // The row clipped to the own-frame extent (widened as for Bounds).
+    // The row clipped to the own-frame extent (widened and cut as for
+    // Bounds).
     bool RowSpan(int x, int y, int& z0, int& z1) const override;
     // Figure::Init, identity rotations, zero shifts.
     void Init() override;

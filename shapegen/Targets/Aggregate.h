@@ -21,7 +21,7 @@
 // whose scaled centre or radius is not finite is skipped with a message. The target
 // of an aggregate is disoriented and carries the orientation table.
 class Aggregate : public FromFile {
-    FIGURE_REGISTRATION(Aggregate, ParamNumber)
+    FIGURE_REGISTRATION_OPEN(Aggregate, ParamNumber)
 public:
     enum { ScaleFactor = 0, ParamNumber };
 

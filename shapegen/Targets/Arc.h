@@ -11,7 +11,7 @@
 // circle. An arc of half a turn (A and C opposite) or of none paints
 // nothing.
 class Arc : public Circle {
-    FIGURE_REGISTRATION(Arc, ParamNumber)
+    FIGURE_REGISTRATION_OPEN(Arc, ParamNumber)
 public:
     void BuildMe(const Vect3<double>& minn, const Vect3<double>& maxx) override;
     // The box of the balls about the samples of that arc.

@@ -23,7 +23,7 @@
 // range of a double: such a curve paints nothing.
 class Bezier : public FigureAbsolute {
     // Only the radius is required: a curve without points is empty.
-    FIGURE_REGISTRATION(Bezier, FirstPointX)
+    FIGURE_REGISTRATION_OPEN(Bezier, FirstPointX)
 public:
     enum { TubeRadius, FirstPointX, ParamNumber };
 

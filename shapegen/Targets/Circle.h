@@ -17,7 +17,7 @@
 // and an arc whose angle is 0 or half a turn (A and C opposite on the
 // circle), for which the interpolation between A and C has no direction.
 class Circle : public FigureAbsolute {
-    FIGURE_REGISTRATION(Circle, ParamNumber)
+    FIGURE_REGISTRATION_OPEN(Circle, ParamNumber)
 public:
     enum {
         TubeRadius,

@@ -36,7 +36,7 @@
 // point per lattice unit; every surface point strictly inside the
 // construction limits gets a ball. The lattice vectors stay the defaults.
 class Envelope : public FigureFiled {
-    FIGURE_REGISTRATION(Envelope, ParamNumber)
+    FIGURE_REGISTRATION_OPEN(Envelope, ParamNumber)
 public:
     enum { Thickness, ParamNumber };
 

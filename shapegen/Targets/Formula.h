@@ -11,7 +11,7 @@
 // Formula(z,0,10+2*sin[3*L].). With Thickness T >= 0.001 only the shell
 // R - T < r <= R is kept. A formula that does not parse evaluates to 0.
 class Formula : public FigureFormulable {
-    FIGURE_REGISTRATION(Formula, FormulaAsString)
+    FIGURE_REGISTRATION_OPEN(Formula, FormulaAsString)
 public:
     Formula();
     ~Formula() override;

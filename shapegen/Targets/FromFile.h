@@ -25,7 +25,7 @@
 // kept as read, not clipped to the construction limits. A file whose dipoles
 // do not all have three equal indices makes the figure anisotropic.
 class FromFile : public FigureFiled {
-    FIGURE_REGISTRATION(FromFile, 0)
+    FIGURE_REGISTRATION_OPEN(FromFile, 0)
 public:
     FromFile();
     ~FromFile() override;

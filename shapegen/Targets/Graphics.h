@@ -19,7 +19,7 @@ class VisualFile;
 // The points keep composition (1, 1, 1); only those strictly inside the
 // construction limits are taken. The lattice vectors stay the defaults.
 class Graphics : public FigureFiled {
-    FIGURE_REGISTRATION(Graphics, 0)
+    FIGURE_REGISTRATION_OPEN(Graphics, 0)
 public:
     Graphics();
     ~Graphics() override;

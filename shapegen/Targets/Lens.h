@@ -25,6 +25,12 @@ public:
     // outside its sphere (or one without a condition) not at all. None when
     // z is left unbounded.
     bool OwnExtent(Vect3<double>& lo, Vect3<double>& hi) const override;
+
+private:
+    // The centre heights of the two faces' spheres, c1 (0 for a flat lower
+    // face) and h2, and the rise delta of the upper face; NaN where a
+    // curvature radius is below Radius.
+    void FaceCentres(double& c1, double& delta, double& h2) const;
 };
 
 #endif

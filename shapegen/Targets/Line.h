@@ -19,7 +19,7 @@
 // segment with a coordinate that is not finite.
 class Line : public FigureAbsolute {
     // Only the radius is required: a line without points is empty.
-    FIGURE_REGISTRATION(Line, FirstPointX)
+    FIGURE_REGISTRATION_OPEN(Line, FirstPointX)
 public:
     enum { Radius, FirstPointX, ParamNumber };
 

@@ -8,7 +8,7 @@
 // pairs (otherwise the text fails with a message); a long list may come from
 // a file of numbers named in place of them: PolygonPrism(z,10,outline.txt).
 class PolygonPrism : public Prism {
-    FIGURE_REGISTRATION(PolygonPrism, ParamNumber)
+    FIGURE_REGISTRATION_OPEN(PolygonPrism, ParamNumber)
 public:
     enum { Height, FirstPointX, ParamNumber };
 

@@ -7,7 +7,7 @@
 // PolygonPyramid(o,H,x1,y1,x2,y2,...): the pyramid of height H, apex at
 // z = H, over the polygon given point by point (as for PolygonPrism).
 class PolygonPyramid : public Tapered<PolygonPrism> {
-    FIGURE_REGISTRATION(PolygonPyramid, ParamNumber)
+    FIGURE_REGISTRATION_OPEN(PolygonPyramid, ParamNumber)
 };
 
 #endif

@@ -31,7 +31,7 @@
 // The regular solids built on it (Octahedron, Dodecahedron, Icosahedron)
 // generate their vertices and normals from tables instead of a file.
 class Polyhedron : public FigureOriented {
-    FIGURE_REGISTRATION(Polyhedron, 0)
+    FIGURE_REGISTRATION_OPEN(Polyhedron, 0)
 public:
     Polyhedron();
     ~Polyhedron() override;

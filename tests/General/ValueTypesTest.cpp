@@ -91,6 +91,17 @@ TEST(BasicVect, LoadStopsAtLastDelimiter)
     EXPECT_EQ(v, Vect3<double>(1, 2, 7));
 }
 
+TEST(BasicVect, LoadOfIntegersOutsideTheRangeStoresZero)
+{
+    Vect3<int> v(7, 7, 7);
+    char text[] = "4294967298/ -12/-99999999999";
+    v.Load(text, "%d", '/');
+    EXPECT_EQ(v, Vect3<int>(0, -12, 0));
+    char partial[] = "5//x";
+    v.Load(partial, "%d", '/');
+    EXPECT_EQ(v, Vect3<int>(5, 0, 0));
+}
+
 TEST(BasicVect, FromStringCutsTheText)
 {
     Vect3<int> v;

@@ -187,6 +187,74 @@ TEST(DdatargetProgram, AddaFormat)
     EXPECT_EQ(aniso.out, "");
     EXPECT_EQ(aniso.err, "ddatarget: the target is anisotropic (its composition differs by direction), and the ADDA "
                          "format holds one composition per dipole: write it as a shape file.\n");
+    // Disoriented: written, with the warning that the orientations are left
+    // out (even with -q: it says what the file lacks).
+    const std::string aggregate = fixtures + "/files/orientations.agg";
+    const testutil::ProcessResult disoriented =
+        Ddatarget({"build", "Aggregate(1," + aggregate + ");", "--format", "adda", "-q"});
+    EXPECT_EQ(disoriented.status, 0) << disoriented.err;
+    EXPECT_EQ(disoriented.out.substr(0, disoriented.out.find('\n', disoriented.out.find('\n') + 1) + 1),
+              "# Aggregate(1," + aggregate + ");\nNmat=2\n");
+    EXPECT_EQ(disoriented.err, "SaveAdda. Warning: the target is disoriented, and the ADDA format holds no orientation "
+                               "table; the dipoles are written without their orientations.\n");
+}
+
+// --stream writes the same bytes as the build in memory, to a file and to a
+// pipe (standard output), on one thread and on several: clones crossing the
+// slabs, a figure read from a file with its own lattice vectors, a filed
+// figure, an aggregate, and explicit limits.
+TEST(DdatargetProgram, StreamedBuildIsTheSameFile)
+{
+    const std::string misc = DDA_DATA_DIR;
+    const std::vector<std::vector<std::string>> rows = {
+        {"Ellipsoid(z,10,8,6,0) AND NOT Brick(z,4,4,4,0)^Clone(2,9,1,0,2,0,0,-7);"},
+        {"Brick(z,3,3,3,0)&ShiftB(2,-1,0)^Clone(3,-4,0,2);", "--limits", "-20:20,-8:8,-3:15"},
+        {"FromFile(" + fixtures + "/files/coated.out)^Clone(1,0,0,5);"},
+        {"Polyhedron(z," + misc + "/polyhedron.txt);"},
+        {"Aggregate(2," + misc + "/aggregate.txt)^Clone(1,0,0,9);"},
+    };
+    testutil::TempDir dir;
+    for (const std::vector<std::string>& row : rows) {
+        SCOPED_TRACE(row[0]);
+        std::vector<std::string> args = {"build"};
+        args.insert(args.end(), row.begin(), row.end());
+        const testutil::ProcessResult whole = Ddatarget(args, dir.Path());
+        ASSERT_EQ(whole.status, 0) << whole.err;
+        ASSERT_GT(ShapePoints(whole.out).size(), 0u);
+        for (const char* threads : {"1", "3"}) {
+            std::vector<std::string> streamed = args;
+            streamed.insert(streamed.end(), {"--stream", "--threads", threads});
+            const testutil::ProcessResult piped = Ddatarget(streamed, dir.Path());
+            EXPECT_EQ(piped.status, 0) << piped.err;
+            EXPECT_TRUE(testutil::SameText(piped.out, whole.out)) << threads << " threads, to a pipe";
+            streamed.insert(streamed.end(), {"-o", "s.out", "-q"});
+            const testutil::ProcessResult filed = Ddatarget(streamed, dir.Path());
+            EXPECT_EQ(filed.status, 0) << filed.err;
+            EXPECT_TRUE(testutil::SameText(testutil::ReadFile(dir.File("s.out")), whole.out)) << threads << " threads";
+        }
+    }
+    // What it says, and what it does not take.
+    const testutil::ProcessResult said =
+        Ddatarget({"build", "Ellipsoid(z,2,2,2,0);", "--stream", "-o", "b.out"}, dir.Path());
+    EXPECT_EQ(said.status, 0);
+    EXPECT_EQ(said.err, "ddatarget: 33 dipoles written to b.out.\n");
+    const std::vector<std::vector<std::string>> refused = {
+        {"build", "Brick(z,1,1,1,0);", "--stream", "--vtk", "b"},
+        {"build", "Brick(z,1,1,1,0);", "--stream", "--format", "adda"},
+    };
+    for (const std::vector<std::string>& args : refused) {
+        const testutil::ProcessResult r = Ddatarget(args, dir.Path());
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "ddatarget: --stream writes shape files only: it takes neither --vtk nor --format adda.\n");
+    }
+    const testutil::ProcessResult failed =
+        Ddatarget({"build", "Brick(z,1,1,1,0);", "--stream", "-o", "/nonexistent/b.out"}, dir.Path());
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_EQ(failed.err, "ddatarget: cannot write /nonexistent/b.out: No such file or directory.\n");
+    const testutil::ProcessResult full = Ddatarget({"build", "Brick(z,1,1,1,0);", "--stream", "-o", "/dev/full"});
+    EXPECT_EQ(full.status, 1);
+    EXPECT_EQ(full.err, "ddatarget: cannot write /dev/full: No space left on device.\n");
 }
 
 // A ball of radius 2 holds 33 lattice points.

@@ -128,7 +128,8 @@ TEST(GoldenCorpusRecord, Regenerate)
 
 // The shape file written slab by slab is the whole target's file, byte for
 // byte: slabs of one x plane (so that clone copies cross slab edges), on one
-// thread and on three.
+// thread and on three; and so is the completed target's file (shifted, with
+// a loaded figure's lattice vectors) written slab by slab.
 class StreamedCorpus : public ::testing::TestWithParam<Entry> {};
 
 TEST_P(StreamedCorpus, WritesTheWholeTargetsFile)
@@ -141,19 +142,26 @@ TEST_P(StreamedCorpus, WritesTheWholeTargetsFile)
     ASSERT_EQ(::chdir(runDir.c_str()), 0);
     const double l = e.limit;
     const Vect3<double> minn(-l, -l, -l), maxx(l, l, l);
-    std::string whole, streamed[2];
+    std::string whole, streamed[2], completed, completedStreamed[2];
     bool built = false;
     {
         testutil::CaptureStream err(2);
         ConstructTarget t(nullptr, minn, maxx);
         built = t.FromString(e.text) && t.Build() && t.Save(dir.File("whole.out").c_str());
         if (built) {
+            t.Headings() = e.text;
+            t.PostBuild();
+            if (t.Save(dir.File("completed.out").c_str())) completed = testutil::ReadFile(dir.File("completed.out"));
             ConstructTarget s(nullptr, minn, maxx);
             s.FromString(e.text);
             for (int n = 0; n < 2; ++n) {
                 SetThreadCount(n == 0 ? 1 : 3);
                 const std::string name = dir.File("streamed" + std::to_string(n) + ".out");
                 if (s.SaveStreamed(name.c_str(), 1)) streamed[n] = testutil::ReadFile(name);
+                ConstructTarget c(nullptr, minn, maxx);
+                c.FromString(e.text);
+                c.Headings() = e.text;
+                if (c.SaveCompletedStreamed(name.c_str(), 1)) completedStreamed[n] = testutil::ReadFile(name);
             }
             SetThreadCount(0);
             whole = testutil::ReadFile(dir.File("whole.out"));
@@ -163,6 +171,9 @@ TEST_P(StreamedCorpus, WritesTheWholeTargetsFile)
     if (!built) GTEST_SKIP() << "builds no target";
     EXPECT_TRUE(testutil::SameText(streamed[0], whole)) << "one thread";
     EXPECT_TRUE(testutil::SameText(streamed[1], whole)) << "three threads";
+    ASSERT_FALSE(completed.empty());
+    EXPECT_TRUE(testutil::SameText(completedStreamed[0], completed)) << "completed, one thread";
+    EXPECT_TRUE(testutil::SameText(completedStreamed[1], completed)) << "completed, three threads";
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, StreamedCorpus, ::testing::ValuesIn(ReadCorpus()), Name);

@@ -134,9 +134,10 @@ TEST(ObjReader, FacesNamingNoVertexAreSkippedWithOneMessage)
 {
     VisualFileObj model;
     const std::string text = "v 0 0 0\nv 1 0 0\nv 0 1 0\n"
-                             "f 0 1 2\n"  // 0 names no vertex
-                             "f 1 2 4\n"  // beyond the vertices read
-                             "f -1 1 2\n" // relative indices are not taken
+                             "f 0 1 2\n"          // 0 names no vertex
+                             "f 1 2 4\n"          // beyond the vertices read
+                             "f -1 1 2\n"         // relative indices are not taken
+                             "f 1 2 4294967298\n" // beyond int: no wrap onto vertex 2
                              "f 1 2 3\n"
                              "f 1 2 3 99\n";
     bool ok = false;

@@ -147,8 +147,8 @@ TEST(NfVolume, Failures)
          using_ + ">nfvolume input data from field.bin\n>nfvolume Vtk output name no/dir/out\n" + volumeLoaded +
              volumeSummary,
          "Problem creating file no/dir/out_1.vtr: No such file or directory.\n\n    *** Error *** VTR_collect_file: "
-         "Error, problem creating "
-         "file\n: No such file or directory\nError writing VTK file in nfvolume::PrepareVTKFile\n",
+         "problem creating file no/dir/out.pvd: No such file or directory\nError writing VTK file in "
+         "nfvolume::PrepareVTKFile\n",
          false},
         {"data name of 64 characters", longName + "\nout\n1\n", false,
          using_ + "Error in nfvolume parameter file: line 1 holds a name longer than 63 characters.\n", "", false},

@@ -53,6 +53,14 @@ const std::vector<Row> rows = {
     {"convex lower face, flat top, inclined", "Lens(-y,10,20,0,5)&Rotate(z,20)&Rotate(x,10)"},
     {"cut below an own axis", "Ellipsoid(z,10,10,10,0)&Cut(0,0,1,0,0,4)&Rotate(x,40)"},
     {"cut above an own axis, shifted", "Brick(y,16,12,10,0)&Cut(0,-2,0,0,-3,0)&ShiftB(0.5,0,0)"},
+    {"tetrahedron, rotated", "Tetrahedron(z,10)&Rotate(x,50)"},
+    {"starlike prism", "StarlikePrism(z,5,3,10,6,0.5)&Rotate(y,30)"},
+    {"starlike pyramid", "StarlikePyramid(z,5,3,10,6,1)&Rotate(z,10)&ShiftB(0,0.5,0)"},
+    {"parallelogram", "Parallelogram(z,3,10,5,4)&Rotate(x,45)"},
+    {"inclined rectangle", "Rectangle(z,10,4,4,{3,4})&Rotate(y,20)"},
+    {"trapezoid", "Trapezoid(z,2,4,10,6)&Rotate(z,30)"},
+    {"polygon pyramid", "PolygonPyramid(z,8,-8,-8,8,-8,8,8,-8,8)&Rotate(x,20)"},
+    {"open box", "OpenBox(x,10,10,10,2)&Rotate(y,15)"},
     {"cut on the far side of the origin", "Ellipsoid(z,10,10,10,0)&Cut(1,0,0,-5,0,0)&ShiftA(1.5,0,0)"},
 };
 
@@ -259,6 +267,29 @@ TEST(AbsoluteBounds, GraphicsModelBeyondTheDefaultLimits)
     }
 }
 
+// The automatic limits hold a curve, a sphere of an aggregate or a figure
+// that reaches beyond the limits its string is parsed within to learn them,
+// and a figure that ends near them is bounded all the same.
+TEST(AbsoluteBounds, AutomaticLimitsBeyondTheProbe)
+{
+    const struct {
+        std::string text;
+        int xlo, xhi;
+    } cases[] = {
+        {"Line(2,-700,0,0,700,0,0);", -701, 701},
+        {"Line(2,-599,0,0,599,0,0);", -600, 600},
+        {"Ellipsoid(z,10,10,10,0)&ShiftB(700,0,0);", 689, 711},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Vect3<int> lo, hi;
+        testutil::CaptureStream quiet(2);
+        ASSERT_EQ(ConstructionBounds(c.text, lo, hi), BoundsBounded);
+        EXPECT_EQ(lo[0], c.xlo);
+        EXPECT_EQ(hi[0], c.xhi);
+    }
+}
+
 TEST(TargetBounds, PlanesNeedTheLimits)
 {
     EXPECT_FALSE(TargetBounds("Plane(2,0,0,1,0,0,0);").bounded);
@@ -321,6 +352,8 @@ const std::vector<Row> programs = {
     {"rotated ellipsoid, point by point", "Ellipsoid(z,14,6,4,0)&Rotate(x,30)&Rotate(z,40);"},
     {"shell and cut, point by point", "Ellipsoid(z,12,12,12,2)&Cut(1,1,1,4,4,4) OR Brick(z,4,4,4,0);"},
     {"box with walls, point by point", "Box(z,16,12,10,2)&Rotate(z,25);"},
+    {"hemispheres cut on own axes, point by point",
+     "Ellipsoid(z,12,12,12,0)&Cut(0,0,1,0,0,0)&Rotate(x,30) OR Brick(y,10,8,6,0)&Cut(0,-1,0,0,-2,0);"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Programs, ScanMatchesEveryPoint, ::testing::ValuesIn(programs));

@@ -509,7 +509,12 @@ TEST(ConstructTargetSaveVtr, FailsWhenAFileCannotBeCreated)
     testutil::TempDir dir;
     testutil::CaptureStream err(2);
     EXPECT_FALSE(t.SaveVtr(dir.File("missing/one")));
-    EXPECT_NE(err.Text().find("Problem creating file " + dir.File("missing/one_1.vtr")), std::string::npos);
+    // Each file says once what it could not create; the axes' series is not
+    // tried where the grid's failed.
+    EXPECT_EQ(err.Text(),
+              "Problem creating file " + dir.File("missing/one_1.vtr") +
+                  ": No such file or directory.\n\n    *** Error *** VTR_collect_file: problem creating file " +
+                  dir.File("missing/one.pvd") + ": No such file or directory\n");
 }
 
 } // namespace

@@ -282,27 +282,54 @@ TEST(ConstructorParse, AnExpressionThatCannotReduceToOneValueIsRefusedWithItsPos
     }
 }
 
+// The record says where, what was expected and why; an unmatched
+// parenthesis is named by its own place.
 TEST(ConstructorParse, TheRecordTellsTheOtherFailuresToo)
 {
+    const size_t none = ConstructorError::NoParenthesis;
     struct Row {
         const char* text;
         ConstructorStatus status;
         size_t position;
+        const char* detail;
+        const char* unknown;
+        size_t parenthesis;
     };
     const std::vector<Row> rows = {
-        {"Sphere(z,1,1,1,0);", ConstructorInvalidKeyword, 0},
-        {"Ellipsoid(z,1,1,1,0)^Cut(1,2);", ConstructorInvalidKeyword, 21},
-        {"(Ellipsoid(z,1,1,1,0);", ConstructorUnbalancedParentesis, 21},
-        {"Ellipsoid(z,1,1,1,0));", ConstructorInvalidKeyword, 20},
-        {"Brick(z,4,4,4,0) OR Ellipsoid(z,5, ,5,0);", ConstructorIsInvalid, 34},
-        {"Ellipsoid(z,1,1,1,0);", ConstructorNoError, 0},
+        {"Sphere(z,1,1,1,0);", ConstructorInvalidKeyword, 0, "Sphere is no figure name.", "Sphere", none},
+        {",Ellipsoid(z,1,1,1,0);", ConstructorInvalidKeyword, 0, ", is no figure name.", "", none},
+        {"Ellipsoid(z,1,1,1,0)^Cut(1,2);", ConstructorInvalidKeyword, 21, "Cut is no statement.", "", none},
+        {"(Ellipsoid(z,1,1,1,0);", ConstructorUnbalancedParentesis, 21,
+         "Unmatched '(' at column 1: it is never closed.", "", 0},
+        {"((Brick(z,1,1,1,0)) AND (Ellipsoid(z,1,1,1,0)", ConstructorUnbalancedParentesis, 45,
+         "Unmatched '(' at column 25: it is never closed.", "", 24},
+        {"(Brick(z,1,1,1,0) AND", ConstructorIsInvalid, 21, "Unmatched '(' at column 1: it is never closed.", "", 0},
+        {"Ellipsoid(z,1,1,1,0));", ConstructorInvalidKeyword, 20,
+         "Unmatched ')' at column 21: no opening parenthesis comes before it.", "", 20},
+        {"Brick(z,4,4,4,0) OR Ellipsoid(z,5, ,5,0);", ConstructorIsInvalid, 34, "Empty string in input to strtod.", "",
+         none},
+        {"Brick(z,1,1,1,0) Brick(z,1,1,1,0);", ConstructorIsInvalid, 17,
+         "Two figures need a set operator (AND, OR, OVER) between them.", "", none},
+        {"Brick(z,1,1,1,0) OR AND Brick(z,1,1,1,0);", ConstructorIsInvalid, 20, "AND needs a figure before it.", "",
+         none},
+        {"Brick(z,1,1,1,0) NOT Brick(z,1,1,1,0);", ConstructorIsInvalid, 17,
+         "NOT needs a set operator (AND, OR, OVER) before it.", "", none},
+        {"Brick(z,1,1,1,0) OR;", ConstructorIsInvalid, 19, "; needs a figure before it.", "", none},
+        {"NOT", ConstructorIsInvalid, 3, "The string ends where a figure is wanted.", "", none},
+        {"", ConstructorIsInvalid, 0, "The construction string is empty.", "", none},
+        {"Brick(z,1,1,1,0) OR Elli", ConstructorIsInvalid, 20, "", "", none},
+        {"Ellipsoid(z,1,1,1,0);", ConstructorNoError, 0, "", "", none},
     };
     for (const Row& row : rows) {
         Constructor c(row.text, minn, maxx);
         ParseText(c);
-        EXPECT_EQ(c.GetError().status, row.status) << row.text;
-        EXPECT_EQ(c.GetError().position, row.position) << row.text;
-        EXPECT_EQ(c.GetError().expected.empty(), row.status == ConstructorNoError) << row.text;
+        const ConstructorError& e = c.GetError();
+        EXPECT_EQ(e.status, row.status) << row.text;
+        EXPECT_EQ(e.position, row.position) << row.text;
+        EXPECT_EQ(e.expected.empty(), row.status == ConstructorNoError) << row.text;
+        EXPECT_EQ(e.detail, row.detail) << row.text;
+        EXPECT_EQ(e.unknown, row.unknown) << row.text;
+        EXPECT_EQ(e.parenthesis, row.parenthesis) << row.text;
     }
 }
 

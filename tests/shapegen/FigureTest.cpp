@@ -2,6 +2,7 @@
 // registry, the operators' argument readers and the point-location helpers.
 #include <algorithm>
 #include <cstdlib>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -235,6 +236,24 @@ TEST(FigureRegistry, NamesAreOrdered)
     EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
     for (const char* name : {"Box", "Brick", "Cap", "Ellipsoid", "OpenBox", "Paraboloid"})
         EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+}
+
+// Every registered figure declares whether its list is open-ended: those
+// that read point lists, formulas or files; a figure added without thought
+// to it lands among the fixed ones and shows here.
+TEST(FigureRegistry, EveryFigureDeclaresItsParameterList)
+{
+    const std::set<std::string> open = {"Aggregate", "Arc",        "Bezier",       "Circle",
+                                        "Envelope",  "Formula",    "FromFile",     "Graphics",
+                                        "Line",      "Polyhedron", "PolygonPrism", "PolygonPyramid"};
+    const std::vector<std::string> names = Figure::RegisteredNames();
+    for (const std::string& name : names) {
+        if (name.rfind("Test", 0) == 0) continue; // the suites' own figures
+        EXPECT_EQ(Figure::HasOpenParameterList(name), open.count(name) == 1) << name;
+    }
+    for (const std::string& name : open) EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+    EXPECT_FALSE(Figure::HasOpenParameterList("Sphere"));
+    EXPECT_FALSE(Figure::HasOpenParameterList("line"));
 }
 
 TEST(FigureRegistryDeathTest, KillEmptiesAndANewRegistrationStartsAgain)

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "shapegen/SlabScan.h"
+#include "tests/util/Dipoles.h"
 
 namespace {
 
-// Slab s holds (s % 5) * 1500 dipoles: empty slabs, slabs within one block
-// and slabs over several blocks (a block holds at least 2048).
+// Slab s holds (s % 5) * 1500 dipoles, so some slabs are empty.
 size_t SlabSize(size_t s) { return (s % 5) * 1500; }
 
 DipoleIndexed Expected(size_t s, size_t i)
@@ -18,63 +18,42 @@ DipoleIndexed Expected(size_t s, size_t i)
                          Vect3<unsigned char>(static_cast<unsigned char>(s % 4 + 1), 1, 2));
 }
 
-void ScanSlab(size_t s, DipoleStream& out)
+bool Scan(size_t slabs, int threads, std::vector<DipoleIndexed>& target, Vect3<short int>& lo, Vect3<short int>& hi)
 {
-    for (size_t i = 0; i < SlabSize(s); ++i) {
-        const DipoleIndexed d = Expected(s, i);
-        out.Append(d.GetPoint(), d.GetIndex(), d.GetMaterial());
-    }
-}
-
-bool Same(const DipoleIndexed& a, const DipoleIndexed& b)
-{
-    return a.GetPoint() == b.GetPoint() && a.GetMaterial() == b.GetMaterial() && a.GetIndex() == b.GetIndex();
+    return ScanSlabsCounted(
+        slabs, threads, [](size_t s, int) { return SlabSize(s); },
+        [](size_t s, int, DipoleIndexed* out, size_t n, Vect3<short int>& l, Vect3<short int>& h) {
+            for (size_t i = 0; i < n; ++i) {
+                out[i] = Expected(s, i);
+                l.Min(out[i].GetPoint());
+                h.Max(out[i].GetPoint());
+            }
+        },
+        target, lo, hi);
 }
 
 } // namespace
 
-// The dipoles come out in slab order with their materials and indices, and
-// the box is widened by them, at every thread count, gathered in blocks or
-// counted and then placed.
+// The slabs are placed in slab order after what the target held, with
+// their materials and indices, and the box is widened by them, at every
+// thread count.
 TEST(SlabScan, JoinsSlabsInOrderAtEveryThreadCount)
 {
     const size_t slabs = 23;
-    std::vector<DipoleIndexed> expected;
+    const DipoleIndexed held(Vect3<short int>(-9, 0, 0), 3, Vect3<unsigned char>(7, 7, 7));
+    std::vector<DipoleIndexed> expected{held};
     for (size_t s = 0; s < slabs; ++s)
         for (size_t i = 0; i < SlabSize(s); ++i) expected.push_back(Expected(s, i));
 
     for (int threads : {1, 2, 3, 7}) {
         SCOPED_TRACE(threads);
-        std::vector<DipoleIndexed> target;
+        std::vector<DipoleIndexed> target{held};
         Vect3<short int> minn(0, 0, 0), maxx(0, 0, 0);
-        ASSERT_TRUE(ScanSlabs(
-            slabs, 0, threads, [](size_t s, int, DipoleStream& out) { ScanSlab(s, out); }, target, minn, maxx));
+        ASSERT_TRUE(Scan(slabs, threads, target, minn, maxx));
         ASSERT_EQ(target.size(), expected.size());
-        size_t wrong = 0;
-        for (size_t i = 0; i < target.size(); ++i) wrong += Same(target[i], expected[i]) ? 0 : 1;
-        EXPECT_EQ(wrong, 0u);
+        EXPECT_EQ(testutil::FirstDifference(target, expected), -1);
         EXPECT_EQ(minn, Vect3<short int>(0, -30, 0)); // the origin stays in the box
         EXPECT_EQ(maxx, Vect3<short int>(22, 29, 99));
-
-        // Counted first, then written in place.
-        std::vector<DipoleIndexed> placed;
-        Vect3<short int> lo(0, 0, 0), hi(0, 0, 0);
-        ASSERT_TRUE(ScanSlabsCounted(
-            slabs, threads, [](size_t s, int) { return SlabSize(s); },
-            [](size_t s, int, DipoleIndexed* out, size_t n, Vect3<short int>& l, Vect3<short int>& h) {
-                for (size_t i = 0; i < n; ++i) {
-                    out[i] = Expected(s, i);
-                    l.Min(out[i].GetPoint());
-                    h.Max(out[i].GetPoint());
-                }
-            },
-            placed, lo, hi));
-        ASSERT_EQ(placed.size(), expected.size());
-        wrong = 0;
-        for (size_t i = 0; i < placed.size(); ++i) wrong += Same(placed[i], expected[i]) ? 0 : 1;
-        EXPECT_EQ(wrong, 0u);
-        EXPECT_EQ(lo, minn);
-        EXPECT_EQ(hi, maxx);
     }
 }
 
@@ -82,8 +61,10 @@ TEST(SlabScan, NothingFoundLeavesTargetAndBox)
 {
     std::vector<DipoleIndexed> target;
     Vect3<short int> minn(-1, -2, -3), maxx(1, 2, 3);
-    EXPECT_TRUE(ScanSlabs(
-        9, 100, 4, [](size_t, int, DipoleStream&) {}, target, minn, maxx));
+    EXPECT_TRUE(ScanSlabsCounted(
+        9, 4, [](size_t, int) { return size_t(0); },
+        [](size_t, int, DipoleIndexed*, size_t, Vect3<short int>&, Vect3<short int>&) { ADD_FAILURE(); }, target, minn,
+        maxx));
     EXPECT_TRUE(target.empty());
     EXPECT_EQ(minn, Vect3<short int>(-1, -2, -3));
     EXPECT_EQ(maxx, Vect3<short int>(1, 2, 3));

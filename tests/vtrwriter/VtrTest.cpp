@@ -431,8 +431,8 @@ TEST(Vtr, UncreatableFiles)
     {
         CaptureStream err(2);
         w.CollectFile();
-        EXPECT_EQ(err.Text(),
-                  "\n    *** Error *** VTR_collect_file: Error, problem creating file\n: No such file or directory\n");
+        EXPECT_EQ(err.Text(), "\n    *** Error *** VTR_collect_file: problem creating file " + prefix +
+                                  ".pvd: No such file or directory\n");
     }
     EXPECT_FALSE(w.IsCollectionWhole());
 

@@ -169,7 +169,7 @@ async function present(job, result) {
     view.show(new Int16Array(0), new Uint8Array(0), new Uint8Array(0), result.min, result.max);
     $('count').textContent = `${count.toLocaleString('en')} dipoles (not drawn: more than ${DrawLimit.toLocaleString('en')})`;
   } else {
-    view.show(result.xyz, result.comp, result.exposed, result.min, result.max);
+    view.show(result.xyz, result.comp, result.faces, result.min, result.max);
     $('count').textContent = `${count.toLocaleString('en')} dipole${count === 1 ? '' : 's'}`;
   }
   $('count').dataset.count = String(count);

@@ -1,7 +1,7 @@
-// The 3-D view: every dipole a unit cube at its lattice point, drawn as one
-// instanced mesh (a position and a colour per instance) of the cubes that
-// can be seen, coloured by the x-composition index, with a cut plane that
-// hides the cubes beyond it and axes in lattice units.
+// The 3-D view: every dipole a unit cube at its lattice point, coloured by
+// its x-composition index, drawn as one instanced mesh of the cube faces
+// that can be seen (a position, a face and a colour per instance), with a
+// cut plane that hides the cubes beyond it and axes in lattice units.
 import * as THREE from 'three';
 import { OrbitControls } from 'three/examples/jsm/controls/OrbitControls.js';
 
@@ -11,24 +11,44 @@ export const Palette = [
   [0.6, 0.45, 0.8], [0.9, 0.8, 0.3], [0.3, 0.75, 0.75], [0.7, 0.7, 0.7],
 ];
 
+// One unit square per visible cube face: the square of the plane geometry
+// (x, y in -0.5..0.5) is laid on face `face` (0..5: +x, -x, +y, -y, +z, -z)
+// of the cube at `offset`, its two edges u, v chosen so that u x v is the
+// outward normal (the face is front-facing from outside).
 const vertexShader = `
 attribute vec3 offset;
+attribute float face;
 attribute vec3 icolor;
 varying vec3 vColor;
 varying vec3 vNormal;
+varying vec2 vSquare;
 void main() {
+  vec3 n; vec3 u; vec3 v;
+  if (face < 0.5) { n = vec3(1.0, 0.0, 0.0); u = vec3(0.0, 1.0, 0.0); v = vec3(0.0, 0.0, 1.0); }
+  else if (face < 1.5) { n = vec3(-1.0, 0.0, 0.0); u = vec3(0.0, 0.0, 1.0); v = vec3(0.0, 1.0, 0.0); }
+  else if (face < 2.5) { n = vec3(0.0, 1.0, 0.0); u = vec3(0.0, 0.0, 1.0); v = vec3(1.0, 0.0, 0.0); }
+  else if (face < 3.5) { n = vec3(0.0, -1.0, 0.0); u = vec3(1.0, 0.0, 0.0); v = vec3(0.0, 0.0, 1.0); }
+  else if (face < 4.5) { n = vec3(0.0, 0.0, 1.0); u = vec3(1.0, 0.0, 0.0); v = vec3(0.0, 1.0, 0.0); }
+  else { n = vec3(0.0, 0.0, -1.0); u = vec3(0.0, 1.0, 0.0); v = vec3(1.0, 0.0, 0.0); }
   vColor = icolor;
-  vNormal = normalize(normalMatrix * normal);
-  gl_Position = projectionMatrix * modelViewMatrix * vec4(position + offset, 1.0);
+  vSquare = position.xy + 0.5;
+  vNormal = normalize(normalMatrix * n);
+  vec3 p = offset + 0.5 * n + position.x * u + position.y * v;
+  gl_Position = projectionMatrix * modelViewMatrix * vec4(p, 1.0);
 }`;
 
+// Lit by one light from the viewer's upper right; the rim of every square
+// is darkened a little, so that the cubes stay apart where faces meet.
 const fragmentShader = `
 varying vec3 vColor;
 varying vec3 vNormal;
+varying vec2 vSquare;
 void main() {
   vec3 light = normalize(vec3(0.4, 0.7, 1.0));
   float diffuse = max(dot(normalize(vNormal), light), 0.0);
-  gl_FragColor = vec4(vColor * (0.35 + 0.65 * diffuse), 1.0);
+  float rim = min(min(vSquare.x, 1.0 - vSquare.x), min(vSquare.y, 1.0 - vSquare.y));
+  float edge = mix(0.78, 1.0, smoothstep(0.0, 0.07, rim));
+  gl_FragColor = vec4(vColor * (0.35 + 0.65 * diffuse) * edge, 1.0);
 }`;
 
 function label(text, size) {
@@ -92,9 +112,10 @@ export class View {
   }
 
   // xyz: Int16Array (three per dipole), comp: Uint8Array (three per
-  // dipole), exposed: Uint8Array (1 for a dipole with an empty neighbour).
-  show(xyz, comp, exposed, min, max) {
-    this.target = { xyz, comp, exposed, n: xyz.length / 3 };
+  // dipole), faces: Uint8Array (per dipole, bit k set when its neighbour
+  // across face k is empty).
+  show(xyz, comp, faces, min, max) {
+    this.target = { xyz, comp, faces, n: xyz.length / 3 };
     this.update();
     this.showAxes(min || [0, 0, 0], max || [0, 0, 0]);
     if (!this.framed && this.target.n > 0) {
@@ -104,9 +125,9 @@ export class View {
     this.render();
   }
 
-  // Only the cubes that can be seen are drawn: those with an empty
-  // neighbour, and with the cut on, those in the cut's own layer; the cubes
-  // beyond the cut are left out.
+  // Only the faces that can be seen are drawn: those without a neighbour,
+  // and with the cut on, the faces toward the cut of the cubes in its own
+  // layer; the cubes beyond the cut are left out.
   update() {
     if (this.mesh) {
       this.scene.remove(this.mesh);
@@ -117,33 +138,45 @@ export class View {
     const t = this.target;
     if (!t || t.n === 0) return;
     const { on, axis, at, sign } = this.cut;
-    const offsets = new Int16Array(t.n * 3);
-    const colours = new Uint8Array(t.n * 3);
+    const cutFace = 1 << (2 * axis + (sign > 0 ? 0 : 1));
+    const masks = new Uint8Array(t.n);
     let m = 0;
     for (let i = 0; i < t.n; ++i) {
+      let mask = t.faces[i];
       if (on) {
         const c = t.xyz[3 * i + axis];
         if (c * sign > at * sign) continue;
-        if (!t.exposed[i] && c !== at) continue;
-      } else if (!t.exposed[i]) {
-        continue;
+        if (c === at) mask |= cutFace;
       }
-      const colour = Palette[(t.comp[3 * i] + Palette.length - 1) % Palette.length];
-      for (let k = 0; k < 3; ++k) {
-        offsets[3 * m + k] = t.xyz[3 * i + k];
-        colours[3 * m + k] = colour[k] * 255;
-      }
-      ++m;
+      masks[i] = mask;
+      for (let k = mask; k; k &= k - 1) ++m;
     }
     this.drawnCount = m;
     if (m === 0) return;
-    const box = new THREE.BoxGeometry(1, 1, 1);
+    const offsets = new Int16Array(m * 3);
+    const faceOf = new Uint8Array(m);
+    const colours = new Uint8Array(m * 3);
+    let j = 0;
+    for (let i = 0; i < t.n; ++i) {
+      const mask = masks[i];
+      if (!mask) continue;
+      const colour = Palette[(t.comp[3 * i] + Palette.length - 1) % Palette.length];
+      for (let f = 0; f < 6; ++f) {
+        if (!(mask & (1 << f))) continue;
+        for (let k = 0; k < 3; ++k) {
+          offsets[3 * j + k] = t.xyz[3 * i + k];
+          colours[3 * j + k] = colour[k] * 255;
+        }
+        faceOf[j++] = f;
+      }
+    }
+    const square = new THREE.PlaneGeometry(1, 1);
     const geometry = new THREE.InstancedBufferGeometry();
-    geometry.index = box.index;
-    geometry.setAttribute('position', box.getAttribute('position'));
-    geometry.setAttribute('normal', box.getAttribute('normal'));
-    geometry.setAttribute('offset', new THREE.InstancedBufferAttribute(offsets.subarray(0, 3 * m), 3, false));
-    geometry.setAttribute('icolor', new THREE.InstancedBufferAttribute(colours.subarray(0, 3 * m), 3, true));
+    geometry.index = square.index;
+    geometry.setAttribute('position', square.getAttribute('position'));
+    geometry.setAttribute('offset', new THREE.InstancedBufferAttribute(offsets, 3, false));
+    geometry.setAttribute('face', new THREE.InstancedBufferAttribute(faceOf, 1, false));
+    geometry.setAttribute('icolor', new THREE.InstancedBufferAttribute(colours, 3, true));
     geometry.instanceCount = m;
     this.mesh = new THREE.Mesh(geometry, this.material);
     this.mesh.frustumCulled = false;
@@ -158,8 +191,15 @@ export class View {
     this.controls.update();
   }
 
-  // Axes from the origin past the target, ticked in lattice units.
+  // Axes through the origin past the target, ticked in lattice units; kept
+  // while the target stays within the same whole number of ticks (the
+  // labels are textures, worth keeping between edits).
   showAxes(min, max) {
+    const reach = Math.max(...max.map(Math.abs), ...min.map(Math.abs), 4) + 4;
+    const step = tickStep(reach);
+    const extent = Math.ceil(reach / step) * step;
+    if (this.axes && this.axesExtent === extent) return;
+    this.axesExtent = extent;
     if (this.axes) {
       this.scene.remove(this.axes);
       this.axes.traverse((o) => {
@@ -171,8 +211,6 @@ export class View {
       });
     }
     const group = new THREE.Group();
-    const extent = Math.max(...max.map(Math.abs), ...min.map(Math.abs), 4) + 4;
-    const step = tickStep(extent);
     const size = Math.max(extent / 12, 1.5);
     const colours = [0xe06060, 0x60c060, 0x6080e0];
     for (let a = 0; a < 3; ++a) {

@@ -25,12 +25,13 @@ function takePrinted() {
   return text;
 }
 
-// 1 for each dipole that has an empty lattice neighbour (the cubes that can
-// be seen from outside); a bit grid over the dipoles' box, padded by one.
-function exposedFlags(xyz, min, max) {
+// For each dipole, bit k set when its lattice neighbour across face k (+x,
+// -x, +y, -y, +z, -z) is empty: the faces that can be seen from outside. A
+// bit grid over the dipoles' box, padded by one.
+function exposedFaces(xyz, min, max) {
   const n = xyz.length / 3;
-  const flags = new Uint8Array(n);
-  if (n === 0) return flags;
+  const faces = new Uint8Array(n);
+  if (n === 0) return faces;
   const nx = max[0] - min[0] + 3;
   const ny = max[1] - min[1] + 3;
   const nz = max[2] - min[2] + 3;
@@ -44,13 +45,11 @@ function exposedFlags(xyz, min, max) {
   const steps = [ny * nz, -ny * nz, nz, -nz, 1, -1];
   for (let i = 0; i < n; ++i) {
     const c = cell(i);
-    for (const s of steps)
-      if (!has(c + s)) {
-        flags[i] = 1;
-        break;
-      }
+    let mask = 0;
+    for (let k = 0; k < 6; ++k) if (!has(c + steps[k])) mask |= 1 << k;
+    faces[i] = mask;
   }
-  return flags;
+  return faces;
 }
 
 const handlers = {
@@ -61,7 +60,7 @@ const handlers = {
     const started = performance.now();
     const result = module.build(text, limits);
     result.buildMillis = performance.now() - started;
-    if (result.ok) result.exposed = exposedFlags(result.xyz, result.min, result.max);
+    if (result.ok) result.faces = exposedFaces(result.xyz, result.min, result.max);
     result.printed = takePrinted();
     return result;
   },
@@ -94,7 +93,7 @@ self.onmessage = async (event) => {
     const result = handler(args);
     const transfer = [];
     if (result && result.xyz) transfer.push(result.xyz.buffer, result.comp.buffer);
-    if (result && result.exposed) transfer.push(result.exposed.buffer);
+    if (result && result.faces) transfer.push(result.faces.buffer);
     self.postMessage({ id, result }, transfer);
   } catch (error) {
     self.postMessage({ id, error: String(error && error.message ? error.message : error) });
