@@ -29,7 +29,8 @@ void SolidAngleTree::Build(const std::vector<Vect3<double>>& corners, size_t fac
     }
     // Corners in tree order, so that a leaf reads its faces in one run.
     for (size_t i = 0; i < n; ++i)
-        for (int k = 0; k < 3; ++k) tri[3 * i + static_cast<size_t>(k)] = corners[3 * order[i] + static_cast<size_t>(k)];
+        for (int k = 0; k < 3; ++k)
+            tri[3 * i + static_cast<size_t>(k)] = corners[3 * order[i] + static_cast<size_t>(k)];
     centroid.clear();
     corners3.resize(3);
 }

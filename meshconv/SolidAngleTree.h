@@ -41,7 +41,7 @@ private:
     };
     void Expand(size_t node, const Vect3<double>& p);
 
-    std::vector<Vect3<double>> tri;     // corners, three per face, in tree order
+    std::vector<Vect3<double>> tri;      // corners, three per face, in tree order
     std::vector<Vect3<double>> centroid; // scratch of the build
     std::vector<size_t> order;
     std::vector<Node> nodes;

@@ -48,9 +48,8 @@ std::vector<OpenCase> OpenMeshes()
     }
     cases.push_back({"cube with a missing face", topless});
     // A torus with every seventh face gone.
-    cases.push_back({"torus with holes",
-                     Without(Torus(6, 2.5, 24, 12),
-                             [](const Mesh&, const std::array<int, 3>&, size_t i) { return i % 7 == 3; })});
+    cases.push_back({"torus with holes", Without(Torus(6, 2.5, 24, 12), [](const Mesh&, const std::array<int, 3>&,
+                                                                           size_t i) { return i % 7 == 3; })});
     // Two overlapping spheres, one turned, one with a cap gone: windings
     // of -1, 0, 1 and open rims.
     Mesh pair = IcoSphere(5, 2, Vect3<double>(0, 0, 0));
