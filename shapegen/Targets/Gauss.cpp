@@ -17,6 +17,10 @@ namespace {
 
 const double Sqrt2 = 1.4142135623730951;
 
+// The grid's nodes are close enough that the series moves by at most about
+// this much between a direction and its nearest node.
+const double GridTarget = 0.5;
+
 // Lines of the coefficient file hold at most this many characters.
 const int LineSize = 256;
 
@@ -63,7 +67,11 @@ bool ReadInt(const char* text, int& l, int& m, double& re, double& im)
 
 } // namespace
 
-Gauss::Gauss() : s2lmax(0), f1(0), degrees(0), radiusBound(HUGE_VAL), radiusInner(0), seriesMargin(0) {}
+Gauss::Gauss()
+    : s2lmax(0), f1(0), degrees(0), radiusBound(HUGE_VAL), radiusInner(0), seriesMargin(0), gridRows(0), gridColumns(0),
+      slope(0), latticePoints(0)
+{
+}
 
 bool Gauss::OwnExtent(Vect3<double>& lo, Vect3<double>& hi) const
 {
@@ -83,6 +91,8 @@ bool Gauss::ProcessAlphaParam(const char* token) { return TakeFileName(token, Ma
 void Gauss::PostInit(const Vect3<double>& minn, const Vect3<double>& maxx)
 {
     FigureOriented::PostInit(minn, maxx);
+    latticePoints = 1;
+    for (int k = 0; k < 3; ++k) latticePoints *= std::max(0.0, std::floor(maxx[k] - minn[k]) + 1);
     VerticesAndNormals();
 }
 
@@ -104,6 +114,8 @@ void Gauss::Fail(const char* message)
     radiusBound = HUGE_VAL;
     radiusInner = 0;
     s2lmax = 0;
+    gridRows = gridColumns = 0;
+    gridSeries.clear();
 }
 
 Complex Gauss::GetAlm(int l, int m) const
@@ -121,6 +133,8 @@ void Gauss::VerticesAndNormals()
     radiusBound = HUGE_VAL;
     radiusInner = 0;
     s2lmax = 0;
+    gridRows = gridColumns = 0;
+    gridSeries.clear();
     const double beta = param[Beta];
     if (beta == 0) {
         // The file gives Lmax and sizes the coefficients itself.
@@ -196,6 +210,7 @@ void Gauss::PrepareSeries()
             recurrence[static_cast<size_t>(l) * degrees + m] =
                 std::sqrt((4.0 * l * l - 1) / (static_cast<double>(l) * l - static_cast<double>(m) * m));
     double smax = 0, terms = 0;
+    slope = 0;
     tail.assign(static_cast<size_t>(std::max(degrees, 0)) + 1, 0.0);
     for (int l = 0; l < degrees; ++l) {
         double squares = 0, sizes = 0;
@@ -207,6 +222,11 @@ void Gauss::PrepareSeries()
         const double f = std::sqrt((2.0 * l + 1) / FourPi);
         smax += f * std::sqrt(squares);
         tail[static_cast<size_t>(l)] = f * std::sqrt(squares);
+        // The gradients on the sphere of the degree's functions square-sum
+        // to l (l + 1) (2l + 1) / 4pi (the Laplacian of the addition
+        // theorem), so the degree changes s by at most sqrt(l (l + 1)) times
+        // its bound per radian: slope bounds the whole series' gradient.
+        slope += std::sqrt(static_cast<double>(l) * (l + 1)) * f * std::sqrt(squares);
         // |N_lm P_l^m| <= f: the terms' sizes bound the rounding.
         terms += f * sizes;
     }
@@ -218,6 +238,107 @@ void Gauss::PrepareSeries()
     radiusInner = std::exp(-(smax + margin)) / scale;
     if (!(radiusBound >= 0)) radiusBound = HUGE_VAL;
     if (!(radiusInner >= 0) || !(radiusInner <= radiusBound)) radiusInner = 0;
+    PrepareGrid();
+}
+
+// A row of nodes shares its polar angle: the normalised Legendre functions
+// (the recurrence of Series) are summed with the coefficients once per row,
+// A_m = sum_l Q_lm a_lm, and each node adds up the orders only,
+// s = sum_m w_m Re(A_m e^(i m phi)), w_0 = 1, w_m = 2. The grid costs
+// rows * Lmax^2 / 2 + nodes * Lmax terms.
+void Gauss::PrepareGrid()
+{
+    gridRows = gridColumns = 0;
+    gridSeries.clear();
+    rowSines.clear();
+    // Short series are decided by their low degrees; the grid never has
+    // more nodes than a quarter of the lattice's points.
+    if (degrees <= 10 || !(slope > 0) || !(slope < 1e9)) return;
+    const double budget = std::min(latticePoints / 4, 1048576.0);
+    int rows = static_cast<int>(std::ceil(slope * Pi / (Sqrt2 * GridTarget)));
+    while (rows > 8 && (rows + 1.0) * 2 * rows > budget) rows = rows * 7 / 8;
+    if (rows < 8 || (rows + 1.0) * 2 * rows > budget) return;
+    gridRows = rows;
+    gridColumns = 2 * rows;
+    gridSeries.resize(static_cast<size_t>(gridRows + 1) * gridColumns);
+    rowSines.resize(static_cast<size_t>(gridRows) + 1);
+    std::vector<double> re(static_cast<size_t>(degrees)), im(static_cast<size_t>(degrees));
+    std::vector<double> cosines(static_cast<size_t>(gridColumns)), sines(static_cast<size_t>(gridColumns));
+    for (int j = 0; j < gridColumns; ++j) {
+        cosines[static_cast<size_t>(j)] = std::cos(j * TwoPi / gridColumns);
+        sines[static_cast<size_t>(j)] = std::sin(j * TwoPi / gridColumns);
+    }
+    double lowest = HUGE_VAL, highest = -HUGE_VAL;
+    for (int i = 0; i <= gridRows; ++i) {
+        const double theta = i * Pi / gridRows;
+        const double x = std::cos(theta);
+        const double st = std::sqrt((1 - x) * (1 + x));
+        rowSines[static_cast<size_t>(i)] = std::sin(theta);
+        double qmm = 1 / std::sqrt(FourPi);
+        for (int m = 0; m < degrees; ++m) {
+            if (m > 0) qmm *= st * std::sqrt((2.0 * m + 1) / (2.0 * m));
+            const Complex& amm = alm.Value(m, m);
+            double sumRe = qmm * amm.re, sumIm = qmm * amm.im;
+            double q2 = 0, q1 = qmm, c1m = 1;
+            for (int l = m + 1; l < degrees; ++l) {
+                const double clm = recurrence[static_cast<size_t>(l) * degrees + m];
+                const double q = clm * (x * q1 - q2 / c1m);
+                const Complex& a = alm.Value(l, m);
+                sumRe += q * a.re;
+                sumIm += q * a.im;
+                q2 = q1;
+                q1 = q;
+                c1m = clm;
+            }
+            const double w = m == 0 ? 1 : 2;
+            re[static_cast<size_t>(m)] = w * sumRe;
+            im[static_cast<size_t>(m)] = w * sumIm;
+        }
+        for (int j = 0; j < gridColumns; ++j) {
+            const double c1 = cosines[static_cast<size_t>(j)], s1 = sines[static_cast<size_t>(j)];
+            double cm = 1, sm = 0, sum = 0;
+            for (int m = 0; m < degrees; ++m) {
+                if (m > 0) {
+                    const double c = cm * c1 - sm * s1;
+                    sm = sm * c1 + cm * s1;
+                    cm = c;
+                }
+                sum += re[static_cast<size_t>(m)] * cm - im[static_cast<size_t>(m)] * sm;
+            }
+            gridSeries[static_cast<size_t>(i) * gridColumns + j] = sum;
+            lowest = std::min(lowest, sum);
+            highest = std::max(highest, sum);
+        }
+    }
+    // Every direction is within half a step of its nearest node in both
+    // angles: the radius bounds that follow are those of the whole sphere.
+    const double h = std::sin(Pi / gridRows / 4), k = std::sin(TwoPi / gridColumns / 4);
+    const double reach =
+        slope * (1 + 1e-12) * (2 * std::asin(std::min(1.0, std::sqrt(h * h + k * k))) * (1 + 1e-12) + 1e-12) +
+        seriesMargin;
+    const double scale = std::sqrt(1 + param[S2]);
+    radiusBound = std::min(radiusBound, std::exp(highest + reach) / scale);
+    radiusInner = std::max(radiusInner, std::exp(lowest - reach) / scale);
+}
+
+int Gauss::GridDecision(double r, double theta, double phi) const
+{
+    if (gridRows == 0) return 0;
+    const double rowStep = Pi / gridRows, columnStep = TwoPi / gridColumns;
+    const int i = std::min(std::max(static_cast<int>(std::lround(theta / rowStep)), 0), gridRows);
+    const long j = std::lround(phi / columnStep);
+    const long column = ((j % gridColumns) + gridColumns) % gridColumns;
+    const double node = gridSeries[static_cast<size_t>(i) * gridColumns + static_cast<size_t>(column)];
+    // The angle to the node (haversine in the polar angle), with room for
+    // its rounding.
+    const double dt = std::sin((theta - i * rowStep) / 2), dp = std::sin((phi - j * columnStep) / 2);
+    const double h = dt * dt + std::sin(theta) * rowSines[static_cast<size_t>(i)] * dp * dp;
+    const double angle = 2 * std::asin(std::min(1.0, std::sqrt(h))) * (1 + 1e-12) + 1e-12;
+    const double rest = slope * (1 + 1e-12) * angle + seriesMargin;
+    const double scale = std::sqrt(1 + param[S2]);
+    if (r > std::exp(node + rest) / scale) return -1;
+    if (r <= std::exp(node - rest) / scale) return 1;
+    return 0;
 }
 
 // The coefficient file:
@@ -410,6 +531,8 @@ bool Gauss::IsPointInside(const Vect3<int>& p) const
     if (r > radiusBound) return false;
     if (r <= radiusInner) return true;
     const double theta = Pi / 2 - sph.z(), phi = sph.y();
+    const int decided = GridDecision(r, theta, phi);
+    if (decided != 0) return decided > 0;
     // The low degrees first: the rest of the series is within its bound of
     // them, which often decides the point at a fraction of the cost.
     const double scale = std::sqrt(1 + param[S2]);

@@ -30,8 +30,9 @@ class Gauss : public FigureOriented {
 public:
     enum { Lmax, S2, Beta, Iseed, ParamNumber };
     // Highest degree that a parameter or a coefficient file may ask for. The
-    // series costs about Lmax^2 / 2 terms for every point tested, so this
-    // keeps one target within seconds.
+    // series costs about Lmax^2 / 2 terms for every point that neither the
+    // bounds nor the grid of directions decide, so this keeps one target
+    // within seconds.
     static const int MaxLmax = 100;
 
     Gauss();
@@ -101,6 +102,23 @@ private:
     std::vector<double> recurrence;
     // Sets radiusBound and recurrence once the coefficients and degrees are.
     void PrepareSeries();
+    // The series tabulated on a grid of directions: rows of polar angle
+    // i * pi / gridRows (i = 0 ... gridRows), columns of longitude
+    // j * 2 pi / gridColumns. No direction's series differs from that of a
+    // node by more than slope times the angle between them (slope bounds the
+    // series' gradient on the sphere); empty when the series is short or the
+    // lattice small.
+    void PrepareGrid();
+    // Decides a point from the nearest node: +1 inside, -1 outside, 0 when
+    // the grid cannot tell.
+    int GridDecision(double r, double theta, double phi) const;
+    int gridRows;
+    int gridColumns;
+    double slope;
+    std::vector<double> gridSeries;
+    std::vector<double> rowSines;
+    // Lattice points of the limits (for the size of the grid); 0 unknown.
+    double latticePoints;
 };
 
 #endif

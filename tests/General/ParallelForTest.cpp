@@ -87,7 +87,7 @@ TEST(ParallelFor, ProgressOnTheCallerEndsWithOne)
             4, threads,
             [&](size_t item, int) {
                 if (item != 0) return;
-                if (threads == 1) {
+                if (ParallelWorkers(4, threads) == 1) {
                     // Inline, a report can only follow an item that outlasts the interval.
                     std::this_thread::sleep_for(std::chrono::duration<double>(ProgressInterval * 1.5));
                 } else {

@@ -15,11 +15,13 @@
 #include "General/Threads.h"
 #include "shapegen/ConstructTarget.h"
 #include "tests/golden/Corpus.h"
+#include "tests/util/Dipoles.h"
 #include "tests/util/TestUtil.h"
 
 namespace {
 
 using corpus::Entry;
+using testutil::FirstDifference;
 
 struct Built {
     bool ok = false;
@@ -44,16 +46,6 @@ Built BuildAt(const Entry& e, int threads)
     b.maxxJ = t.GetMaxxJ();
     SetThreadCount(0);
     return b;
-}
-
-// The first dipole that differs, or -1.
-long FirstDifference(const std::vector<DipoleIndexed>& a, const std::vector<DipoleIndexed>& b)
-{
-    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
-        if (!(a[i].GetPoint() == b[i].GetPoint()) || !(a[i].GetMaterial() == b[i].GetMaterial()) ||
-            a[i].GetIndex() != b[i].GetIndex())
-            return static_cast<long>(i);
-    return a.size() == b.size() ? -1 : static_cast<long>(std::min(a.size(), b.size()));
 }
 
 class InRunDir : public ::testing::Test {

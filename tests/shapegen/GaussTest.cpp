@@ -134,13 +134,15 @@ TEST(Gauss, SameSeedGivesTheSameBody)
     EXPECT_EQ(pointset::Accepted(*a, Box(-4, 4)), pointset::Accepted(*b, Box(-4, 4)));
 }
 
-// Points the radius bounds or the low degrees decide are decided without the
-// whole series: the set must be exactly that of the radius test at every
-// point, for bodies whose series has fewer than 10, between 10 and 30 and
-// more than 30 degrees.
+// Points the radius bounds, the grid of directions or the low degrees decide
+// are decided without the whole series: the set must be exactly that of the
+// radius test at every point, for bodies whose series has fewer than 10,
+// between 10 and 30 and more than 30 degrees (the grid serves the last
+// ones), up to the highest degree and a rough, spiky body.
 TEST(Gauss, QuickDecisionsKeepThePointSet)
 {
-    for (const char* text : {"z,8,1.5,2.5,7", "z,24,2.5,2.2,3", "z,45,1.2,3,5", "z,60,4,2.5,11"}) {
+    for (const char* text :
+         {"z,8,1.5,2.5,7", "z,24,2.5,2.2,3", "z,45,1.2,3,5", "z,60,4,2.5,11", "z,100,1.2,3,5", "z,100,4,1.5,2"}) {
         std::unique_ptr<Gauss> g = MakeGauss(text);
         ASSERT_TRUE(g) << text;
         const int h = 10;

@@ -11,6 +11,7 @@
 
 #include "General/Threads.h"
 #include "shapegen/ConstructTarget.h"
+#include "tests/util/Dipoles.h"
 #include "tests/util/TestUtil.h"
 
 namespace {
@@ -53,12 +54,7 @@ std::vector<DipoleIndexed> Within(const std::vector<DipoleIndexed>& all, size_t 
 
 bool Same(const std::vector<DipoleIndexed>& a, const std::vector<DipoleIndexed>& b)
 {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (!(a[i].GetPoint() == b[i].GetPoint()) || !(a[i].GetMaterial() == b[i].GetMaterial()) ||
-            a[i].GetIndex() != b[i].GetIndex())
-            return false;
-    return true;
+    return testutil::FirstDifference(a, b) == -1;
 }
 
 class SlabBuild : public ::testing::TestWithParam<Row> {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "shapegen/SlabScan.h"
+#include "tests/util/Dipoles.h"
 
 namespace {
 
@@ -15,11 +16,6 @@ DipoleIndexed Expected(size_t s, size_t i)
                              static_cast<short int>(i % 100));
     return DipoleIndexed(p, static_cast<short int>(i % 3) - 1,
                          Vect3<unsigned char>(static_cast<unsigned char>(s % 4 + 1), 1, 2));
-}
-
-bool Same(const DipoleIndexed& a, const DipoleIndexed& b)
-{
-    return a.GetPoint() == b.GetPoint() && a.GetMaterial() == b.GetMaterial() && a.GetIndex() == b.GetIndex();
 }
 
 bool Scan(size_t slabs, int threads, std::vector<DipoleIndexed>& target, Vect3<short int>& lo, Vect3<short int>& hi)
@@ -55,9 +51,7 @@ TEST(SlabScan, JoinsSlabsInOrderAtEveryThreadCount)
         Vect3<short int> minn(0, 0, 0), maxx(0, 0, 0);
         ASSERT_TRUE(Scan(slabs, threads, target, minn, maxx));
         ASSERT_EQ(target.size(), expected.size());
-        size_t wrong = 0;
-        for (size_t i = 0; i < target.size(); ++i) wrong += Same(target[i], expected[i]) ? 0 : 1;
-        EXPECT_EQ(wrong, 0u);
+        EXPECT_EQ(testutil::FirstDifference(target, expected), -1);
         EXPECT_EQ(minn, Vect3<short int>(0, -30, 0)); // the origin stays in the box
         EXPECT_EQ(maxx, Vect3<short int>(22, 29, 99));
     }
