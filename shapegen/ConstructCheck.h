@@ -8,18 +8,18 @@
 #include "General/Vect3.h"
 #include "shapegen/TargetLimits.h"
 
-// Reads a construction string as the construction language does, without
-// building anything, and reports what it holds and what in it is probably
-// not what its writer meant. The front door's check, the Python module and
+// Parses a construction string without building anything and reports, from
+// the program the parser made and its record of the text, what the string
+// holds and what in it is probably not what its writer meant. The front door's check, the Python module and
 // the playground call it; they format the report themselves.
 //
 // Positions are offsets into the trimmed string (0 for its first
 // character).
 
 // Why a string does not parse, and where: the parser's own record (its
-// position and what it expected there), with what the check found there
-// (an unknown name and the registered name nearest to it, the figure's own
-// complaint about its text, the unmatched parenthesis).
+// position, what it expected there and why: the figure's own complaint
+// about its text, the unmatched parenthesis), with the registered name
+// nearest to an unknown one.
 struct ParseFailure {
     bool failed = false;
     size_t position = 0;  // where the reading stopped (the unmatched parenthesis for one)
@@ -64,9 +64,9 @@ struct CheckReport {
 
 // Reads text (a construction string as given to ConstructTarget::FromString)
 // and parses it within +-ProbeLimit for the parser's record and the bounds.
-// The lines the figures say while the check reads their texts are kept from
-// the message sink; those of the parse (the parsed program's listing
-// included) go to it, as any parse's do.
+// The lines of the parse (the parsed program's listing included) go to the
+// message sink, as any parse's do. A string that does not parse gives its
+// failure and no items.
 CheckReport CheckConstruction(const std::string& text);
 
 // The registered figure name nearest to name (edit distance, a difference of

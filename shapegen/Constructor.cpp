@@ -160,14 +160,24 @@ ConstructorStatus Constructor::Parse()
                               : at == 0                    ? "The construction string is empty."
                                                            : "The string ends where a figure is wanted.");
             }
+            if (n > 0) program.NoteUnread(at, name);
             break;
         }
 
         if (global) {
+            Program::TextEntry entry;
+            entry.kind = Program::TextEntry::StatementText;
+            entry.name = name;
+            entry.position = at;
+            entry.textStart = at + n + 1;
             if (name == StringClone) {
+                const size_t before = cloneParams.size();
                 pos = ProcessCloneStatement(pos + n + 1);
+                entry.numbers.assign(cloneParams.begin() + static_cast<std::ptrdiff_t>(before), cloneParams.end());
+                program.NoteText(entry);
             } else if (name == StringPeriodic) {
-                pos = ProcessPeriodicStatement(pos + n + 1);
+                pos = ProcessPeriodicStatement(pos + n + 1, &entry.numbers);
+                program.NoteText(entry);
             } else {
                 Message("Error: Invalid keyword %s at Global position.\n", name.c_str());
                 return Fail(ConstructorInvalidKeyword, at, "Clone or Periodic", name + " is no statement.");
@@ -195,6 +205,17 @@ ConstructorStatus Constructor::Parse()
                     return Fail(ConstructorIsInvalid, at + n + 1 + f->GetParserCurPos(), "a valid figure text",
                                 reason.empty() ? "The parameters of " + name + " do not read." : reason);
                 }
+                Program::TextEntry entry;
+                entry.name = name;
+                entry.position = at;
+                entry.textStart = at + n + 1;
+                entry.figure = program.Figures().size();
+                entry.nameAndParenthesis = pos[n] == '(';
+                // The tokenizer gives no empty field: ",," is no parameter.
+                for (const char* c = pos + n + 1; c + 1 < end; ++c)
+                    if (*c == ',' && (c[1] == ',' || c[1] == ')'))
+                        entry.emptyFields.push_back(static_cast<size_t>(c + 1 - curString));
+                program.NoteText(entry);
                 f->PostInit(minnLimits, maxxLimits);
                 program.PushFigure(std::move(f));
                 operand = false;
@@ -213,6 +234,13 @@ ConstructorStatus Constructor::Parse()
         pos += std::strlen(OpcodeInfo(kind).keyword);
         while (*pos == ' ') ++pos;
         const OpcodeRow& row = OpcodeInfo(kind);
+        {
+            Program::TextEntry entry;
+            entry.kind = Program::TextEntry::OperatorText;
+            entry.name = name;
+            entry.position = at;
+            program.NoteText(entry);
+        }
         if (kind == OpcodeKindClone) {
             global = true;
         } else if (row.operands == 2) {
@@ -280,7 +308,7 @@ const char* Constructor::ProcessCloneStatement(const char* text)
     return end;
 }
 
-const char* Constructor::ProcessPeriodicStatement(const char* text)
+const char* Constructor::ProcessPeriodicStatement(const char* text, std::vector<double>* read)
 {
     const char* end = StatementEnd(text);
     std::string args(text, end);
@@ -289,7 +317,9 @@ const char* Constructor::ProcessPeriodicStatement(const char* text)
     size_t count = 0;
     while (char* piece = pieces.Next()) {
         while (*piece == ' ') ++piece;
-        if (count < 2) values.data[count] = std::atof(piece);
+        const double v = std::atof(piece);
+        if (count < 2) values.data[count] = v;
+        if (read != nullptr) read->push_back(v);
         ++count;
     }
     if (count > 2)

@@ -82,7 +82,8 @@ public:
     // parenthesis; the result is the position just after its closing one
     // (the end of the text when there is none).
     const char* ProcessCloneStatement(const char* text);
-    const char* ProcessPeriodicStatement(const char* text);
+    // Periodic's numbers as read are added to read when it is not null.
+    const char* ProcessPeriodicStatement(const char* text, std::vector<double>* read = nullptr);
     const char* ProcessCutStatement(const char* text);
 
     // True when minnLimits is strictly below maxxLimits on all three axes.

@@ -26,6 +26,9 @@ void Program::Clear()
     figures.clear();
     figureBounds.clear();
     byRuns = false;
+    texts.clear();
+    unreadPosition = NothingUnread;
+    unreadWord.clear();
 }
 
 bool Program::IsValid() const

@@ -122,9 +122,16 @@ const char* Figure::ProcessParam(const char* text)
         const double v = std::strtod(value, &end);
         if (end != value && *end == '\0') {
             ProcessNumericParam(v);
-        } else if (!ProcessAlphaParam(value)) {
-            Message("Figure::ProcessParam. Wrong alphanumeric parameter.\n");
-            return nullptr;
+        } else {
+            // Kept as read for a report on the text (braces belong to an
+            // inclinator, not to a word).
+            if (fromStringText != nullptr && text >= fromStringText &&
+                text <= fromStringText + std::strlen(fromStringText) && std::strpbrk(value, "{}") == nullptr)
+                wordTexts.emplace_back(value, static_cast<size_t>(text - fromStringText) + tokenStart);
+            if (!ProcessAlphaParam(value)) {
+                Message("Figure::ProcessParam. Wrong alphanumeric parameter.\n");
+                return nullptr;
+            }
         }
         t = tok.Next();
         if (t == nullptr) break;
@@ -151,13 +158,40 @@ const char* Figure::ProcessParam(const char* text)
     return text + L;
 }
 
+// The operator at keyword, its arguments ending at close, cut as the
+// operators' readers cut them.
+static Figure::OperatorText ReadOperatorText(const char* text, const char* keyword, const char* close)
+{
+    Figure::OperatorText op;
+    op.position = static_cast<size_t>(keyword - text);
+    op.close = static_cast<size_t>(close - text);
+    const size_t len = std::strcspn(keyword, "(,)");
+    op.keyword.assign(keyword, len);
+    const char* args = keyword[len] == '(' ? keyword + len + 1 : close;
+    std::string copy(args, args < close ? static_cast<size_t>(close - args) : 0);
+    const bool rotate = op.keyword == StringRotate;
+    Tokenizer tok(&copy[0], rotate ? "(,) " : "(,)");
+    if (rotate) {
+        const char* symbol = tok.Next();
+        if (symbol == nullptr) return op;
+        op.axis = symbol;
+    }
+    while (const char* piece = tok.Next()) op.numbers.push_back(std::atof(piece));
+    return op;
+}
+
 const char* Figure::FromString(const char* text)
 {
+    operatorTexts.clear();
+    wordTexts.clear();
+    fromStringText = text;
     const char* r = text ? ProcessParam(text) : nullptr;
+    fromStringText = nullptr;
     if (r == nullptr) {
         Message("Figure::FromString. Syntax error. Cannot continue parsing.\n");
         return nullptr;
     }
+    listEnd = static_cast<size_t>(r - text);
     if (*r != '\0') ++r;
     for (;;) {
         if (*r == ' ') {
@@ -165,8 +199,10 @@ const char* Figure::FromString(const char* text)
         } else if (*r == '&') {
             ++r;
             while (*r == ' ') ++r;
+            const char* keyword = r;
             r = ProcessOperator(r);
             if (r == nullptr) return nullptr;
+            operatorTexts.push_back(ReadOperatorText(text, keyword, r));
             if (*r != '\0') ++r;
         } else {
             return r;

@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "General/Axis.h"
@@ -98,6 +99,26 @@ public:
     // figure's text (its closing parenthesis, operators and blanks), or null
     // after a message on error.
     virtual const char* FromString(const char* text);
+    // A placement operator as FromString read it: the offsets (within the
+    // text given to FromString) of its keyword and of the ')' that closes
+    // its arguments, the keyword, and its arguments cut as the operators
+    // cut them: Rotate's axis symbol as written, then the numbers, and how
+    // many were given.
+    struct OperatorText {
+        size_t position;
+        size_t close;
+        std::string keyword;
+        std::string axis;
+        std::vector<double> numbers;
+    };
+    // What the last FromString read, for a reader that reports on the text:
+    // the offset of the ')' that closes the parameter list and the operators
+    // in the order written.
+    size_t GetListEnd() const { return listEnd; }
+    const std::vector<OperatorText>& GetOperatorTexts() const { return operatorTexts; }
+    // The parameters that are no numbers (file names, formulas) as read,
+    // with the offset of each one's field.
+    const std::vector<std::pair<std::string, size_t>>& GetWordTexts() const { return wordTexts; }
     // Whether the cutting plane removes point p (figure's own frame).
     virtual bool ToBeCut(const Vect3<double>& p) const;
     // Lattice box that holds every point Sample can accept, from the
@@ -188,6 +209,10 @@ protected:
     bool isLoadable;
     bool isAggregate;
     CuttingSign cutSign;
+    size_t listEnd = 0;
+    std::vector<OperatorText> operatorTexts;
+    std::vector<std::pair<std::string, size_t>> wordTexts;
+    const char* fromStringText = nullptr; // while FromString reads
 
     struct Registration {
         Creator creator;

@@ -17,6 +17,7 @@ void FigureOriented::PostInit(const Vect3<double>&, const Vect3<double>&) {}
 const char* FigureOriented::ProcessOrientation(const char* text)
 {
     const size_t field = std::strcspn(text, ",)");
+    orientationText.assign(text, field);
     if (text[field] != ',') {
         Message("FigureOriented::ProcessOrientation. Orientation field without comma.\n");
         return nullptr;

@@ -1,6 +1,8 @@
 #ifndef SHAPEGEN_FIGURES_FIGUREORIENTED_H
 #define SHAPEGEN_FIGURES_FIGUREORIENTED_H
 
+#include <string>
+
 #include "General/Vect3.h"
 #include "shapegen/Figures/FigureMovable.h"
 #include "shapegen/Figures/Orientable.h"
@@ -24,6 +26,9 @@ public:
     virtual const char* ProcessOrientation(const char* text);
     // Orientation, then the parameter list.
     const char* ProcessParam(const char* text) override;
+    // The orientation field as the last ProcessOrientation read it (up to
+    // its comma).
+    const std::string& GetOrientationText() const { return orientationText; }
     // The exact inverse of TransformBackward.
     Vect3<double> TransformForward(const Vect3<double>& own) const override;
     // u = g - shiftB, negated for a reflected figure, cycled so that the
@@ -38,6 +43,9 @@ protected:
     // cycle), and back.
     Vect3<double> ToOwnAxes(const Vect3<double>& u) const;
     Vect3<double> FromOwnAxes(const Vect3<double>& u) const;
+
+private:
+    std::string orientationText;
 };
 
 #endif

@@ -137,6 +137,61 @@ TEST(CheckConstruction, WarnsOnlyWhereSomethingIsIgnored)
               "column 10: Graphics: the file " + dir.File("none.obj") + " cannot be read: No such file or directory.");
 }
 
+// The report is the parser's own reading: every step where it stands, the
+// operators' arguments as the figure cut them, the statements' numbers, and
+// the warnings in the order written.
+TEST(CheckConstruction, ReportsTheStepsAsTheParserReadThem)
+{
+    testutil::CaptureStream quiet(2);
+    const std::string text = "  Brick( z, 1, 1, 1,0)&Rotate(q, 30)& ShiftA(1,2) OR NOT(Brick (z,2,2,2,0,9))"
+                             "^Periodic(3)^Clone(2,1,0,0)Tail";
+    const CheckReport r = CheckConstruction(text);
+    ASSERT_FALSE(r.failure.failed) << r.failure.detail;
+    struct Step {
+        CheckedItem::Kind kind;
+        const char* name;
+        size_t position;
+    };
+    const std::vector<Step> steps = {
+        {CheckedItem::Figure, "Brick", 0},     {CheckedItem::SetOperator, "OR", 48},
+        {CheckedItem::SetOperator, "NOT", 51}, {CheckedItem::SetOperator, "(", 54},
+        {CheckedItem::Figure, "Brick", 55},    {CheckedItem::SetOperator, ")", 74},
+        {CheckedItem::SetOperator, "^", 75},   {CheckedItem::Statement, "Periodic", 76},
+        {CheckedItem::SetOperator, "^", 87},   {CheckedItem::Statement, "Clone", 88},
+    };
+    ASSERT_EQ(r.items.size(), steps.size());
+    for (size_t i = 0; i < steps.size(); ++i) {
+        EXPECT_EQ(r.items[i].kind, steps[i].kind) << i;
+        EXPECT_EQ(r.items[i].name, steps[i].name) << i;
+        EXPECT_EQ(r.items[i].position, steps[i].position) << i;
+    }
+    const CheckedItem& first = r.items[0];
+    EXPECT_EQ(first.orientation, " z");
+    EXPECT_EQ(first.numbers, std::vector<double>({1, 1, 1, 0}));
+    ASSERT_EQ(first.operators.size(), 2u);
+    EXPECT_EQ(first.operators[0].keyword, "Rotate");
+    EXPECT_EQ(first.operators[0].axis, "q");
+    EXPECT_EQ(first.operators[0].numbers, std::vector<double>({30}));
+    EXPECT_EQ(first.operators[0].position, 21u);
+    EXPECT_EQ(first.operators[1].keyword, "ShiftA");
+    EXPECT_EQ(first.operators[1].numbers, std::vector<double>({1, 2}));
+    EXPECT_EQ(first.operators[1].position, 36u);
+    EXPECT_EQ(r.items[7].numbers, std::vector<double>({3}));
+    EXPECT_EQ(r.items[9].numbers, std::vector<double>({2, 1, 0, 0}));
+    EXPECT_EQ(r.warnings, std::vector<std::string>({
+                              "column 22: Rotate: the axis 'q' is no axis letter (x, y or z); no rotation is made.",
+                              "column 37: ShiftA takes 3 numbers, 2 given; the missing one is taken as 0.",
+                              "column 61: the opening parenthesis should follow the figure name Brick directly; the "
+                              "character after the name is skipped.",
+                              "column 62: Brick: the orientation '(z' is no axis letter (x, y or z); it is taken as z.",
+                              "column 62: Brick takes 4 parameters, 5 given; the extra one is ignored.",
+                              "column 77: Periodic takes 2 numbers (periods along y and z), 1 given; the missing one "
+                              "is taken as 0.",
+                              "column 103: 'Tail' at the end of the string is not read (a figure needs its parameters "
+                              "in parentheses).",
+                          }));
+}
+
 TEST(SaveAdda, WriteFailuresAreReported)
 {
     testutil::CaptureStream err(2);
