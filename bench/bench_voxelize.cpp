@@ -10,6 +10,13 @@
 //   BM_SolidAngleSamples/<faces>      the sum at a spread subset of the
 //                                     samples; estimated_prepare_s is the
 //                                     time of the whole Prepare that way
+//   BM_PrepareOpen/<faces>            the whole Prepare of the ball with a
+//                                     cap cut away (an open mesh: the tree
+//                                     of faces, the exact sum where its
+//                                     bounds cannot decide)
+//   BM_OpenExactSamples/<faces>       the exact sum on that open mesh at the
+//                                     spread subset; estimated_prepare_s as
+//                                     above (the cost without the tree)
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -17,6 +24,7 @@
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -90,10 +98,39 @@ void BM_PrepareSolidAngle(benchmark::State& state)
 }
 BENCHMARK(BM_PrepareSolidAngle)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-void BM_SolidAngleSamples(benchmark::State& state)
+// The ball without the faces whose corners all lie above 0.6 of its height.
+std::unique_ptr<VisualFileObj> OpenBall(const ModelSize& size)
+{
+    std::unique_ptr<VisualFileObj> model = BumpyBall(size);
+    std::vector<Reference<VisualFile::Item<double>>> kept;
+    for (const auto& f : model->face) {
+        bool above = true;
+        for (int k = 0; k < 3; ++k)
+            if (model->cor3[static_cast<size_t>(f->value.data[k])]->value.data[2] <= 0.6 * size.az) above = false;
+        if (!above) kept.push_back(f);
+    }
+    model->face = kept;
+    return model;
+}
+
+void BM_PrepareOpen(benchmark::State& state)
 {
     const ModelSize size = SizeOf(static_cast<int>(state.range(0)));
-    std::unique_ptr<VisualFileObj> model = BumpyBall(size);
+    std::unique_ptr<VisualFileObj> model;
+    for (auto _ : state) {
+        state.PauseTiming();
+        model = OpenBall(size);
+        state.ResumeTiming();
+        model->PrepareLattice();
+    }
+    if (model->PreparedByCrossings()) state.SkipWithError("the open model took the crossing count");
+    Report(state, *model);
+    state.counters["by_exact_sum"] = static_cast<double>(model->SamplesByExactSum());
+}
+BENCHMARK(BM_PrepareOpen)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+void SpreadSamples(benchmark::State& state, std::unique_ptr<VisualFileObj> model)
+{
     model->PrepareLattice(); // for the grid counts
     const size_t nx = model->nbx, ny = model->nby, nz = model->nbz;
     // 512 samples spread over the grid's box, inside and outside the model.
@@ -124,7 +161,18 @@ void BM_SolidAngleSamples(benchmark::State& state)
                                                          benchmark::Counter::kIsIterationInvariantRate);
     state.counters["estimated_prepare_s"] = perSample * samples;
 }
+
+void BM_SolidAngleSamples(benchmark::State& state)
+{
+    SpreadSamples(state, BumpyBall(SizeOf(static_cast<int>(state.range(0)))));
+}
 BENCHMARK(BM_SolidAngleSamples)->Arg(1000)->Arg(20000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+void BM_OpenExactSamples(benchmark::State& state)
+{
+    SpreadSamples(state, OpenBall(SizeOf(static_cast<int>(state.range(0)))));
+}
+BENCHMARK(BM_OpenExactSamples)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

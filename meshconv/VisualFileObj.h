@@ -47,6 +47,9 @@ public:
     bool PreparedByCrossings() const { return preparedByCrossings; }
     // Number of samples the last Prepare settled by the solid-angle sum.
     size_t SamplesBySolidAngle() const { return solidAngleSamples; }
+    // Of those, the samples whose bounds left the answer open, so that the
+    // exact sum over every face settled them.
+    size_t SamplesByExactSum() const { return exactSumSamples; }
 
     std::vector<Reference<VisualFile::Item<double>>> face;
     std::vector<Reference<VisualFile::ItemVertex>> vertex;
@@ -70,6 +73,7 @@ private:
     bool solidAngleOnly;
     bool preparedByCrossings;
     size_t solidAngleSamples;
+    size_t exactSumSamples;
     std::vector<Vect3<double>> corners; // scratch of the inside test, reused
 };
 

@@ -7,6 +7,7 @@
 #include "General/Messages.h"
 #include "General/OutputFile.h"
 #include "meshconv/ClosedMeshCrossings.h"
+#include "meshconv/SolidAngleTree.h"
 #include "meshconv/VisualFileObj.h"
 
 namespace {
@@ -150,6 +151,7 @@ bool VisualFileObj::Prepare()
     nat_sum = 0;
     preparedByCrossings = false;
     solidAngleSamples = 0;
+    exactSumSamples = 0;
     if (cor3.empty()) {
         bPrepared = true;
         return bPrepared;
@@ -202,6 +204,29 @@ bool VisualFileObj::Prepare()
         preparedByCrossings = usable && crossings.Build(positions, triangles, rowYs, rowZs);
     }
 
+    // Samples that the count leaves open, and every sample of any other
+    // mesh, go to the tree of faces; the exact sum only where its bounds
+    // cannot decide.
+    SolidAngleTree tree;
+    const bool useTree = !solidAngleOnly && to[0] > from[0] && to[1] > from[1] && to[2] > from[2];
+    if (useTree) {
+        std::vector<Vect3<double>> triangles;
+        triangles.reserve(3 * face.size());
+        const double vertices = static_cast<double>(cor3.size());
+        for (const Reference<Item<double>>& f : face) {
+            if (f->order < 3) continue; // subtends nothing
+            bool named = true;
+            for (int k = 0; k < 3; ++k) {
+                const double i = f->value.data[k];
+                if (!(i >= 0.0 && i < vertices)) named = false;
+            }
+            if (!named) continue; // the exact sum skips it too
+            for (int k = 0; k < 3; ++k) triangles.push_back(cor3[static_cast<size_t>(f->value.data[k])]->value);
+        }
+        tree.Build(triangles, face.size());
+    }
+    exactSumSamples = 0;
+
     std::vector<unsigned char> row(nbx);
     Vect3<double> p;
     for (size_t iz = from[2]; iz < to[2]; ++iz)
@@ -213,7 +238,13 @@ bool VisualFileObj::Prepare()
                     inside = row[ix] == ClosedMeshCrossings::SampleInside;
                 } else {
                     p.Set(xs[ix], ys[iy], zs[iz]);
-                    inside = PolyhedronContainsPoint3d(p);
+                    const SolidAngleTree::Answer answer = useTree ? tree.Classify(p) : SolidAngleTree::Undecided;
+                    if (answer != SolidAngleTree::Undecided) {
+                        inside = answer == SolidAngleTree::Inside;
+                    } else {
+                        inside = PolyhedronContainsPoint3d(p);
+                        ++exactSumSamples;
+                    }
                     ++solidAngleSamples;
                 }
                 if (inside)

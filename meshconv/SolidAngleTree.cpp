@@ -1,0 +1,158 @@
+#include "meshconv/SolidAngleTree.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+#include "General/Definitions.h"
+#include "meshconv/VisualFileObj.h"
+
+namespace {
+const size_t leafFaces = 4;
+} // namespace
+
+void SolidAngleTree::Build(const std::vector<Vect3<double>>& corners, size_t faceCount)
+{
+    const size_t n = corners.size() / 3;
+    terms = std::max(faceCount, n);
+    centroid.resize(n);
+    order.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        centroid[i] = (corners[3 * i] + corners[3 * i + 1] + corners[3 * i + 2]) / 3.0;
+        order[i] = i;
+    }
+    tri = corners;
+    nodes.clear();
+    if (n > 0) {
+        nodes.reserve(2 * n / leafFaces + 2);
+        Make(0, n);
+    }
+    // Corners in tree order, so that a leaf reads its faces in one run.
+    for (size_t i = 0; i < n; ++i)
+        for (int k = 0; k < 3; ++k)
+            tri[3 * i + static_cast<size_t>(k)] = corners[3 * order[i] + static_cast<size_t>(k)];
+    centroid.clear();
+    corners3.resize(3);
+}
+
+size_t SolidAngleTree::Make(size_t first, size_t count)
+{
+    const size_t at = nodes.size();
+    nodes.push_back(Node());
+    Vect3<double> lo = tri[3 * order[first]], hi = lo;
+    for (size_t i = first; i < first + count; ++i)
+        for (int k = 0; k < 3; ++k) {
+            const Vect3<double>& c = tri[3 * order[i] + static_cast<size_t>(k)];
+            for (int a = 0; a < 3; ++a) {
+                lo.data[a] = std::min(lo.data[a], c.data[a]);
+                hi.data[a] = std::max(hi.data[a], c.data[a]);
+            }
+        }
+    Node node;
+    node.centre = (lo + hi) * 0.5;
+    double r2 = 0.0, area = 0.0;
+    Vect3<double> vector;
+    for (size_t i = first; i < first + count; ++i) {
+        const Vect3<double>* c = &tri[3 * order[i]];
+        for (int k = 0; k < 3; ++k) r2 = std::max(r2, (c[k] - node.centre).ModSquared());
+        const Vect3<double> twice = (c[1] - c[0]) * (c[2] - c[0]);
+        vector += twice * 0.5;
+        area += 0.5 * std::sqrt(twice.ModSquared());
+    }
+    // Widened a little for the rounding of these sums.
+    node.radius = std::sqrt(r2) * (1.0 + 1e-12) + 1e-300;
+    node.area = area * (1.0 + 1e-12);
+    node.vector = vector;
+    node.first = first;
+    node.count = count;
+    node.left = node.right = 0;
+    if (count > leafFaces) {
+        int axis = 0;
+        for (int a = 1; a < 3; ++a)
+            if (hi.data[a] - lo.data[a] > hi.data[axis] - lo.data[axis]) axis = a;
+        const size_t half = count / 2;
+        std::nth_element(order.begin() + static_cast<std::ptrdiff_t>(first),
+                         order.begin() + static_cast<std::ptrdiff_t>(first + half),
+                         order.begin() + static_cast<std::ptrdiff_t>(first + count),
+                         [&](size_t a, size_t b) { return centroid[a].data[axis] < centroid[b].data[axis]; });
+        node.left = Make(first, half);
+        node.right = Make(first + half, count - half);
+    }
+    nodes[at] = node;
+    return at;
+}
+
+SolidAngleTree::Answer SolidAngleTree::Classify(const Vect3<double>& p)
+{
+    if (nodes.empty()) return Outside; // no face: the sum is 0
+    // Clusters summed by their expansion, refined where their error bounds
+    // are largest until the bounded total decides or every face is exact.
+    double exact = 0.0, exactAbs = 0.0; // faces summed by the exact formula
+    open.clear();
+    Expand(0, p);
+    const double eps = DBL_EPSILON;
+    for (;;) {
+        double middle = 0.0, width = 0.0, clusterAbs = 0.0;
+        for (const Cluster& c : open) {
+            middle += c.middle;
+            width += c.error;
+            clusterAbs += c.magnitude;
+        }
+        // The exact sum adds its terms one by one: it and this sum each
+        // round by at most (terms) * eps times the sum of the terms'
+        // magnitudes; the dipole terms and the bounds round by a few eps.
+        const double rounding = (2.0 * static_cast<double>(terms) + 16.0) * eps * (exactAbs + clusterAbs);
+        const double slack = (width + rounding) * (1.0 + 1e-9) + 1e-300;
+        const double total = exact + middle;
+        const double lo = total - slack, hi = total + slack;
+        if (std::isfinite(lo) && std::isfinite(hi)) {
+            if (lo > TwoPi || hi < -TwoPi) return Inside;
+            if (lo > -TwoPi && hi < TwoPi) return Outside;
+        }
+        if (open.empty()) return Undecided;
+        // Refine the quarter of the clusters with the largest bounds.
+        const size_t split = std::max<size_t>(1, open.size() / 4);
+        std::nth_element(open.begin(), open.begin() + static_cast<std::ptrdiff_t>(split - 1), open.end(),
+                         [](const Cluster& a, const Cluster& b) { return a.error > b.error; });
+        refine.assign(open.begin(), open.begin() + static_cast<std::ptrdiff_t>(split));
+        open.erase(open.begin(), open.begin() + static_cast<std::ptrdiff_t>(split));
+        for (const Cluster& c : refine) {
+            const Node& node = nodes[c.node];
+            if (node.left != 0) {
+                Expand(node.left, p);
+                Expand(node.right, p);
+                continue;
+            }
+            for (size_t i = node.first; i < node.first + node.count; ++i) {
+                for (size_t k = 0; k < 3; ++k) corners3[k] = tri[3 * i + k];
+                const double f = VisualFileObj::GeoPolygonSolidAngle3d(3, corners3, p);
+                exact += f;
+                exactAbs += std::fabs(f);
+            }
+        }
+    }
+}
+
+void SolidAngleTree::Expand(size_t at, const Vect3<double>& p)
+{
+    const Node& node = nodes[at];
+    const Vect3<double> r = p - node.centre;
+    const double d = std::sqrt(r.ModSquared());
+    const double gap = d - node.radius;
+    Cluster c;
+    c.node = at;
+    if (!(gap > 0.0)) {
+        // The sample may touch the cluster: no bound.
+        c.middle = 0.0;
+        c.error = c.magnitude = HUGE_VAL;
+    } else {
+        // Over a face, the solid angle is the integral of n.(p-x)/|p-x|^3;
+        // its change from the centre's value is at most 2|x-c|/(d-R)^3 per
+        // unit area, and each term is at most 1/(d-R)^2.
+        const double allowance = faceAllowance * static_cast<double>(node.count);
+        c.middle = node.vector.Scalar(r) / (d * d * d);
+        c.error = 2.0 * node.area * node.radius / (gap * gap * gap) + allowance;
+        c.magnitude = node.area / (gap * gap) + allowance;
+    }
+    open.push_back(c);
+}
