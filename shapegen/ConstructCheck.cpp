@@ -105,10 +105,9 @@ void ReadOperator(const Figure::OperatorText& text, size_t textStart, CheckedIte
     if (rotate && (op.axis.empty() || OrientFromSymbol(op.axis[0]) == AxisEnd))
         warnings.push_back(Column(op.position) + op.keyword + ": the axis '" + op.axis +
                            "' is no axis letter (x, y or z); no rotation is made.");
-    const size_t wanted = rotate ? 1 : op.keyword == StringCut ? 6 : 3;
-    if (op.numbers.size() != wanted)
+    if (op.numbers.size() != text.wanted)
         warnings.push_back(Column(op.position) +
-                           CountWarning(op.keyword, wanted, op.numbers.size(), rotate ? "angle" : "numbers"));
+                           CountWarning(op.keyword, text.wanted, op.numbers.size(), rotate ? "angle" : "numbers"));
     item.operators.push_back(op);
 }
 

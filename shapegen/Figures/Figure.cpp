@@ -170,6 +170,7 @@ static Figure::OperatorText ReadOperatorText(const char* text, const char* keywo
     const char* args = keyword[len] == '(' ? keyword + len + 1 : close;
     std::string copy(args, args < close ? static_cast<size_t>(close - args) : 0);
     const bool rotate = op.keyword == StringRotate;
+    op.wanted = rotate ? 1 : op.keyword == StringCut ? 6 : 3;
     Tokenizer tok(&copy[0], rotate ? "(,) " : "(,)");
     if (rotate) {
         const char* symbol = tok.Next();

@@ -103,13 +103,14 @@ public:
     // text given to FromString) of its keyword and of the ')' that closes
     // its arguments, the keyword, and its arguments cut as the operators
     // cut them: Rotate's axis symbol as written, then the numbers, and how
-    // many were given.
+    // many it takes.
     struct OperatorText {
-        size_t position;
-        size_t close;
+        size_t position = 0;
+        size_t close = 0;
         std::string keyword;
         std::string axis;
         std::vector<double> numbers;
+        size_t wanted = 0; // the numbers the operator takes (fewer read as 0, more are ignored)
     };
     // What the last FromString read, for a reader that reports on the text:
     // the offset of the ')' that closes the parameter list and the operators
