@@ -20,8 +20,8 @@ Mesh Without(const Mesh& m, bool (*drop)(const Mesh&, const std::array<int, 3>&,
     return out;
 }
 
-// Open meshes on the sample lattice of their own box: vertices at sample
-// coordinates put samples on faces, edges and corners.
+// Open meshes; the cube's samples lie on its faces x = 6.6 and y = 6.6 (six
+// samples along an axis, at 1.1 to 6.6), the soup's on some triangles' plane.
 struct OpenCase {
     std::string name;
     Mesh mesh;
@@ -36,14 +36,14 @@ std::vector<OpenCase> OpenMeshes()
                                                      return m.v[t[0]].data[2] < -0.5 && m.v[t[1]].data[2] < -0.5 &&
                                                             m.v[t[2]].data[2] < -0.5;
                                                  })});
-    // A cube without its top (the last two faces of the box are z = hi, see Box).
-    Mesh box = Box(Vect3<double>(0, 0, 0), Vect3<double>(7.7, 7.7, 7.7));
+    // A cube without its top.
+    Mesh box = Box(Vect3<double>(0, 0, 0), Vect3<double>(6.6, 6.6, 6.6));
     Mesh topless;
     topless.v = box.v;
     for (const auto& t : box.f) {
         bool top = true;
         for (int k = 0; k < 3; ++k)
-            if (box.v[t[k]].data[2] < 7.7) top = false;
+            if (box.v[t[k]].data[2] < 6.6) top = false;
         if (!top) topless.f.push_back(t);
     }
     cases.push_back({"cube with a missing face", topless});
@@ -63,11 +63,14 @@ std::vector<OpenCase> OpenMeshes()
     for (int i = 0; i < 300; ++i) {
         for (int k = 0; k < 3; ++k) {
             Vect3<double> q(u(rng), u(rng), u(rng));
-            if (i % 5 == 0) q.data[2] = 0.55; // the plane of a row of samples
+            if (i % 5 == 0) q.data[2] = 1.1; // the plane of a layer of samples
             soup.v.push_back(q);
         }
         soup.f.push_back({3 * i, 3 * i + 1, 3 * i + 2});
     }
+    // Two corners of no face fix the box: 13 samples an axis, at 1.1 j.
+    soup.v.push_back(Vect3<double>(-6.6, -6.6, -6.6));
+    soup.v.push_back(Vect3<double>(6.6, 6.6, 6.6));
     cases.push_back({"random soup", soup});
     return cases;
 }
