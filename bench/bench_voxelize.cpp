@@ -172,7 +172,7 @@ void BM_OpenExactSamples(benchmark::State& state)
 {
     SpreadSamples(state, OpenBall(SizeOf(static_cast<int>(state.range(0)))));
 }
-BENCHMARK(BM_OpenExactSamples)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenExactSamples)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

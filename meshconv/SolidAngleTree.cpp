@@ -9,6 +9,10 @@
 
 namespace {
 const size_t leafFaces = 4;
+// The first cut opens clusters nearer than this many radii; each refinement
+// then opens the share 1/splitShare of the clusters with the largest bounds.
+const double firstCut = 4.0;
+const size_t splitShare = 3;
 } // namespace
 
 void SolidAngleTree::Build(const std::vector<Vect3<double>>& corners, size_t faceCount)
@@ -89,7 +93,21 @@ SolidAngleTree::Answer SolidAngleTree::Classify(const Vect3<double>& p)
     // are largest until the bounded total decides or every face is exact.
     double exact = 0.0, exactAbs = 0.0; // faces summed by the exact formula
     open.clear();
-    Expand(0, p);
+    // A first cut: clusters farther than a few radii, leaves nearer exact.
+    stack.assign(1, 0);
+    while (!stack.empty()) {
+        const size_t at = stack.back();
+        stack.pop_back();
+        const Node& node = nodes[at];
+        if ((p - node.centre).ModSquared() > firstCut * firstCut * node.radius * node.radius) {
+            Expand(at, p);
+        } else if (node.left != 0) {
+            stack.push_back(node.left);
+            stack.push_back(node.right);
+        } else {
+            AddExact(node, p, exact, exactAbs);
+        }
+    }
     const double eps = DBL_EPSILON;
     for (;;) {
         double middle = 0.0, width = 0.0, clusterAbs = 0.0;
@@ -111,7 +129,7 @@ SolidAngleTree::Answer SolidAngleTree::Classify(const Vect3<double>& p)
         }
         if (open.empty()) return Undecided;
         // Refine the quarter of the clusters with the largest bounds.
-        const size_t split = std::max<size_t>(1, open.size() / 4);
+        const size_t split = std::max<size_t>(1, open.size() / splitShare);
         std::nth_element(open.begin(), open.begin() + static_cast<std::ptrdiff_t>(split - 1), open.end(),
                          [](const Cluster& a, const Cluster& b) { return a.error > b.error; });
         refine.assign(open.begin(), open.begin() + static_cast<std::ptrdiff_t>(split));
@@ -123,13 +141,18 @@ SolidAngleTree::Answer SolidAngleTree::Classify(const Vect3<double>& p)
                 Expand(node.right, p);
                 continue;
             }
-            for (size_t i = node.first; i < node.first + node.count; ++i) {
-                for (size_t k = 0; k < 3; ++k) corners3[k] = tri[3 * i + k];
-                const double f = VisualFileObj::GeoPolygonSolidAngle3d(3, corners3, p);
-                exact += f;
-                exactAbs += std::fabs(f);
-            }
+            AddExact(node, p, exact, exactAbs);
         }
+    }
+}
+
+void SolidAngleTree::AddExact(const Node& node, const Vect3<double>& p, double& exact, double& exactAbs)
+{
+    for (size_t i = node.first; i < node.first + node.count; ++i) {
+        for (size_t k = 0; k < 3; ++k) corners3[k] = tri[3 * i + k];
+        const double f = VisualFileObj::GeoPolygonSolidAngle3d(3, corners3, p);
+        exact += f;
+        exactAbs += std::fabs(f);
     }
 }
 

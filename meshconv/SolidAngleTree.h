@@ -40,12 +40,14 @@ private:
         double magnitude; // bound of the sum of its terms' magnitudes
     };
     void Expand(size_t node, const Vect3<double>& p);
+    void AddExact(const Node& node, const Vect3<double>& p, double& exact, double& exactAbs);
 
     std::vector<Vect3<double>> tri;      // corners, three per face, in tree order
     std::vector<Vect3<double>> centroid; // scratch of the build
     std::vector<size_t> order;
     std::vector<Node> nodes;
     std::vector<Cluster> open, refine;
+    std::vector<size_t> stack;
     std::vector<Vect3<double>> corners3;
     size_t terms = 0;
 };
