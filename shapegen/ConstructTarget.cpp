@@ -439,6 +439,8 @@ static const double MaxCloneCanvasCells = 16777216.0;
 void ConstructTarget::AddClones(std::vector<DipoleIndexed>& found)
 {
     const Constructor& c = *currentConstructor;
+    // Without clonings there is nothing to do: no pass over the dipoles.
+    if (c.GetClonings() == 0) return;
     // The lattice points strictly inside the limits, where copies may land.
     int lo[3], hi[3];
     double cells = 1;
