@@ -8,7 +8,7 @@
 #include "meshconv/VisualFileObj.h"
 
 namespace {
-const size_t leafFaces = 4;
+const size_t leafFaces = 2;
 // The first cut opens clusters nearer than this many radii; each refinement
 // then opens the share 1/splitShare of the clusters with the largest bounds.
 const double firstCut = 4.0;
