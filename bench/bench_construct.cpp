@@ -13,6 +13,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "General/Threads.h"
+#include "bench/TimedBuild.h"
 #include "shapegen/ConstructTarget.h"
 
 namespace {
@@ -38,19 +40,14 @@ size_t PeakResidentBytes()
     return static_cast<size_t>(u.ru_maxrss) * 1024;
 }
 
+// The construction figures are for one core: the scan's threads would
+// otherwise be started for every build, however small.
 void Scan(benchmark::State& state, const char* text, double limit = 64.0)
 {
+    SetThreadCount(1);
     ConstructTarget t(nullptr, Vect3<double>(-limit, -limit, -limit), Vect3<double>(limit, limit, limit));
-    if (!t.FromString(std::string(text))) {
-        state.SkipWithError("the construction string does not parse");
-        return;
-    }
     size_t dipoles = 0;
-    for (auto _ : state) {
-        t.Build();
-        dipoles = t.Dipoles().size();
-        benchmark::DoNotOptimize(dipoles);
-    }
+    if (!TimeBuilds(state, t, text, dipoles)) return;
     const double side = 2.0 * limit + 1.0;
     state.counters["points/s"] = benchmark::Counter(side * side * side, benchmark::Counter::kIsIterationInvariantRate);
     state.counters["dipoles"] = static_cast<double>(dipoles);

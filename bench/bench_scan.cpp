@@ -14,6 +14,7 @@
 
 #include "General/Messages.h"
 #include "General/Threads.h"
+#include "bench/TimedBuild.h"
 #include "shapegen/ConstructTarget.h"
 
 namespace {
@@ -63,16 +64,8 @@ void ScanAtThreads(benchmark::State& state, const char* text)
     SetMessageSink(Quiet, nullptr);
     SetThreadCount(static_cast<int>(state.range(0)));
     ConstructTarget t(nullptr, minn, maxx);
-    if (!t.FromString(std::string(text))) {
-        state.SkipWithError("the construction string does not parse");
-        return;
-    }
     size_t dipoles = 0;
-    for (auto _ : state) {
-        t.Build();
-        dipoles = t.Dipoles().size();
-        benchmark::DoNotOptimize(dipoles);
-    }
+    if (!TimeBuilds(state, t, text, dipoles)) return;
     state.counters["threads"] = static_cast<double>(GetThreadCount());
     state.counters["dipoles/s"] =
         benchmark::Counter(static_cast<double>(dipoles), benchmark::Counter::kIsIterationInvariantRate);

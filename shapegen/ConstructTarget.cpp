@@ -443,16 +443,14 @@ void ConstructTarget::AddClones(std::vector<DipoleIndexed>& found)
     if (c.GetClonings() == 0) return;
     // The lattice points strictly inside the limits, where copies may land.
     int lo[3], hi[3];
-    double cells = 1;
     for (size_t k = 0; k < 3; ++k) {
         lo[k] = static_cast<int>(std::max(-32768.0, std::floor(minnLimits.data[k]) + 1));
         hi[k] = static_cast<int>(std::min(32767.0, std::ceil(maxxLimits.data[k]) - 1));
-        cells *= std::max(0, hi[k] - lo[k] + 1);
     }
-    bool dense = cells > 0 && cells <= MaxCloneCanvasCells;
+    bool inside = true;
     for (const DipoleIndexed& d : found)
-        for (size_t k = 0; k < 3 && dense; ++k)
-            if (d.data[k] < lo[k] || d.data[k] > hi[k]) dense = false;
+        for (size_t k = 0; k < 3 && inside; ++k)
+            if (d.data[k] < lo[k] || d.data[k] > hi[k]) inside = false;
     std::vector<int> canvas;
     std::vector<DipoleIndexed> next;
     for (size_t i = 0; i < c.GetClonings(); ++i) {
@@ -460,8 +458,27 @@ void ConstructTarget::AddClones(std::vector<DipoleIndexed>& found)
         int last = 0;
         bool forward = true;
         if (!CloneGroup(i, v, last, forward)) continue;
-        if (dense)
-            CloneOnCanvas(found, v, last, lo, hi, canvas);
+        if (found.empty()) continue; // nothing to copy
+        // The canvas need only hold the dipoles and where their copies can
+        // land: their box swept by the group's reach, within the limits. So
+        // a small body costs its own box, not the limits'.
+        int blo[3], bhi[3];
+        double cells = 1;
+        if (inside) {
+            for (size_t k = 0; k < 3; ++k) {
+                blo[k] = bhi[k] = found.front().data[k];
+                for (const DipoleIndexed& d : found) {
+                    blo[k] = std::min(blo[k], static_cast<int>(d.data[k]));
+                    bhi[k] = std::max(bhi[k], static_cast<int>(d.data[k]));
+                }
+                const long reach = static_cast<long>(v.data[k]) * last;
+                blo[k] = static_cast<int>(std::max<long>(lo[k], reach < 0 ? blo[k] + reach : blo[k]));
+                bhi[k] = static_cast<int>(std::min<long>(hi[k], reach > 0 ? bhi[k] + reach : bhi[k]));
+                cells *= std::max(0, bhi[k] - blo[k] + 1);
+            }
+        }
+        if (inside && cells <= MaxCloneCanvasCells)
+            CloneOnCanvas(found, v, last, blo, bhi, canvas);
         else
             CloneByMerging(found, v, last, next);
     }
