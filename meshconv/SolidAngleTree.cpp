@@ -9,10 +9,15 @@
 
 namespace {
 const size_t leafFaces = 2;
-// The first cut opens clusters nearer than this many radii; each refinement
-// then opens the share 1/splitShare of the clusters with the largest bounds.
+// The first cut opens clusters nearer than this many radii.
 const double firstCut = 4.0;
-const size_t splitShare = 3;
+} // namespace
+
+namespace {
+bool Bounded(const SolidAngleTree::Cluster& c)
+{
+    return std::isfinite(c.middle) && std::isfinite(c.error) && std::isfinite(c.magnitude);
+}
 } // namespace
 
 void SolidAngleTree::Build(const std::vector<Vect3<double>>& corners, size_t faceCount)
@@ -67,6 +72,15 @@ size_t SolidAngleTree::Make(size_t first, size_t count)
     node.radius = std::sqrt(r2) * (1.0 + 1e-12) + 1e-300;
     node.area = area * (1.0 + 1e-12);
     node.vector = vector;
+    // The faces' normals times areas against their centroids' offsets.
+    for (double& m : node.moment) m = 0.0;
+    for (size_t i = first; i < first + count; ++i) {
+        const Vect3<double>* c = &tri[3 * order[i]];
+        const Vect3<double> half = ((c[1] - c[0]) * (c[2] - c[0])) * 0.5;
+        const Vect3<double> offset = (c[0] + c[1] + c[2]) / 3.0 - node.centre;
+        for (int a = 0; a < 3; ++a)
+            for (int b = 0; b < 3; ++b) node.moment[3 * a + b] += half.data[a] * offset.data[b];
+    }
     node.first = first;
     node.count = count;
     node.left = node.right = 0;
@@ -108,42 +122,77 @@ SolidAngleTree::Answer SolidAngleTree::Classify(const Vect3<double>& p)
             AddExact(node, p, exact, exactAbs);
         }
     }
-    const double eps = DBL_EPSILON;
+    // Each pass sums the clusters; when the bounds do not decide, it opens
+    // every cluster whose bound exceeds the distance from the total to the
+    // nearer of the two thresholds divided by the number of clusters (so
+    // that those kept could decide together), every one without a bound.
     for (;;) {
-        double middle = 0.0, width = 0.0, clusterAbs = 0.0;
-        for (const Cluster& c : open) {
-            middle += c.middle;
-            width += c.error;
-            clusterAbs += c.magnitude;
+        const Sums sums = Sum();
+        const Answer a = Decides(sums, exact, exactAbs);
+        if (a != Undecided || open.empty()) return a;
+        const double total = exact + sums.middle;
+        const double margin = std::min(std::fabs(total - TwoPi), std::fabs(total + TwoPi));
+        double limit = sums.unbounded == 0 && std::isfinite(margin) ? margin / static_cast<double>(open.size()) : 0.0;
+        // When no bound exceeds it (the rounding alone keeps the answer
+        // open), every cluster is opened, so that each pass makes progress.
+        if (std::none_of(open.begin(), open.end(),
+                         [limit](const Cluster& c) { return !Bounded(c) || c.error > limit; }))
+            limit = -1.0;
+        refine.clear();
+        size_t kept = 0;
+        for (size_t i = 0; i < open.size(); ++i) {
+            if (Bounded(open[i]) && open[i].error <= limit)
+                open[kept++] = open[i];
+            else
+                refine.push_back(open[i]);
         }
-        // The exact sum adds its terms one by one: it and this sum each
-        // round by at most (terms) * eps times the sum of the terms'
-        // magnitudes; the dipole terms and the bounds round by a few eps.
-        const double rounding = (2.0 * static_cast<double>(terms) + 16.0) * eps * (exactAbs + clusterAbs);
-        const double slack = (width + rounding) * (1.0 + 1e-9) + 1e-300;
-        const double total = exact + middle;
-        const double lo = total - slack, hi = total + slack;
-        if (std::isfinite(lo) && std::isfinite(hi)) {
-            if (lo > TwoPi || hi < -TwoPi) return Inside;
-            if (lo > -TwoPi && hi < TwoPi) return Outside;
-        }
-        if (open.empty()) return Undecided;
-        // Refine the quarter of the clusters with the largest bounds.
-        const size_t split = std::max<size_t>(1, open.size() / splitShare);
-        std::nth_element(open.begin(), open.begin() + static_cast<std::ptrdiff_t>(split - 1), open.end(),
-                         [](const Cluster& a, const Cluster& b) { return a.error > b.error; });
-        refine.assign(open.begin(), open.begin() + static_cast<std::ptrdiff_t>(split));
-        open.erase(open.begin(), open.begin() + static_cast<std::ptrdiff_t>(split));
+        open.resize(kept);
         for (const Cluster& c : refine) {
             const Node& node = nodes[c.node];
             if (node.left != 0) {
                 Expand(node.left, p);
                 Expand(node.right, p);
-                continue;
+            } else {
+                AddExact(node, p, exact, exactAbs);
             }
-            AddExact(node, p, exact, exactAbs);
         }
     }
+}
+
+void SolidAngleTree::Sums::Add(const Cluster& c)
+{
+    if (!Bounded(c)) {
+        ++unbounded;
+        return;
+    }
+    middle += c.middle;
+    width += c.error;
+    magnitude += c.magnitude;
+}
+
+SolidAngleTree::Sums SolidAngleTree::Sum() const
+{
+    Sums s;
+    for (const Cluster& c : open) s.Add(c);
+    return s;
+}
+
+SolidAngleTree::Answer SolidAngleTree::Decides(const Sums& s, double exact, double exactAbs) const
+{
+    if (s.unbounded != 0) return Undecided;
+    // The exact sum adds its terms one by one: it and this sum each round by
+    // at most (terms) * eps times the sum of the terms' magnitudes; the
+    // dipole terms and the bounds round by a few eps.
+    const double eps = DBL_EPSILON;
+    const double rounding = (2.0 * static_cast<double>(terms) + 16.0) * eps * (exactAbs + s.magnitude);
+    const double slack = (s.width + rounding) * (1.0 + 1e-9) + 1e-300;
+    const double total = exact + s.middle;
+    const double lo = total - slack, hi = total + slack;
+    if (std::isfinite(lo) && std::isfinite(hi)) {
+        if (lo > TwoPi || hi < -TwoPi) return Inside;
+        if (lo > -TwoPi && hi < TwoPi) return Outside;
+    }
+    return Undecided;
 }
 
 void SolidAngleTree::AddExact(const Node& node, const Vect3<double>& p, double& exact, double& exactAbs)
@@ -156,7 +205,7 @@ void SolidAngleTree::AddExact(const Node& node, const Vect3<double>& p, double& 
     }
 }
 
-void SolidAngleTree::Expand(size_t at, const Vect3<double>& p)
+const SolidAngleTree::Cluster& SolidAngleTree::Expand(size_t at, const Vect3<double>& p)
 {
     const Node& node = nodes[at];
     const Vect3<double> r = p - node.centre;
@@ -173,9 +222,30 @@ void SolidAngleTree::Expand(size_t at, const Vect3<double>& p)
         // its change from the centre's value is at most 2|x-c|/(d-R)^3 per
         // unit area, and each term is at most 1/(d-R)^2.
         const double allowance = faceAllowance * static_cast<double>(node.count);
-        c.middle = node.vector.Scalar(r) / (d * d * d);
-        c.error = 2.0 * node.area * node.radius / (gap * gap * gap) + allowance;
-        c.magnitude = node.area / (gap * gap) + allowance;
+        const double d3 = d * d * d;
+        const double first = node.vector.Scalar(r) / d3;
+        const double firstError = 2.0 * node.area * node.radius / (gap * gap * gap);
+        // The next term of the expansion in the offset x - c, with the
+        // remainder 3|x-c|^2/(d-R)^4 per unit area; the moments' rounding
+        // is allowed for as well.
+        const double* m = node.moment;
+        double trace = m[0] + m[4] + m[8], quad = 0.0;
+        for (int a = 0; a < 3; ++a)
+            for (int b = 0; b < 3; ++b) quad += r.data[a] * m[3 * a + b] * r.data[b];
+        const double second = first - trace / d3 + 3.0 * quad / (d3 * d * d);
+        const double gap2 = gap * gap;
+        const double secondError = 3.0 * node.area * node.radius * node.radius / (gap2 * gap2) +
+                                   (static_cast<double>(node.count) + 64.0) * DBL_EPSILON *
+                                       (std::fabs(first) + 6.0 * node.area * node.radius / (gap2 * gap));
+        if (secondError < firstError) {
+            c.middle = second;
+            c.error = secondError + allowance;
+        } else {
+            c.middle = first;
+            c.error = firstError + allowance;
+        }
+        c.magnitude = node.area / gap2 + allowance;
     }
     open.push_back(c);
+    return open.back();
 }

@@ -23,23 +23,34 @@ public:
     // Allowance for the rounding of one face's exact formula (see the docs).
     static constexpr double faceAllowance = 3e-7;
 
-private:
-    struct Node {
-        Vect3<double> centre;
-        double radius;
-        double area;          // sum of the faces' areas
-        Vect3<double> vector; // sum of the faces' unit normals times areas
-        size_t first, count;  // faces [first, first + count) of the order
-        size_t left, right;   // children; 0 for a leaf
-    };
-    size_t Make(size_t first, size_t count);
     struct Cluster {
         size_t node;
         double middle;    // dipole term
         double error;     // its error bound with the faces' allowance
         double magnitude; // bound of the sum of its terms' magnitudes
     };
-    void Expand(size_t node, const Vect3<double>& p);
+
+private:
+    struct Node {
+        Vect3<double> centre;
+        double radius;
+        double area;          // sum of the faces' areas
+        Vect3<double> vector; // sum of the faces' unit normals times areas
+        double moment[9];     // sum of normal (x) area (x) centroid offset
+        size_t first, count;  // faces [first, first + count) of the order
+        size_t left, right;   // children; 0 for a leaf
+    };
+    size_t Make(size_t first, size_t count);
+    // Sums over the clusters; those without a bound are counted apart.
+    struct Sums {
+        double middle = 0.0, width = 0.0, magnitude = 0.0;
+        size_t unbounded = 0;
+        void Add(const Cluster& c);
+    };
+    Sums Sum() const;
+    Answer Decides(const Sums& s, double exact, double exactAbs) const;
+    // Appends the cluster of the node to the open ones and returns it.
+    const Cluster& Expand(size_t node, const Vect3<double>& p);
     void AddExact(const Node& node, const Vect3<double>& p, double& exact, double& exactAbs);
 
     std::vector<Vect3<double>> tri;      // corners, three per face, in tree order
