@@ -178,13 +178,13 @@ bool ChooseLimits(const CommonOptions& common, const CheckReport& report, Target
         }
         return true;
     }
-    if (report.bounds == BoundsBounded) WidenedLimits(report.lo, report.hi, limits);
-    if (report.bounds == BoundsUnbounded) {
+    const BoundsKind bounds = AutomaticLimits(report, limits);
+    if (bounds == BoundsUnbounded) {
         Error("the target is not bounded (a NOT or a plane reaches everywhere): give its limits with --limits.");
         status = ExitFailed;
         return false;
     }
-    if (report.bounds != BoundsBounded) {
+    if (bounds != BoundsBounded) {
         // It does not parse: MakeTarget says why.
         limits.minn.Set(-1, -1, -1);
         limits.maxx.Set(1, 1, 1);

@@ -57,14 +57,6 @@ bool ExplicitLimits(const py::object& limits, TargetLimits& l)
     return true;
 }
 
-// The automatic limits of a checked string; false when it is not bounded.
-bool AutomaticLimitsOf(const CheckReport& report, TargetLimits& l)
-{
-    if (report.bounds != BoundsBounded) return false;
-    WidenedLimits(report.lo, report.hi, l);
-    return true;
-}
-
 // The process-wide thread count for the time of one call (0 keeps it).
 class ThreadScope {
 public:
@@ -147,7 +139,7 @@ void Prepare(const std::string& text, const TargetLimits* explicitLimits, Librar
     TargetLimits l;
     if (explicitLimits != nullptr)
         l = *explicitLimits;
-    else if (!AutomaticLimitsOf(p.report, l)) {
+    else if (AutomaticLimits(p.report, l) != BoundsBounded) {
         p.unbounded = true;
         return;
     }

@@ -257,3 +257,9 @@ CheckReport CheckConstruction(const std::string& input)
     if (failure.position > report.text.size()) failure.position = report.text.size();
     return report;
 }
+
+BoundsKind AutomaticLimits(const CheckReport& report, TargetLimits& limits)
+{
+    if (report.bounds == BoundsBounded) WidenedLimits(report.lo, report.hi, limits);
+    return report.bounds;
+}

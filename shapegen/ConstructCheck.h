@@ -69,6 +69,11 @@ struct CheckReport {
 // failure and no items.
 CheckReport CheckConstruction(const std::string& text);
 
+// The automatic limits of a checked string: its bounds widened by one on
+// every side when it is bounded. Anything but BoundsBounded leaves limits
+// untouched.
+BoundsKind AutomaticLimits(const CheckReport& report, TargetLimits& limits);
+
 // The registered figure name nearest to name (edit distance, a difference of
 // letter case only counting least); empty when none is near.
 std::string NearestFigureName(const std::string& name);

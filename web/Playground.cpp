@@ -119,14 +119,18 @@ val ReportObject(const std::string& text, const CheckReport& report)
 
 // The limits a string is built within: "auto" (or empty) for its bounds
 // widened by one, else what ParseLimits reads. False with the reason.
-bool ChooseLimits(const std::string& spec, const CheckReport& report, TargetLimits& limits, std::string& reason)
+bool ChooseLimits(const std::string& given, const CheckReport& report, TargetLimits& limits, std::string& reason)
 {
-    if (!spec.empty() && spec != "auto") return ParseLimits(spec, limits, reason);
-    if (report.bounds == BoundsUnbounded) {
+    if (!given.empty() && given != "auto") return ParseLimits(given, limits, reason);
+    const BoundsKind bounds = AutomaticLimits(report, limits);
+    if (bounds == BoundsUnbounded) {
         reason = "The target is not bounded (a NOT or a plane reaches everywhere): give its limits.";
         return false;
     }
-    WidenedLimits(report.lo, report.hi, limits);
+    if (bounds != BoundsBounded) { // it does not parse: the build says why
+        limits.minn.Set(-1, -1, -1);
+        limits.maxx.Set(1, 1, 1);
+    }
     return true;
 }
 
@@ -152,7 +156,7 @@ template <typename Writer> std::string WrittenText(Writer write)
 // limits, touched (the faces of explicit limits the target lies on),
 // reason (why it was not built), messages (the library's lines) }.
 // limits: "auto", "N" or "X0:X1,Y0:Y1,Z0:Z1".
-val Build(const std::string& text, const std::string& limitSpec)
+val Build(const std::string& text, const std::string& limitsText)
 {
     MessageCapture capture;
     val result = val::object();
@@ -164,7 +168,7 @@ val Build(const std::string& text, const std::string& limitSpec)
     std::string reason;
     if (report.failure.failed) {
         reason = "The construction string does not parse.";
-    } else if (ChooseLimits(limitSpec, report, limits, reason)) {
+    } else if (ChooseLimits(limitsText, report, limits, reason)) {
         result.set("limits", ArrayOf(std::vector<double>{limits.minn[0], limits.minn[1], limits.minn[2], limits.maxx[0],
                                                          limits.maxx[1], limits.maxx[2]}));
         auto target = std::make_unique<ConstructTarget>(nullptr, limits.minn, limits.maxx);
@@ -190,7 +194,7 @@ val Build(const std::string& text, const std::string& limitSpec)
             result.set("comp", CopyToArray("Uint8Array", comp));
             result.set("min", Triple(target->GetMinnJ()));
             result.set("max", Triple(target->GetMaxxJ()));
-            result.set("touched", limitSpec.empty() || limitSpec == "auto" ? std::string() : TouchedLimits(*target));
+            result.set("touched", limitsText.empty() || limitsText == "auto" ? std::string() : TouchedLimits(*target));
             target->PostBuild();
             target->Headings() = report.text;
             current = std::move(target);
