@@ -97,6 +97,10 @@ public:
     // as SaveStreamed is.
     bool SaveCompletedStreamed(const char* fileName, size_t slabDipoles = 0);
 
+    // The site rule the next FromString parses by (SiteRule.h; the library's
+    // default SitesTruncated).
+    void SetSiteRule(SiteRule rule) { siteRule = rule; }
+    SiteRule GetSiteRule() const { return siteRule; }
     ConstructorStatus GetStatus() const { return status; }
     // What went wrong in the last FromString (status, position in the
     // trimmed text, what was expected there), for callers that format their
@@ -178,6 +182,7 @@ protected:
     ConstructorStatus status;
     Constructor* currentConstructor;
     ConstructorError parseError;
+    SiteRule siteRule = SitesTruncated;
 
 private:
     // The lattice points of the limits (from trunc(minn) to maxx) within the

@@ -75,10 +75,14 @@ const std::vector<Row> fileRows = {
 
 class FigureBounds : public ::testing::TestWithParam<Row> {};
 
+// Under both site rules: the centre rule's bounds and spans are exact, not
+// widened by the truncation.
 TEST_P(FigureBounds, HoldEveryAcceptedPoint)
 {
+  for (SiteRule rule : {SitesTruncated, SitesCentre}) {
+    SCOPED_TRACE(SiteRuleName(rule));
     const Vect3<double> minn(-reach - 1, -reach - 1, -reach - 1), maxx(reach + 1, reach + 1, reach + 1);
-    std::unique_ptr<Figure> f = pointset::Make(GetParam().text, minn, maxx);
+    std::unique_ptr<Figure> f = pointset::Make(GetParam().text, minn, maxx, rule);
     ASSERT_TRUE(f);
     const LatticeBounds b = f->Bounds();
     ASSERT_TRUE(b.bounded);
@@ -90,6 +94,7 @@ TEST_P(FigureBounds, HoldEveryAcceptedPoint)
         ASSERT_TRUE(f->RowSpan(p[0], p[1], z0, z1)) << pointset::ToString(p);
         ASSERT_TRUE(z0 <= p[2] && p[2] <= z1) << pointset::ToString(p) << " not in " << z0 << ".." << z1;
     }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Figures, FigureBounds, ::testing::ValuesIn(rows));
