@@ -306,8 +306,8 @@ double SmoothArea(const Occupancy& occ)
                                             q2 = cut(lone, others[2]);
                         area += 0.5 * ((q1 - q0) * (q2 - q0)).Mod();
                     } else {
-                        const Vect3<double> q0 = cut(in[0], out[0]), q1 = cut(in[0], out[1]),
-                                            q2 = cut(in[1], out[1]), q3 = cut(in[1], out[0]);
+                        const Vect3<double> q0 = cut(in[0], out[0]), q1 = cut(in[0], out[1]), q2 = cut(in[1], out[1]),
+                                            q3 = cut(in[1], out[0]);
                         area += 0.5 * ((q2 - q0) * (q3 - q1)).Mod();
                     }
                 }
@@ -376,8 +376,8 @@ bool MeasureTarget(const AbstractTarget& target, const MeasureRequest& request, 
         }
         m.sizedBy = request.volume > 0.0 ? "volume" : "equivalent radius";
         m.sizedValue = request.volume > 0.0 ? request.volume : request.equivalentRadius;
-        const double volume = request.volume > 0.0 ? request.volume
-                                                   : 4.0 / 3.0 * Pi * std::pow(request.equivalentRadius, 3);
+        const double volume =
+            request.volume > 0.0 ? request.volume : 4.0 / 3.0 * Pi * std::pow(request.equivalentRadius, 3);
         dipoleSize = std::cbrt(volume / m.volume);
     }
     m.sized = dipoleSize > 0.0;
@@ -505,7 +505,10 @@ std::string JsonTriple(const Vect3<int>& v)
     return "[" + std::to_string(v[0]) + ", " + std::to_string(v[1]) + ", " + std::to_string(v[2]) + "]";
 }
 
-std::string JsonTriple(const Vect3<double>& v) { return "[" + Json(v[0]) + ", " + Json(v[1]) + ", " + Json(v[2]) + "]"; }
+std::string JsonTriple(const Vect3<double>& v)
+{
+    return "[" + Json(v[0]) + ", " + Json(v[1]) + ", " + Json(v[2]) + "]";
+}
 
 std::string Triple(const Vect3<double>& v) { return Format("(%.6g, %.6g, %.6g)", v[0], v[1], v[2]); }
 
@@ -545,8 +548,7 @@ std::string InfoText(const TargetMeasures& m)
     if (!m.sizedBy.empty())
         s += Format("sized by     %s %g: dipole size %.6g\n", m.sizedBy.c_str(), m.sizedValue, sizing.dipoleSize);
     s += Format("volume       %.6g (lattice units)\n", m.volume);
-    for (const CompositionMeasure& c : m.compositions)
-        s += Format("composition  %u: volume %.6g\n", c.index, c.volume);
+    for (const CompositionMeasure& c : m.compositions) s += Format("composition  %u: volume %.6g\n", c.index, c.volume);
     s += Format("centroid     %s\n", Triple(m.centroid).c_str());
     s += Format("gyration     %.6g (radius of gyration)\n", m.gyration);
     s += Format("moments      %.6g %.6g %.6g (principal moments of inertia, unit density)\n", m.moments[0],
@@ -557,10 +559,10 @@ std::string InfoText(const TargetMeasures& m)
                 m.axisShadows[1], m.axisShadows[2]);
     for (const DirectionShadow& d : m.shadows)
         s += Format("shadow       %.6g along %s\n", d.area, Triple(d.direction).c_str());
-    if (m.hasShadows) s += Format("shadow       %.6g averaged over all directions (%s)\n", m.meanShadow, ShadowQuadrature);
+    if (m.hasShadows)
+        s += Format("shadow       %.6g averaged over all directions (%s)\n", m.meanShadow, ShadowQuadrature);
     s += Format("faces        %.6g (exposed cell-face area)\n", m.exposedArea);
-    s += Format("surface      %.6g (smooth estimate: marching tetrahedra over the smoothed occupancy)\n",
-                m.smoothArea);
+    s += Format("surface      %.6g (smooth estimate: marching tetrahedra over the smoothed occupancy)\n", m.smoothArea);
     if (m.sized) {
         const double d = sizing.dipoleSize;
         s += Format("physical     volume %.6g, gyration %.6g, surface %.6g", m.volume * d * d * d, m.gyration * d,

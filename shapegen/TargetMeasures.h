@@ -46,16 +46,16 @@ struct DirectionShadow {
 
 struct TargetMeasures {
     TargetInfo info;
-    bool sized = false;     // a dipole size was given or derived
-    std::string sizedBy;    // "", "volume" or "equivalent radius"
+    bool sized = false;      // a dipole size was given or derived
+    std::string sizedBy;     // "", "volume" or "equivalent radius"
     double sizedValue = 0.0; // the volume or radius it was derived from
     TargetSizing sizing;
 
     double cellVolume = 1.0; // dx * dy * dz
     double volume = 0.0;     // dipoles * cellVolume
     std::vector<CompositionMeasure> compositions;
-    Vect3<double> centroid;  // (x0 + point) * dx averaged over the dipoles
-    double gyration = 0.0;   // radius of gyration of the body
+    Vect3<double> centroid; // (x0 + point) * dx averaged over the dipoles
+    double gyration = 0.0;  // radius of gyration of the body
     // The inertia tensor of the body at unit density about its centroid:
     // principal moments ascending, each with its unit axis (largest
     // component positive).

@@ -45,7 +45,7 @@ struct ClosedForm {
     double volume, gyration, moments[3], shadowZ, surface;
     double surfaceTolerance; // 0: not compared (the smoothing rounds a box's edges)
     double faces;            // the exposed faces' area over S: 1.5 for a ball, 4/pi on a cylinder's side
-    bool convex; // a body of cells that is convex itself: its mean shadow is S / 4
+    bool convex;             // a body of cells that is convex itself: its mean shadow is S / 4
 };
 
 TEST(TargetMeasures, ClosedForms)
@@ -55,16 +55,37 @@ TEST(TargetMeasures, ClosedForms)
     const double ball = 4.0 / 3.0 * pi * r * r * r, rod = pi * r * r * l;
     const double a = 11, b = 7, c = 5, brick = a * b * c;
     const std::vector<ClosedForm> rows = {
-        {"ball of radius 20", "Ellipsoid(z,20,20,20,0);", ball, std::sqrt(0.6) * r,
-         {0.4 * ball * r * r, 0.4 * ball * r * r, 0.4 * ball * r * r}, pi * r * r, 4 * pi * r * r, 0.03, 1.5, false},
-        {"cylinder of radius 20, length 40 along z", "Cylinder(z,40,20,20);", rod,
-         std::sqrt(r * r / 2 + l * l / 12), {rod * r * r / 2, rod * (r * r / 4 + l * l / 12), rod * (r * r / 4 + l * l / 12)},
-         pi * r * r, 2 * pi * r * r + 2 * pi * r * l, 0.03,
-         (8 * r * l + 2 * pi * r * r) / (2 * pi * r * r + 2 * pi * r * l), false},
+        {"ball of radius 20",
+         "Ellipsoid(z,20,20,20,0);",
+         ball,
+         std::sqrt(0.6) * r,
+         {0.4 * ball * r * r, 0.4 * ball * r * r, 0.4 * ball * r * r},
+         pi * r * r,
+         4 * pi * r * r,
+         0.03,
+         1.5,
+         false},
+        {"cylinder of radius 20, length 40 along z",
+         "Cylinder(z,40,20,20);",
+         rod,
+         std::sqrt(r * r / 2 + l * l / 12),
+         {rod * r * r / 2, rod * (r * r / 4 + l * l / 12), rod * (r * r / 4 + l * l / 12)},
+         pi * r * r,
+         2 * pi * r * r + 2 * pi * r * l,
+         0.03,
+         (8 * r * l + 2 * pi * r * r) / (2 * pi * r * r + 2 * pi * r * l),
+         false},
         // A box of 11 x 7 x 5 cells: every number but the smoothed surface is exact.
-        {"box of 11 x 7 x 5 cells", "Brick(z,11,7,5,0);", brick, std::sqrt((a * a + b * b + c * c) / 12),
-         {brick * (b * b + c * c) / 12, brick * (a * a + c * c) / 12, brick * (a * a + b * b) / 12}, a * b,
-         2 * (a * b + b * c + a * c), 0, 1, true},
+        {"box of 11 x 7 x 5 cells",
+         "Brick(z,11,7,5,0);",
+         brick,
+         std::sqrt((a * a + b * b + c * c) / 12),
+         {brick * (b * b + c * c) / 12, brick * (a * a + c * c) / 12, brick * (a * a + b * b) / 12},
+         a * b,
+         2 * (a * b + b * c + a * c),
+         0,
+         1,
+         true},
     };
     for (const ClosedForm& row : rows) {
         SCOPED_TRACE(row.what);
@@ -93,8 +114,8 @@ TEST(TargetMeasures, ClosedForms)
 TEST(TargetMeasures, ShadowAlongDirections)
 {
     const auto cube = Completed("Brick(z,7,7,7,0);", 20);
-    const std::vector<Vect3<double>> directions = {
-        {0, 0, 1}, {1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {0.3, -0.5, 0.8}, {-2, 1, 0.25}};
+    const std::vector<Vect3<double>> directions = {{0, 0, 1}, {1, 0, 0},        {1, 1, 0},
+                                                   {1, 1, 1}, {0.3, -0.5, 0.8}, {-2, 1, 0.25}};
     for (const Vect3<double>& u : directions) {
         const Vect3<double> n = u / u.Mod();
         const double expected = 49 * (std::fabs(n[0]) + std::fabs(n[1]) + std::fabs(n[2]));
@@ -203,7 +224,8 @@ TEST(TargetMeasures, InconsistentRequestsAreRefused)
     rows[0].request.volume = 1;
     rows[1] = {"negative volume", {}, "Dipole size, volume, equivalent radius and wavelength must be positive.\n"};
     rows[1].request.volume = -1;
-    rows[2] = {"wavelength without a size", {}, "A wavelength needs a dipole size, a volume or an equivalent radius.\n"};
+    rows[2] = {
+        "wavelength without a size", {}, "A wavelength needs a dipole size, a volume or an equivalent radius.\n"};
     rows[2].request.wavelength = 1;
     rows[3] = {"index without a wavelength", {}, "Refractive indices need a wavelength.\n"};
     rows[3].request.dipoleSize = 1;
