@@ -110,10 +110,7 @@ public:
         return request.radius * std::pow(static_cast<double>(n) / request.prefactor, 1.0 / request.fractalDimension);
     }
 
-    Cluster Single(size_t i) const
-    {
-        return Cluster{i, i + 1, spheres[i].center, 1.0, 0.0};
-    }
+    Cluster Single(size_t i) const { return Cluster{i, i + 1, spheres[i].center, 1.0, 0.0}; }
 
     // Grows spheres[first, last) one monomer at a time about spheres[first]
     // (placed at the origin); every cluster made is appended to made.
@@ -209,11 +206,11 @@ public:
             const double lo = std::max(std::fabs(gamma - dj), std::fabs(di - s)), hi = std::min(gamma + dj, di + s);
             for (int attempt = 0; attempt < PlacementsPerPair; ++attempt) {
                 const double rho = lo + (hi - lo) * random.Uniform();
-                const V p = CirclePoint(one.centre, rho, spheres[i].center, s, 2 * PortableRandom::Pi * random.Uniform(),
-                                        random);
-                const V c2 = dj > 0 ? CirclePoint(one.centre, gamma, p, dj, 2 * PortableRandom::Pi * random.Uniform(),
-                                                  random)
-                                    : p;
+                const V p = CirclePoint(one.centre, rho, spheres[i].center, s,
+                                        2 * PortableRandom::Pi * random.Uniform(), random);
+                const V c2 =
+                    dj > 0 ? CirclePoint(one.centre, gamma, p, dj, 2 * PortableRandom::Pi * random.Uniform(), random)
+                           : p;
                 double q[4];
                 random.Rotation(q);
                 const Matrix spin = FromQuaternion(q);
@@ -225,7 +222,8 @@ public:
                 if (Overlaps(one, two, hash, radiusMax1)) continue;
                 for (size_t b = two.first; b < two.last; ++b) spheres[b].center = placed[b - two.first];
                 const V centre = (one.centre * m1 + c2 * m2) / m;
-                const double rg2 = (m1 * one.rg * one.rg + m2 * two.rg * two.rg) / m + m1 * m2 * gamma * gamma / (m * m);
+                const double rg2 =
+                    (m1 * one.rg * one.rg + m2 * two.rg * two.rg) / m + m1 * m2 * gamma * gamma / (m * m);
                 one = Cluster{one.first, two.last, centre, m, std::sqrt(rg2)};
                 return true;
             }
@@ -348,7 +346,8 @@ bool GrowOnce(const FractalAggregateRequest& request, Grower& grower, std::vecto
         for (size_t k = 0; k + 1 < level.size(); k += 2) {
             Cluster one = level[k];
             SphereHash hash(grower.HashCell(one.first, one.last), one.last - one.first);
-            for (size_t i = one.first; i < one.last; ++i) hash.Insert(static_cast<int>(i - one.first), spheres[i].center);
+            for (size_t i = one.first; i < one.last; ++i)
+                hash.Insert(static_cast<int>(i - one.first), spheres[i].center);
             if (!grower.Join(one, level[k + 1], hash, grower.RadiusMax(one.first, one.last))) return false;
             made.push_back({one.first, one.last});
             up.push_back(one);

@@ -49,16 +49,16 @@
 enum class AggregationMethod { ParticleCluster, ClusterCluster };
 
 struct FractalAggregateRequest {
-    size_t count = 100;          // N, at least 1
+    size_t count = 100;            // N, at least 1
     double fractalDimension = 1.8; // Df, 1 to 3
-    double prefactor = 1.3;      // kf, > 0
-    double radius = 1.0;         // a (> 0): every monomer's, or the lognormal's geometric mean
-    double radiusSpread = 1.0;   // geometric standard deviation of the radii (>= 1; 1: equal monomers)
-    double overlap = 0.0;        // contact distance (ri + rj)(1 - overlap), 0 <= overlap < 1
+    double prefactor = 1.3;        // kf, > 0
+    double radius = 1.0;           // a (> 0): every monomer's, or the lognormal's geometric mean
+    double radiusSpread = 1.0;     // geometric standard deviation of the radii (>= 1; 1: equal monomers)
+    double overlap = 0.0;          // contact distance (ri + rj)(1 - overlap), 0 <= overlap < 1
     AggregationMethod method = AggregationMethod::ClusterCluster;
-    bool seeded = false;         // false: a fresh seed is drawn and reported
+    bool seeded = false; // false: a fresh seed is drawn and reported
     std::uint64_t seed = 0;
-    size_t subclusterSize = 0;   // ClusterCluster: size of the seeds (0: DefaultSubclusterSize)
+    size_t subclusterSize = 0; // ClusterCluster: size of the seeds (0: DefaultSubclusterSize)
 };
 
 struct AggregateSphere {

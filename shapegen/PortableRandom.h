@@ -31,8 +31,7 @@ public:
     {
         const std::uint64_t limit = UINT64_MAX - UINT64_MAX % n;
         std::uint64_t v;
-        do
-            v = engine();
+        do v = engine();
         while (v >= limit);
         return v % n;
     }
