@@ -51,7 +51,8 @@ std::string TouchWarningText(const std::string& sides)
 
 std::string ClippedWarningText(const TargetLimits& limits, const std::string& sides)
 {
-    return "The target reaches beyond the limits " + LimitsText(limits) + " at " + sides + "; it will be clipped there.";
+    return "The target reaches beyond the limits " + LimitsText(limits) + " at " + sides +
+           "; it will be clipped there.";
 }
 
 std::string LimitsText(const TargetLimits& l)

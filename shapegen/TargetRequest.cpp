@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "General/Threads.h"
 #include "General/TextInput.h"
+#include "General/Threads.h"
 #include "shapegen/RequestText.h"
 
 namespace {

@@ -48,22 +48,22 @@ struct TargetRequest {
     bool hasLimits = false;
     TargetLimits limits; // explicit limits (when hasLimits); otherwise the bounds widened by one
     SamplingRule sampling = SamplingTruncated;
-    int threads = 0;          // threads of the build; 0 keeps the process setting
+    int threads = 0;           // threads of the build; 0 keeps the process setting
     ProgressCallback progress; // the build's progress (see ConstructTarget::SetProgress)
     RequestStage stage = StageBuild;
-    bool allowEmpty = false;   // a target without a dipole is no failure
+    bool allowEmpty = false; // a target without a dipole is no failure
 };
 
 // Why a request gave no target.
 enum RequestFailureKind {
-    RequestDone = 0,       // no failure
-    RequestUnreadable = 1, // the file of the string cannot be opened or read (detail: the reason)
-    RequestParse = 2,      // the string does not parse (position, expected, detail)
-    RequestRefused = 3,    // the parser refused it without a place (the library's messages say why)
-    RequestUnbounded = 4,  // automatic limits asked for a string only limits can bound
-    RequestTooLarge = 5,   // the limits cannot be held by a target (detail: which rule, the cells needed)
+    RequestDone = 0,        // no failure
+    RequestUnreadable = 1,  // the file of the string cannot be opened or read (detail: the reason)
+    RequestParse = 2,       // the string does not parse (position, expected, detail)
+    RequestRefused = 3,     // the parser refused it without a place (the library's messages say why)
+    RequestUnbounded = 4,   // automatic limits asked for a string only limits can bound
+    RequestTooLarge = 5,    // the limits cannot be held by a target (detail: which rule, the cells needed)
     RequestBuildFailed = 6, // the build failed (the library's messages say why)
-    RequestEmpty = 7,      // the target has no dipole
+    RequestEmpty = 7,       // the target has no dipole
     RequestFailureKindEnd = 8
 };
 
@@ -76,9 +76,9 @@ struct RequestFailure {
 
 // What in a request is probably not meant.
 enum RequestWarningKind {
-    WarningCheck = 0,    // what the check finds in the string as read
-    WarningClipped = 1,  // the bounds reach beyond explicit limits (before a build)
-    WarningTouches = 2,  // the built target touches explicit limits
+    WarningCheck = 0,   // what the check finds in the string as read
+    WarningClipped = 1, // the bounds reach beyond explicit limits (before a build)
+    WarningTouches = 2, // the built target touches explicit limits
     WarningRequestKindEnd = 3
 };
 

@@ -40,7 +40,8 @@ TEST(TargetRequest, FailuresSayWhatAndWhere)
     };
     const std::vector<Row> rows = {
         {"an unknown name, with the caret under it", "Elipsoid(z,10,10,10,0);", StageCheck, "", RequestParse,
-         "The construction string does not parse (column 1):\n  Elipsoid(z,10,10,10,0);\n  ^\n  Expected a figure or an "
+         "The construction string does not parse (column 1):\n  Elipsoid(z,10,10,10,0);\n  ^\n  Expected a figure or "
+         "an "
          "operator keyword here. Elipsoid is no figure name. Did you mean Ellipsoid? (Names are case-sensitive.)"},
         {"only limits bound a negation", "NOT Ellipsoid(z,5,5,5,0);", StageBuild, "", RequestUnbounded,
          "The target is not bounded (a NOT or a plane reaches everywhere): give its limits with --limits."},
@@ -105,8 +106,9 @@ TEST(TargetRequest, CheckChoosesLimitsWithoutBuilding)
     const TargetResult cut = Request("Ellipsoid(z,10,10,10,0);", StageCheck, "5");
     ASSERT_EQ(cut.warnings.size(), 1u);
     EXPECT_EQ(cut.warnings[0].kind, WarningClipped);
-    EXPECT_EQ(cut.warnings[0].text,
-              "The target reaches beyond the limits -5:5,-5:5,-5:5 at -x, +x, -y, +y, -z, +z; it will be clipped there.");
+    EXPECT_EQ(
+        cut.warnings[0].text,
+        "The target reaches beyond the limits -5:5,-5:5,-5:5 at -x, +x, -y, +y, -z, +z; it will be clipped there.");
 }
 
 TEST(TargetRequest, ModelBoundsComeFromItsVerticesNotFromABuild)
