@@ -287,14 +287,12 @@ int RunCheck(const CommonOptions& common, bool strict)
 
 bool ParseIndex(const std::string& text, std::pair<double, double>& m)
 {
-    char* end = nullptr;
-    m.first = std::strtod(text.c_str(), &end);
+    const char* end = ReadNumber(text.c_str(), m.first);
     m.second = 0.0;
-    if (end == text.c_str()) return false;
+    if (end == nullptr) return false;
     if (*end == ',') {
-        const char* im = end + 1;
-        m.second = std::strtod(im, &end);
-        if (end == im) return false;
+        end = ReadNumber(end + 1, m.second);
+        if (end == nullptr) return false;
     }
     return *end == '\0' && std::isfinite(m.first) && std::isfinite(m.second);
 }
