@@ -19,7 +19,7 @@ void PolygonPrism::Vertices()
     if (vert2d.size() > 32) bands.Build(vert2d);
 }
 
-bool PolygonPrism::IsPointInside(const Vect3<int>& p) const
+bool PolygonPrism::IsPointInside(const Vect3<double>& p) const
 {
     if (bands.Empty()) return Prism::IsPointInside(p);
     double scale;

@@ -18,7 +18,7 @@ public:
     double GetHeight() const override { return param[Height]; }
     void Vertices() override;
     // The outline's test through its bands when it is long.
-    bool IsPointInside(const Vect3<int>& p) const override;
+    bool IsPointInside(const Vect3<double>& p) const override;
 
 private:
     OutlineBands bands;
