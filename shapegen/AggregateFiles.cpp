@@ -50,8 +50,8 @@ std::string SphereFileText(const FractalAggregateRequest& rq, const FractalAggre
             std::snprintf(line, sizeof(line), "%.10g %.10g %.10g %.10g %u %u %u\n", sp.center.x(), sp.center.y(),
                           sp.center.z(), sp.radius, composition, composition, composition);
         else
-            std::snprintf(line, sizeof(line), "%.10g %.10g %.10g %.10g\n", sp.center.x(), sp.center.y(),
-                          sp.center.z(), sp.radius);
+            std::snprintf(line, sizeof(line), "%.10g %.10g %.10g %.10g\n", sp.center.x(), sp.center.y(), sp.center.z(),
+                          sp.radius);
         s += line;
     }
     return s;

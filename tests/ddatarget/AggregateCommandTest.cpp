@@ -95,9 +95,11 @@ TEST(AggregateCommand, RefusesWhatItCannotGrow)
         int status;
         std::string err;
     } rows[] = {
-        {{"aggregate", "30", "--df", "3.2"}, 1,
+        {{"aggregate", "30", "--df", "3.2"},
+         1,
          "GrowFractalAggregate. The fractal dimension must lie in 1 to 3.\nddatarget: no aggregate was grown.\n"},
-        {{"aggregate", "30", "--seed", "-1"}, 2,
+        {{"aggregate", "30", "--seed", "-1"},
+         2,
          "ddatarget: --seed -1 is not a whole number from 0 to 18446744073709551615.\n"},
         {{"aggregate", "30", "--build", "x.out"}, 2, "ddatarget: --build needs --dipoles-per-diameter.\n"},
         {{"aggregate", "30", "--vtk", "x"}, 2, "ddatarget: --vtk needs --build.\n"},
