@@ -25,6 +25,7 @@
 #include <CLI/CLI.hpp>
 
 #include "General/Messages.h"
+#include "General/OutputFile.h"
 #include "General/TextInput.h"
 #include "General/Threads.h"
 #include "shapegen/AddaWriter.h"
@@ -494,6 +495,8 @@ void AddCommonOptions(CLI::App* app, CommonOptions& common)
 
 int main(int argc, char** argv)
 {
+    // An interrupt during a write leaves the previous file, not a temporary one.
+    RemoveTemporariesOnInterrupt();
     CLI::App app("Makes, checks, sizes and writes one DDA target from a construction string.", "ddatarget");
     app.set_version_flag("--version", std::string("ddatarget ") + DDA_VERSION);
     app.require_subcommand(1);

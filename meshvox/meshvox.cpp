@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "General/OutputFile.h"
 #include "General/TextInput.h"
 #include "meshconv/VisualFileObj.h"
 
@@ -36,6 +37,8 @@ const char* const usage =
 
 int main(int argc, char** argv)
 {
+    // An interrupt during a write leaves the previous file, not a temporary one.
+    RemoveTemporariesOnInterrupt();
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         std::fputs(usage, stdout);
         return 0;

@@ -9,12 +9,15 @@
 #include <cstdio>
 #include <cstring>
 
+#include "General/OutputFile.h"
 #include "nfprocess/Linia.h"
 #include "nfprocess/ParameterFile.h"
 #include "nfprocess/ProcessHelper.h"
 
 int main(int argc, char** argv)
 {
+    // An interrupt during a write leaves the previous file, not a temporary one.
+    RemoveTemporariesOnInterrupt();
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         std::printf("Usage: nflines [PARAMETER_FILE]   (default nflines.par)\n"
                     "The parameter file holds, one per line: the near-field data file name, the\n"
