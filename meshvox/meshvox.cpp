@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "General/OutOfMemory.h"
 #include "General/OutputFile.h"
 #include "General/TextInput.h"
 #include "meshconv/VisualFileObj.h"
@@ -35,7 +36,9 @@ const char* const usage =
     "coordinates before sampling, and samples lie 1.1 apart: one dipole per\n"
     "1.1/SCALE model units, SCALE/1.1 dipoles per model unit.\n";
 
-int main(int argc, char** argv)
+namespace {
+
+int Run(int argc, char** argv)
 {
     // An interrupt during a write leaves the previous file, not a temporary one.
     RemoveTemporariesOnInterrupt();
@@ -77,4 +80,11 @@ int main(int argc, char** argv)
     }
     delete model;
     return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return RunReportingOutOfMemory("meshvox", 1, [&] { return Run(argc, argv); });
 }

@@ -9,12 +9,15 @@
 #include <cstdio>
 #include <cstring>
 
+#include "General/OutOfMemory.h"
 #include "General/OutputFile.h"
 #include "nfprocess/Linia.h"
 #include "nfprocess/ParameterFile.h"
 #include "nfprocess/ProcessHelper.h"
 
-int main(int argc, char** argv)
+namespace {
+
+int Run(int argc, char** argv)
 {
     // An interrupt during a write leaves the previous file, not a temporary one.
     RemoveTemporariesOnInterrupt();
@@ -76,4 +79,11 @@ int main(int argc, char** argv)
     }
     delete helper;
     return allWritten ? 0 : -1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return RunReportingOutOfMemory("nflines", -1, [&] { return Run(argc, argv); });
 }

@@ -7,11 +7,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "General/OutOfMemory.h"
 #include "General/OutputFile.h"
 #include "nfprocess/ParameterFile.h"
 #include "nfprocess/ProcessHelper.h"
 
-int main(int argc, char** argv)
+namespace {
+
+int Run(int argc, char** argv)
 {
     // An interrupt during a write leaves the previous file, not a temporary one.
     RemoveTemporariesOnInterrupt();
@@ -62,4 +65,11 @@ int main(int argc, char** argv)
     std::printf(">nfvolume completed writing VTK file\n");
     delete helper;
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return RunReportingOutOfMemory("nfvolume", -1, [&] { return Run(argc, argv); });
 }
