@@ -1,12 +1,16 @@
 #include "shapegen/TargetRequest.h"
 
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <set>
 
 #include "General/TextInput.h"
 #include "General/Threads.h"
+#include "shapegen/Figures/FigureFiled.h"
+#include "shapegen/Program.h"
 #include "shapegen/RequestText.h"
 
 namespace {
@@ -95,7 +99,7 @@ void Warn(TargetResult& result, RequestWarningKind kind, const std::string& text
     RequestWarning w;
     w.kind = kind;
     w.text = text;
-    w.position = kind == WarningCheck ? PlaceOf(text) : RequestWarning::NoPosition;
+    w.position = kind == WarningCheck || kind == WarningComposition ? PlaceOf(text) : RequestWarning::NoPosition;
     result.warnings.push_back(std::move(w));
 }
 
@@ -104,6 +108,64 @@ void Fail(TargetResult& result, RequestFailureKind kind, const std::string& deta
     result.failure.kind = kind;
     result.failure.detail = detail;
     result.target.reset();
+}
+
+// Whether a figure's composition can show in the target: a figure under a
+// NOT or on the right of an AND gives none (meant so), one on the right of
+// an OR gives none either (the union takes its left side's: maybe not
+// meant), the others do.
+enum Showing { Shows, HiddenByOr, Hidden };
+
+std::vector<Showing> FigureShowing(const Program& program)
+{
+    std::vector<Showing> showing(program.Figures().size(), Hidden);
+    std::vector<std::vector<size_t>> stack;
+    for (const Program::Instruction& in : program.Code()) {
+        if (in.op == OpcodeKindEnd) {
+            if (in.figure < showing.size()) showing[in.figure] = Shows;
+            stack.push_back({in.figure});
+            continue;
+        }
+        const int operands = OpcodeInfo(in.op).operands;
+        if (operands <= 0 || stack.size() < static_cast<size_t>(operands)) continue;
+        std::vector<size_t> right = stack.back();
+        if (operands == 1) {
+            for (size_t f : right) showing[f] = Hidden;
+            stack.back().clear();
+            continue;
+        }
+        stack.pop_back();
+        for (size_t f : right) {
+            if (in.op == OpcodeKindAnd) showing[f] = Hidden;
+            if (in.op == OpcodeKindOr && showing[f] == Shows) showing[f] = HiddenByOr;
+        }
+        std::vector<size_t>& left = stack.back();
+        left.insert(left.end(), right.begin(), right.end());
+    }
+    return showing;
+}
+
+// A figure whose composition (named, or the default 1) reaches no dipole of
+// the built target is warned: its points were all taken by others.
+void WarnLostCompositions(const ConstructTarget& target, TargetResult& result)
+{
+    std::set<std::array<unsigned, 3>> present;
+    for (const DipoleIndexed& d : target.Dipoles()) present.insert({d.mx, d.my, d.mz});
+    const Program& program = target.GetConstructor()->GetProgram();
+    const std::vector<Showing> showing = FigureShowing(program);
+    for (const Program::TextEntry& entry : program.Texts()) {
+        if (entry.kind != Program::TextEntry::FigureText || entry.figure >= showing.size()) continue;
+        const Figure& figure = *program.Figures()[entry.figure];
+        if (showing[entry.figure] == Hidden || dynamic_cast<const FigureFiled*>(&figure) != nullptr) continue;
+        const Vect3<unsigned char>& m = figure.GetMaterial();
+        if (present.count({m[0], m[1], m[2]}) != 0) continue;
+        std::string text = "column " + std::to_string(entry.position + 1) + ": " + entry.name + ": its composition " +
+                           std::to_string(m[0]) + "," + std::to_string(m[1]) + "," + std::to_string(m[2]) +
+                           " reaches no dipole";
+        if (showing[entry.figure] == HiddenByOr)
+            text += "; an OR gives all its points the composition of its left side (OVER keeps each side's own)";
+        Warn(result, WarningComposition, text + ".");
+    }
 }
 
 // Parses, bounds, checks and (for a build) builds; the result's failure
@@ -160,6 +222,7 @@ void Run(const TargetRequest& request, const std::string& given, TargetResult& r
         if (!sides.empty()) Warn(result, WarningTouches, TouchWarningText(sides));
     }
     if (target.Dipoles().empty() && !request.allowEmpty) return Fail(result, RequestEmpty);
+    WarnLostCompositions(target, result);
     target.PostBuild();
     target.Headings() = result.text;
 }
