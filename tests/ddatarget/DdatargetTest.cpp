@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/util/RequestCases.h"
 #include "tests/util/TestUtil.h"
 
 namespace {
@@ -607,5 +608,24 @@ TEST(DdatargetProgram, AnInterruptDuringAWriteLeavesThePreviousFile)
         EXPECT_EQ(WTERMSIG(status), signal);
         EXPECT_EQ(testutil::ReadFile(out), "the previous file\n");
         EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"big.out"});
+    }
+}
+
+// The table every front door is tested from: here what ddatarget says.
+TEST(DdatargetProgram, TheFrontDoorsTableOfCases)
+{
+    testutil::TempDir dir;
+    for (const RequestCase& c : LoadRequestCases(fixtures)) {
+        SCOPED_TRACE(c.text);
+        const testutil::ProcessResult r = Ddatarget({"build", c.text, "-o", dir.File("t.out")}, dir.Path());
+        EXPECT_EQ(r.status, c.outcome == "refused" ? 1 : 0) << r.err;
+        if (c.phrase != "-") EXPECT_NE(r.err.find(c.phrase), std::string::npos) << r.err;
+        if (c.outcome == "built") EXPECT_EQ(r.err.find("warning"), std::string::npos) << r.err;
+        // The check says the same of the string, before any build.
+        if (c.outcome == "refused" && c.phrase.find("dipole") == std::string::npos) {
+            const testutil::ProcessResult checked = Ddatarget({"check", c.text}, dir.Path());
+            EXPECT_EQ(checked.status, 1);
+            EXPECT_NE(checked.err.find(c.phrase), std::string::npos) << checked.err;
+        }
     }
 }
