@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <dirent.h>
+#include <grp.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -124,7 +126,7 @@ std::string CaptureStream::Text()
 }
 
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args, const std::string& workDir,
-                         const std::string& input)
+                         const std::string& input, const ProcessLimits& limits)
 {
     ProcessResult r{-1, std::string(), std::string()};
     TempDir io;
@@ -140,6 +142,17 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
         ::dup2(in, 0);
         ::dup2(out, 1);
         ::dup2(err, 2);
+        if (limits.bytes > 0) {
+            const rlimit cap{limits.bytes, limits.bytes};
+            if (::setrlimit(RLIMIT_AS, &cap) != 0) _exit(cannotCap);
+        }
+        if (limits.threads >= 0) {
+            if (!CapThreads(limits.threads)) _exit(cannotCap);
+            // The leak check at exit needs a thread of its own.
+            const char* asan = std::getenv("ASAN_OPTIONS");
+            const std::string options = std::string(asan ? asan : "") + ":detect_leaks=0";
+            ::setenv("ASAN_OPTIONS", options.c_str(), 1);
+        }
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(program.c_str()));
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -152,6 +165,38 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
     r.out = ReadFile(outFile);
     r.err = ReadFile(errFile);
     return r;
+}
+
+bool CapThreads(int threads)
+{
+    if (::geteuid() != 0) return false;
+    DIR* tasks = ::opendir("/proc/self/task");
+    if (tasks == nullptr) return false;
+    rlim_t now = 0;
+    while (const dirent* e = ::readdir(tasks))
+        if (e->d_name[0] != '.') ++now;
+    ::closedir(tasks);
+    // A user id that no one else runs as: the pid keeps tests that run at
+    // the same time apart.
+    const uid_t user = 300000 + static_cast<uid_t>(::getpid()) % 100000;
+    const rlimit cap{now + static_cast<rlim_t>(threads), now + static_cast<rlim_t>(threads)};
+    return ::setrlimit(RLIMIT_NPROC, &cap) == 0 && ::setgroups(0, nullptr) == 0 && ::setgid(user) == 0 &&
+           ::setuid(user) == 0;
+}
+
+bool ShadowMemory()
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    return true;
+#else
+    return false;
+#endif
+#else
+    return false;
+#endif
 }
 
 ProcessResult ReadVtk(const std::vector<std::string>& files)

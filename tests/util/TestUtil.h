@@ -78,9 +78,29 @@ struct ProcessResult {
     std::string err; // standard error
 };
 
+// Caps on what a process may take, set in the child before it runs.
+struct ProcessLimits {
+    int threads = -1;             // at least 0: CapThreads(threads)
+    unsigned long long bytes = 0; // above 0: the address space (RLIMIT_AS)
+};
+
+// Exit status of a child that could not be capped (CapThreads failed).
+const int cannotCap = 125;
+
 // Runs a program with arguments in a working directory and waits for it.
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args, const std::string& workDir,
-                         const std::string& input = std::string());
+                         const std::string& input = std::string(), const ProcessLimits& limits = ProcessLimits());
+
+// For a child process only (it cannot be undone): lets the calling process
+// start at most `threads` more threads. The process becomes a user of its
+// own, so that it alone counts against its process limit (RLIMIT_NPROC),
+// which is set to the threads it has now plus `threads`. Changing the user
+// needs the right to (root): false, with nothing changed, without it.
+bool CapThreads(int threads);
+
+// True in a build with AddressSanitizer or ThreadSanitizer, whose shadow
+// memory leaves no room for an address-space cap.
+bool ShadowMemory();
 
 // Reads .vtr and .pvd files back through VTK's own reader (tests/util/vtk_read.py
 // run with /usr/bin/python3) and returns its report. When VtkReaderMissing is
