@@ -2,7 +2,8 @@
 //
 //   ddatarget build TEXT [-o FILE] [--vtk PREFIX] [--format shape|adda] [--stream] [--limits L]
 //   ddatarget check TEXT [--strict] [--limits L]
-//   ddatarget info TEXT [--dipole-size D [--wavelength L [--m RE[,IM]]...]] [--json] [--limits L]
+//   ddatarget info TEXT [--dipole-size D | --volume V | --equivalent-radius A [--wavelength L [--m RE[,IM]]...]]
+//                  [--direction X,Y,Z]... [--json] [--limits L]
 //
 // TEXT is a construction string, or @FILE to read one from a file. Exit
 // status: 0 when all was done, 1 when the target could not be made or
@@ -29,6 +30,7 @@
 #include "shapegen/ConstructTarget.h"
 #include "shapegen/TargetInfo.h"
 #include "shapegen/TargetLimits.h"
+#include "shapegen/TargetMeasures.h"
 
 #ifndef DDA_VERSION
 #define DDA_VERSION "unknown"
@@ -57,7 +59,10 @@ struct BuildOptions {
 struct InfoOptions {
     double dipoleSize = 0.0;
     double wavelength = 0.0;
+    double volume = 0.0;
+    double equivalentRadius = 0.0;
     std::vector<std::string> indices;
+    std::vector<std::string> directions;
     bool json = false;
 };
 
@@ -416,61 +421,14 @@ int RunCheck(const CommonOptions& common, bool strict)
 
 bool ParseIndex(const std::string& text, std::pair<double, double>& m)
 {
-    char* end = nullptr;
-    m.first = std::strtod(text.c_str(), &end);
+    const char* end = ReadNumber(text.c_str(), m.first);
     m.second = 0.0;
-    if (end == text.c_str()) return false;
+    if (end == nullptr) return false;
     if (*end == ',') {
-        const char* im = end + 1;
-        m.second = std::strtod(im, &end);
-        if (end == im) return false;
+        end = ReadNumber(end + 1, m.second);
+        if (end == nullptr) return false;
     }
     return *end == '\0' && std::isfinite(m.first) && std::isfinite(m.second);
-}
-
-const char* IsotropyName(IsotropicFlag f)
-{
-    switch (f) {
-    case TargetIsIsotropic:
-        return "isotropic";
-    case TargetIsAnisotropic:
-        return "anisotropic";
-    case TargetIsDisoriented:
-        return "disoriented";
-    case TargetIsEnd:
-        break;
-    }
-    return "unknown";
-}
-
-std::string Json(double v)
-{
-    char buf[64];
-    std::snprintf(buf, sizeof(buf), "%.17g", v);
-    return buf;
-}
-
-std::string JsonString(const std::string& s)
-{
-    std::string out = "\"";
-    for (char c : s) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            char buf[8];
-            std::snprintf(buf, sizeof(buf), "\\u%04x", static_cast<unsigned int>(static_cast<unsigned char>(c)));
-            out += buf;
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
-}
-
-std::string JsonTriple(const Vect3<int>& v)
-{
-    return "[" + std::to_string(v[0]) + ", " + std::to_string(v[1]) + ", " + std::to_string(v[2]) + "]";
 }
 
 int RunInfo(const CommonOptions& common, const InfoOptions& options)
@@ -484,7 +442,24 @@ int RunInfo(const CommonOptions& common, const InfoOptions& options)
         }
         indices.push_back(m);
     }
-    if (options.wavelength > 0.0 && !(options.dipoleSize > 0.0)) {
+    std::vector<Vect3<double>> directions;
+    for (const std::string& text : options.directions) {
+        double v[3];
+        char end = 0;
+        if (std::sscanf(text.c_str(), "%lf,%lf,%lf%c", &v[0], &v[1], &v[2], &end) != 3 ||
+            !(std::fabs(v[0]) + std::fabs(v[1]) + std::fabs(v[2]) > 0.0) ||
+            !std::isfinite(std::fabs(v[0]) + std::fabs(v[1]) + std::fabs(v[2]))) {
+            Error("--direction " + text + " is not a nonzero direction X,Y,Z.");
+            return ExitUsage;
+        }
+        directions.emplace_back(v[0], v[1], v[2]);
+    }
+    if ((options.dipoleSize > 0.0) + (options.volume > 0.0) + (options.equivalentRadius > 0.0) > 1) {
+        Error("--dipole-size, --volume and --equivalent-radius exclude each other.");
+        return ExitUsage;
+    }
+    const bool sized = options.dipoleSize > 0.0 || options.volume > 0.0 || options.equivalentRadius > 0.0;
+    if (options.wavelength > 0.0 && !sized) {
         Error("--wavelength needs --dipole-size.");
         return ExitUsage;
     }
@@ -498,74 +473,22 @@ int RunInfo(const CommonOptions& common, const InfoOptions& options)
     const std::unique_ptr<ConstructTarget> made = MakeTarget(common, report, status);
     if (!made) return status;
     ConstructTarget& target = *made;
-    const TargetInfo info = DescribeTarget(target);
-    const bool sized = options.dipoleSize > 0.0;
-    const TargetSizing sizing = SizeTarget(info, sized ? options.dipoleSize : 1.0, options.wavelength, indices);
-    if (sizing.hasIndex && indices.size() != static_cast<size_t>(info.compositions.size()) && !common.quiet)
+    MeasureRequest request;
+    request.dipoleSize = options.dipoleSize;
+    request.volume = options.volume;
+    request.equivalentRadius = options.equivalentRadius;
+    request.wavelength = options.wavelength;
+    request.indices = indices;
+    request.directions = directions;
+    TargetMeasures measures;
+    if (!MeasureTarget(target, request, measures)) {
+        ShowLibraryLines();
+        return ExitFailed;
+    }
+    if (measures.sizing.hasIndex && indices.size() != measures.info.compositions.size() && !common.quiet)
         std::fprintf(stderr, "ddatarget: warning: %zu refractive indices for %zu compositions.\n", indices.size(),
-                     info.compositions.size());
-
-    if (options.json) {
-        std::string s = "{\n";
-        s += "  \"dipoles\": " + std::to_string(info.dipoles) + ",\n";
-        s += "  \"min\": " + JsonTriple(info.lo) + ",\n";
-        s += "  \"max\": " + JsonTriple(info.hi) + ",\n";
-        s += "  \"extent\": " + JsonTriple(info.extent) + ",\n";
-        s += "  \"box\": " + JsonTriple(info.box) + ",\n";
-        s += "  \"compositions\": {";
-        for (size_t i = 0; i < info.compositions.size(); ++i)
-            s += std::string(i ? ", " : "") + "\"" + std::to_string(info.compositions[i].first) +
-                 "\": " + std::to_string(info.compositions[i].second);
-        s += "},\n";
-        s += std::string("  \"isotropy\": ") + JsonString(IsotropyName(info.isotropy)) + ",\n";
-        s += "  \"radius\": " + Json(info.radius);
-        if (info.periodY != 0.0 || info.periodZ != 0.0)
-            s += ",\n  \"periods\": [" + Json(info.periodY) + ", " + Json(info.periodZ) + "]";
-        if (sized) {
-            s += ",\n  \"dipole_size\": " + Json(sizing.dipoleSize);
-            s += ",\n  \"physical_extent\": [" + Json(sizing.extent[0]) + ", " + Json(sizing.extent[1]) + ", " +
-                 Json(sizing.extent[2]) + "]";
-            s += ",\n  \"physical_radius\": " + Json(sizing.radius);
-        }
-        if (sizing.hasWavelength) {
-            s += ",\n  \"wavelength\": " + Json(sizing.wavelength);
-            s += ",\n  \"dipoles_per_wavelength\": " + Json(sizing.dipolesPerWavelength);
-        }
-        if (sizing.hasIndex) {
-            s += ",\n  \"largest_index\": " + Json(sizing.largestIndex);
-            s += ",\n  \"mkd\": " + Json(sizing.mkd);
-            s += ",\n  \"largest_dipole_size\": " + Json(sizing.largestDipole);
-        }
-        s += "\n}\n";
-        std::fputs(s.c_str(), stdout);
-        return ExitDone;
-    }
-
-    std::printf("dipoles      %zu\n", info.dipoles);
-    std::printf("extent       %d x %d x %d (x %d:%d, y %d:%d, z %d:%d)\n", info.extent[0], info.extent[1],
-                info.extent[2], info.lo[0], info.hi[0], info.lo[1], info.hi[1], info.lo[2], info.hi[2]);
-    std::printf("FFT box      %d x %d x %d\n", info.box[0], info.box[1], info.box[2]);
-    for (const auto& c : info.compositions) std::printf("composition  %u: %zu dipoles\n", c.first, c.second);
-    std::printf("isotropy     %s\n", IsotropyName(info.isotropy));
-    std::printf("radius       %.6g (volume-equivalent, lattice units)\n", info.radius);
-    if (info.periodY != 0.0 || info.periodZ != 0.0)
-        std::printf("periods      y %g, z %g (not in the shape file)\n", info.periodY, info.periodZ);
-    if (sized) {
-        std::printf("dipole size  %g\n", sizing.dipoleSize);
-        std::printf("size         %g x %g x %g\n", sizing.extent[0], sizing.extent[1], sizing.extent[2]);
-        std::printf("radius       %.6g (volume-equivalent)\n", sizing.radius);
-    }
-    if (sizing.hasWavelength) {
-        std::printf("wavelength   %g\n", sizing.wavelength);
-        std::printf("dipoles per wavelength  %.6g\n", sizing.dipolesPerWavelength);
-    }
-    if (sizing.hasIndex) {
-        std::printf("|m|kd        %.6g (largest |m| = %.6g)\n", sizing.mkd, sizing.largestIndex);
-        if (sizing.mkd > 1.0)
-            std::printf("advice       |m|kd exceeds 1: the dipoles are too coarse for the DDA to be accurate; use a "
-                        "dipole size of at most %.6g (|m|kd < 1; 0.5 or less for accurate cross sections).\n",
-                        sizing.largestDipole);
-    }
+                     measures.info.compositions.size());
+    std::fputs((options.json ? InfoJson(measures) : InfoText(measures)).c_str(), stdout);
     return ExitDone;
 }
 
@@ -615,6 +538,13 @@ int main(int argc, char** argv)
         ->check(CLI::PositiveNumber);
     infoCmd->add_option("--wavelength", info.wavelength, "Wavelength, in the unit of D")->check(CLI::PositiveNumber);
     infoCmd->add_option("--m", info.indices, "Refractive index RE[,IM], once per composition in index order");
+    infoCmd->add_option("--volume", info.volume, "Physical volume: the dipole size follows from it")
+        ->check(CLI::PositiveNumber);
+    infoCmd
+        ->add_option("--equivalent-radius", info.equivalentRadius,
+                     "Physical volume-equivalent radius: the dipole size follows from it")
+        ->check(CLI::PositiveNumber);
+    infoCmd->add_option("--direction", info.directions, "Also the projected area along X,Y,Z (repeatable)");
     infoCmd->add_flag("--json", info.json, "Report as JSON");
 
     try {

@@ -9,6 +9,7 @@
 
 #include "General/Definitions.h"
 #include "General/Messages.h"
+#include "General/TextInput.h"
 #include "General/Tokenizer.h"
 #include "shapegen/Figures/Figure.h"
 
@@ -303,7 +304,7 @@ const char* Constructor::ProcessCloneStatement(const char* text)
         char* quote = piece;
         for (int i = 0; i < 2 && (quote = std::strchr(quote, '"')) != nullptr; ++i) *quote = ' ';
         while (*piece == ' ') ++piece;
-        cloneParams.push_back(std::atof(piece));
+        cloneParams.push_back(LeadingNumber(piece));
     }
     return end;
 }
@@ -317,7 +318,7 @@ const char* Constructor::ProcessPeriodicStatement(const char* text, std::vector<
     size_t count = 0;
     while (char* piece = pieces.Next()) {
         while (*piece == ' ') ++piece;
-        const double v = std::atof(piece);
+        const double v = LeadingNumber(piece);
         if (count < 2) values.data[count] = v;
         if (read != nullptr) read->push_back(v);
         ++count;
