@@ -139,7 +139,8 @@ void ThreadPool::Start(int count, Call call, void* body)
         if (crew->owner != getpid()) crew = new Crew(); // the old crew's threads are the parent's
         Crew& c = *crew;
         c.Grow(count - 1, count);
-        const int pooled = count - 1 < static_cast<int>(c.threads.size()) ? count - 1 : static_cast<int>(c.threads.size());
+        const int pooled =
+            count - 1 < static_cast<int>(c.threads.size()) ? count - 1 : static_cast<int>(c.threads.size());
         ThreadTeam workers(1 + pooled);
         if (pooled > 0) {
             {

@@ -36,7 +36,7 @@ TEST(DdatargetExhaustion, ThreadsThatCannotStartLeaveFewerWorkers)
     struct Row {
         const char* what;
         testutil::ProcessLimits limits;
-        const char* workers; // what the note says, or null: any count below 83
+        const char* workers;    // what the note says, or null: any count below 83
         bool mayRunOutOfMemory; // the stacks that started may leave no room for the dipoles
     };
     testutil::ProcessLimits processes, memory;
