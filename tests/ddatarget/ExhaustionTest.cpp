@@ -48,7 +48,7 @@ TEST(DdatargetExhaustion, ThreadsThatCannotStartLeaveFewerWorkers)
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
-        if (r.limits.bytes > 0 && testutil::ShadowMemory()) {
+        if (r.limits.bytes > 0 && testutil::SanitizedBuild()) {
             std::printf("skipped (sanitizer's shadow memory): %s\n", r.what);
             continue;
         }
@@ -79,7 +79,7 @@ TEST(DdatargetExhaustion, ThreadsThatCannotStartLeaveFewerWorkers)
 
 TEST(DdatargetExhaustion, DipolesBeyondTheMemoryAreRefusedOnOneThread)
 {
-    if (testutil::ShadowMemory()) GTEST_SKIP() << "the sanitizer's shadow memory leaves no room for a cap";
+    if (testutil::SanitizedBuild()) GTEST_SKIP() << "the sanitizer's shadow memory leaves no room for a cap";
     // 216 million dipoles do not fit in 1 GB of address space.
     testutil::ProcessLimits memory;
     memory.bytes = 1000u << 20;

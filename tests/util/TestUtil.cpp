@@ -125,6 +125,21 @@ std::string CaptureStream::Text()
     return text;
 }
 
+bool SanitizedBuild()
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+    return true;
+#else
+    return false;
+#endif
+#else
+    return false;
+#endif
+}
+
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args, const std::string& workDir,
                          const std::string& input, const ProcessLimits& limits)
 {
@@ -136,16 +151,16 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
     pid_t pid = ::fork();
     if (pid == 0) {
         if (!workDir.empty() && ::chdir(workDir.c_str()) != 0) _exit(126);
+        if (limits.bytes > 0) {
+            const rlimit cap{static_cast<rlim_t>(limits.bytes), static_cast<rlim_t>(limits.bytes)};
+            if (::setrlimit(RLIMIT_AS, &cap) != 0) _exit(126);
+        }
         int in = ::open(inFile.c_str(), O_RDONLY);
         int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         ::dup2(in, 0);
         ::dup2(out, 1);
         ::dup2(err, 2);
-        if (limits.bytes > 0) {
-            const rlimit cap{limits.bytes, limits.bytes};
-            if (::setrlimit(RLIMIT_AS, &cap) != 0) _exit(cannotCap);
-        }
         if (limits.threads >= 0) {
             if (!CapThreads(limits.threads)) _exit(cannotCap);
             // The leak check at exit needs a thread of its own.
@@ -167,6 +182,14 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
     return r;
 }
 
+ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args, const std::string& workDir,
+                         const std::string& input, size_t addressSpace)
+{
+    ProcessLimits limits;
+    limits.bytes = addressSpace;
+    return RunProcess(program, args, workDir, input, limits);
+}
+
 bool CapThreads(int threads)
 {
     if (::geteuid() != 0) return false;
@@ -182,21 +205,6 @@ bool CapThreads(int threads)
     const rlimit cap{now + static_cast<rlim_t>(threads), now + static_cast<rlim_t>(threads)};
     return ::setrlimit(RLIMIT_NPROC, &cap) == 0 && ::setgroups(0, nullptr) == 0 && ::setgid(user) == 0 &&
            ::setuid(user) == 0;
-}
-
-bool ShadowMemory()
-{
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-    return true;
-#else
-    return false;
-#endif
-#else
-    return false;
-#endif
 }
 
 ProcessResult ReadVtk(const std::vector<std::string>& files)

@@ -78,6 +78,15 @@ struct ProcessResult {
     std::string err; // standard error
 };
 
+// Runs a program with arguments in a working directory and waits for it;
+// with addressSpace, the program may map at most that many bytes (its
+// allocations fail beyond).
+ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args, const std::string& workDir,
+                         const std::string& input = std::string(), size_t addressSpace = 0);
+// Whether this build runs under a sanitizer, whose runtime maps far more
+// address space than any cap a test may set.
+bool SanitizedBuild();
+
 // Caps on what a process may take, set in the child before it runs.
 struct ProcessLimits {
     int threads = -1;             // at least 0: CapThreads(threads)
@@ -87,9 +96,9 @@ struct ProcessLimits {
 // Exit status of a child that could not be capped (CapThreads failed).
 const int cannotCap = 125;
 
-// Runs a program with arguments in a working directory and waits for it.
+// RunProcess with the caps of `limits`.
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args, const std::string& workDir,
-                         const std::string& input = std::string(), const ProcessLimits& limits = ProcessLimits());
+                         const std::string& input, const ProcessLimits& limits);
 
 // For a child process only (it cannot be undone): lets the calling process
 // start at most `threads` more threads. The process becomes a user of its
@@ -97,10 +106,6 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
 // which is set to the threads it has now plus `threads`. Changing the user
 // needs the right to (root): false, with nothing changed, without it.
 bool CapThreads(int threads);
-
-// True in a build with AddressSanitizer or ThreadSanitizer, whose shadow
-// memory leaves no room for an address-space cap.
-bool ShadowMemory();
 
 // Reads .vtr and .pvd files back through VTK's own reader (tests/util/vtk_read.py
 // run with /usr/bin/python3) and returns its report. When VtkReaderMissing is
