@@ -27,11 +27,12 @@
 #include "General/TextInput.h"
 #include "General/Threads.h"
 #include "shapegen/AddaWriter.h"
-#include "shapegen/ConstructCheck.h"
 #include "shapegen/ConstructTarget.h"
+#include "shapegen/RequestText.h"
 #include "shapegen/TargetInfo.h"
 #include "shapegen/TargetLimits.h"
 #include "shapegen/TargetMeasures.h"
+#include "shapegen/TargetRequest.h"
 #include "shapegen/TargetVti.h"
 
 #ifndef DDA_VERSION
@@ -119,147 +120,71 @@ private:
     bool drawn = false;
 };
 
-// Reads TEXT: the string itself, or the lines of @FILE joined without their
-// line ends (as ConstructTarget::FromFile joins them).
-bool ReadText(const std::string& argument, std::string& text)
+// The request of the common options: TEXT is the string itself, or @FILE.
+TargetRequest RequestOf(const CommonOptions& common, RequestStage stage)
 {
-    if (argument.empty() || argument[0] != '@') {
-        text = argument;
-        return true;
-    }
-    const std::string name = argument.substr(1);
-    PathKind kind = PathMissing;
-    FILE* f = OpenRegularFile(name.c_str(), kind);
-    if (f == nullptr) {
-        Error("cannot open " + name + ": " +
-              (kind == PathMissing ? std::string(std::strerror(errno)) : std::string("it is ") + PathKindText(kind)) +
-              ".");
+    TargetRequest request;
+    if (!common.text.empty() && common.text[0] == '@')
+        request.file = common.text.substr(1);
+    else
+        request.text = common.text;
+    request.stage = stage;
+    return request;
+}
+
+// Fills the explicit limits of the request; false (a usage error shown)
+// when they do not read.
+bool TakeLimits(const CommonOptions& common, TargetRequest& request)
+{
+    if (common.limits.empty()) return true;
+    std::string error;
+    if (!ParseLimits(common.limits, request.limits, error)) {
+        Error(error);
         return false;
     }
-    text.clear();
-    int c;
-    while ((c = std::fgetc(f)) != EOF)
-        if (c != '\n' && c != '\r') text += static_cast<char>(c);
-    const bool failed = std::ferror(f) != 0;
-    const int readErrno = errno;
-    std::fclose(f);
-    if (failed) {
-        Error("cannot read " + name + ": " + std::strerror(readErrno) + ".");
-        return false;
-    }
+    request.hasLimits = true;
     return true;
 }
 
-// The string with a caret under the position, and what was expected there.
-void ShowParseFailure(const CheckReport& report)
+// Why the request gave no target, after the library's lines where they say
+// why (a refusal, a failed build).
+void ShowFailure(const TargetResult& result)
 {
-    std::fprintf(stderr, "ddatarget: the construction string does not parse (column %zu):\n",
-                 report.failure.position + 1);
-    std::fprintf(stderr, "  %s\n  %s^\n", report.text.c_str(), std::string(report.failure.position, ' ').c_str());
-    std::string why = report.failure.expected.empty() ? "" : "Expected " + report.failure.expected + " here.";
-    if (!report.failure.detail.empty()) why += (why.empty() ? "" : " ") + report.failure.detail;
-    std::fprintf(stderr, "  %s\n", why.c_str());
-}
-
-void ShowWarnings(const CheckReport& report)
-{
-    for (const std::string& w : report.warnings) std::fprintf(stderr, "ddatarget: warning: %s\n", w.c_str());
-}
-
-std::string LimitsText(const TargetLimits& l)
-{
-    char buf[256];
-    std::snprintf(buf, sizeof(buf), "%g:%g,%g:%g,%g:%g", l.minn[0], l.maxx[0], l.minn[1], l.maxx[1], l.minn[2],
-                  l.maxx[2]);
-    return buf;
-}
-
-// The limits of the target: explicit, or its bounds widened by one.
-bool ChooseLimits(const CommonOptions& common, const CheckReport& report, TargetLimits& limits, int& status)
-{
-    if (!common.limits.empty()) {
-        std::string error;
-        if (!ParseLimits(common.limits, limits, error)) {
-            Error(error);
-            status = ExitUsage;
-            return false;
-        }
-        return true;
-    }
-    const BoundsKind bounds = AutomaticLimits(report, limits);
-    if (bounds == BoundsUnbounded) {
-        Error("the target is not bounded (a NOT or a plane reaches everywhere): give its limits with --limits.");
-        status = ExitFailed;
-        return false;
-    }
-    if (bounds != BoundsBounded) {
-        // It does not parse: MakeTarget says why.
-        limits.minn.Set(-1, -1, -1);
-        limits.maxx.Set(1, 1, 1);
-    }
-    return true;
-}
-
-// Checks the string, chooses its limits and parses it; null (with its
-// messages shown and status set) when it cannot be parsed. report receives
-// the check of the string.
-std::unique_ptr<ConstructTarget> ParseTarget(const CommonOptions& common, CheckReport& report, int& status)
-{
-    report = CheckConstruction(common.text);
+    if (result.failure.kind == RequestRefused || result.failure.kind == RequestBuildFailed) ShowLibraryLines();
     libraryLines.text.clear();
-    TargetLimits limits;
-    if (!ChooseLimits(common, report, limits, status)) return nullptr;
-    std::unique_ptr<ConstructTarget> made(new ConstructTarget(nullptr, limits.minn, limits.maxx));
-    ConstructTarget& target = *made;
-    if (report.failure.failed) {
-        ShowParseFailure(report);
-        status = ExitFailed;
-        return nullptr;
-    }
-    if (!common.quiet) ShowWarnings(report);
-    if (!target.FromString(common.text)) {
-        if (target.GetStatus() == ConstructorWrongLimits) {
-            libraryLines.text.clear();
-            Error("the limits " + LimitsText(limits) +
-                  " cannot be held by a target: a box of at most 32767 points per axis, coordinates within "
-                  "+-32767 and at most 2^31 - 1 cells.");
-        } else {
-            ShowLibraryLines();
-            Error("the construction string was refused.");
-        }
-        status = ExitFailed;
-        return nullptr;
-    }
-    return made;
+    Error(InLine(FailureText(result, " with --limits")));
 }
 
-// Parses, builds and completes the target; null (with its messages shown
-// and status set) when it cannot be made.
-std::unique_ptr<ConstructTarget> MakeTarget(const CommonOptions& common, CheckReport& report, int& status)
+void ShowWarnings(const CommonOptions& common, const TargetResult& result)
 {
-    std::unique_ptr<ConstructTarget> made = ParseTarget(common, report, status);
-    if (!made) return nullptr;
-    ConstructTarget& target = *made;
-    const bool explicitLimits = !common.limits.empty();
+    if (common.quiet) return;
+    // The sentences of the build itself follow the program's name in lower case.
+    for (const RequestWarning& w : result.warnings)
+        std::fprintf(stderr, "ddatarget: warning: %s\n", (w.kind == WarningTouches ? InLine(w.text) : w.text).c_str());
+}
+
+// Runs the request of the options (with the progress bar on a terminal
+// for a build); shows its failure or its warnings. False (status set) on
+// failure.
+bool RunRequest(const CommonOptions& common, RequestStage stage, TargetResult& result, int& status)
+{
+    TargetRequest request = RequestOf(common, stage);
+    if (!TakeLimits(common, request)) {
+        status = ExitUsage;
+        return false;
+    }
     ProgressBar bar;
-    if (!common.quiet && ::isatty(STDERR_FILENO)) target.SetProgress([&bar](double f) { bar(f); });
-    const bool built = target.Build();
-    target.SetProgress(nullptr);
-    if (!built) {
-        ShowLibraryLines();
-        Error("the target could not be built.");
+    if (stage == StageBuild && !common.quiet && ::isatty(STDERR_FILENO))
+        request.progress = [&bar](double f) { bar(f); };
+    result = RunTargetRequest(request);
+    if (!result.Ok()) {
+        ShowFailure(result);
         status = ExitFailed;
-        return nullptr;
+        return false;
     }
-    if (explicitLimits && !common.quiet) {
-        const std::string sides = TouchedLimits(target);
-        if (!sides.empty())
-            std::fprintf(stderr, "ddatarget: warning: the target touches the limits at %s; it may be clipped there.\n",
-                         sides.c_str());
-    }
-    target.PostBuild();
     libraryLines.text.clear();
-    return made;
+    ShowWarnings(common, result);
+    return true;
 }
 
 // Standard output as a file name for the library's writers.
@@ -270,11 +195,9 @@ const char* const standardOutput = "/dev/stdout";
 int RunStreamedBuild(const CommonOptions& common, const BuildOptions& options)
 {
     int status = ExitDone;
-    CheckReport report;
-    const std::unique_ptr<ConstructTarget> parsed = ParseTarget(common, report, status);
-    if (!parsed) return status;
-    ConstructTarget& target = *parsed;
-    target.Headings() = report.text;
+    TargetResult result;
+    if (!RunRequest(common, StageBind, result, status)) return status;
+    ConstructTarget& target = *result.target;
     const bool toStdout = options.output.empty() || options.output == "-";
     const std::string output = toStdout ? standardOutput : options.output;
     std::fflush(stdout);
@@ -288,7 +211,7 @@ int RunStreamedBuild(const CommonOptions& common, const BuildOptions& options)
     }
     libraryLines.text.clear();
     if (!common.quiet && !toStdout)
-        std::fprintf(stderr, "ddatarget: %zu dipoles written to %s.\n", static_cast<size_t>(target.Nat0()),
+        std::fprintf(stderr, "ddatarget: %s written to %s.\n", CountOf(target.Nat0(), "dipole").c_str(),
                      options.output.c_str());
     return ExitDone;
 }
@@ -306,25 +229,22 @@ int RunBuild(const CommonOptions& common, const BuildOptions& options)
 {
     if (options.stream) return RunStreamedBuild(common, options);
     int status = ExitDone;
-    CheckReport report;
-    const std::unique_ptr<ConstructTarget> made = MakeTarget(common, report, status);
-    if (!made) return status;
-    ConstructTarget& target = *made;
-    target.Headings() = report.text;
-
-    if (options.format == "adda" && target.Ianiso() == TargetIsAnisotropic) {
-        Error("the target is anisotropic (its composition differs by direction), and the ADDA format holds one "
-              "composition per dipole: write it as a shape file.");
-        return ExitFailed;
-    }
+    TargetResult result;
+    if (!RunRequest(common, StageBuild, result, status)) return status;
+    ConstructTarget& target = *result.target;
     const bool toStdout = options.output.empty() || options.output == "-";
     const std::string output = toStdout ? standardOutput : options.output;
     std::fflush(stdout);
     errno = 0;
     const size_t writerLines = libraryLines.text.size();
     const bool written =
-        options.format == "adda" ? SaveAdda(target, output.c_str(), report.text) : target.Save(output.c_str());
+        options.format == "adda" ? SaveAdda(target, output.c_str(), result.text) : target.Save(output.c_str());
     const int saveErrno = errno;
+    if (!written && options.format == "adda" && !AddaHoldsTarget(target)) {
+        libraryLines.text.resize(writerLines);
+        Error(InLine(AddaRefusal()));
+        return ExitFailed;
+    }
     if (!written) {
         // The writer's own line says less than ours.
         Error("cannot write " + (toStdout ? std::string("standard output") : options.output) + ": " +
@@ -356,85 +276,31 @@ int RunBuild(const CommonOptions& common, const BuildOptions& options)
         }
     }
     if (!common.quiet && !toStdout)
-        std::fprintf(stderr, "ddatarget: %zu dipoles written to %s.\n", target.Dipoles().size(),
+        std::fprintf(stderr, "ddatarget: %s written to %s.\n", CountOf(target.Dipoles().size(), "dipole").c_str(),
                      options.output.c_str());
     return ExitDone;
 }
 
-std::string Number(double v)
-{
-    char buf[64];
-    std::snprintf(buf, sizeof(buf), "%g", v);
-    return buf;
-}
-
-std::string Numbers(const std::vector<double>& v, const char* separator)
-{
-    std::string s;
-    for (size_t i = 0; i < v.size(); ++i) s += (i ? separator : "") + Number(v[i]);
-    return s;
-}
-
 int RunCheck(const CommonOptions& common, bool strict)
 {
-    TargetLimits limits;
-    std::string error;
-    if (!common.limits.empty() && !ParseLimits(common.limits, limits, error)) {
-        Error(error);
-        return ExitUsage;
-    }
-    CheckReport report = CheckConstruction(common.text);
+    TargetRequest request = RequestOf(common, StageCheck);
+    if (!TakeLimits(common, request)) return ExitUsage;
+    const TargetResult result = RunTargetRequest(request);
     libraryLines.text.clear();
-    if (report.failure.failed) {
-        ShowParseFailure(report);
+    const RequestFailureKind failed = result.failure.kind;
+    if (failed != RequestDone && failed != RequestUnbounded && failed != RequestTooLarge) {
+        ShowFailure(result);
         return ExitFailed;
     }
-    if (!common.limits.empty() && report.bounds == BoundsBounded) {
-        const std::string sides = LimitsCuttingBounds(report.lo, report.hi, limits);
-        if (!sides.empty())
-            report.warnings.push_back("The target reaches beyond the limits " + LimitsText(limits) + " at " + sides +
-                                      "; it will be clipped there.");
+    std::printf("%s\n", ProgramListing(result.report, "give --limits").c_str());
+    for (const RequestWarning& w : result.warnings) std::printf("warning  %s\n", w.text.c_str());
+    // What build would refuse.
+    if (failed == RequestTooLarge) {
+        ShowFailure(result);
+        return ExitFailed;
     }
-    std::printf("string   %s\n", report.text.c_str());
-    for (const CheckedItem& item : report.items) {
-        if (item.kind == CheckedItem::SetOperator) {
-            // The caret only introduces the statement printed next.
-            if (item.name == ";")
-                std::printf("end      ;\n");
-            else if (item.name != "^")
-                std::printf("set      %s\n", item.name.c_str());
-            continue;
-        }
-        if (item.kind == CheckedItem::Statement) {
-            std::printf("%-8s %s\n", item.name == "Clone" ? "clone" : "periodic", Numbers(item.numbers, " ").c_str());
-            continue;
-        }
-        std::string line = "figure   " + item.name + "(";
-        std::vector<std::string> parts;
-        if (!item.orientation.empty()) parts.push_back(item.orientation);
-        for (double v : item.numbers) parts.push_back(Number(v));
-        for (const std::string& w : item.words) parts.push_back(w);
-        for (size_t i = 0; i < parts.size(); ++i) line += (i ? "," : "") + parts[i];
-        line += ")";
-        std::printf("%s\n", line.c_str());
-        for (const CheckedOperator& op : item.operators) {
-            std::string args = op.axis;
-            if (!op.axis.empty() && !op.numbers.empty()) args += ",";
-            args += Numbers(op.numbers, ",");
-            std::printf("  &%s(%s)\n", op.keyword.c_str(), args.c_str());
-        }
-        std::printf("  composition %u,%u,%u\n", item.material[0], item.material[1], item.material[2]);
-    }
-    const Vect3<int>& lo = report.lo;
-    const Vect3<int>& hi = report.hi;
-    if (report.bounds == BoundsBounded)
-        std::printf("bounds   %d:%d,%d:%d,%d:%d\n", lo[0], hi[0], lo[1], hi[1], lo[2], hi[2]);
-    else
-        std::printf("bounds   unbounded (give --limits)\n");
-    for (const std::string& w : report.warnings) std::printf("warning  %s\n", w.c_str());
-    if (strict && !report.warnings.empty()) {
-        Error(std::to_string(report.warnings.size()) + " warning" + (report.warnings.size() == 1 ? "" : "s") +
-              ", which --strict makes errors.");
+    if (strict && !result.warnings.empty()) {
+        Error(CountOf(result.warnings.size(), "warning") + ", which --strict makes errors.");
         return ExitFailed;
     }
     return ExitDone;
@@ -442,14 +308,12 @@ int RunCheck(const CommonOptions& common, bool strict)
 
 bool ParseIndex(const std::string& text, std::pair<double, double>& m)
 {
-    char* end = nullptr;
-    m.first = std::strtod(text.c_str(), &end);
+    const char* end = ReadNumber(text.c_str(), m.first);
     m.second = 0.0;
-    if (end == text.c_str()) return false;
+    if (end == nullptr) return false;
     if (*end == ',') {
-        const char* im = end + 1;
-        m.second = std::strtod(im, &end);
-        if (end == im) return false;
+        end = ReadNumber(end + 1, m.second);
+        if (end == nullptr) return false;
     }
     return *end == '\0' && std::isfinite(m.first) && std::isfinite(m.second);
 }
@@ -492,10 +356,9 @@ int RunInfo(const CommonOptions& common, const InfoOptions& options)
     }
 
     int status = ExitDone;
-    CheckReport report;
-    const std::unique_ptr<ConstructTarget> made = MakeTarget(common, report, status);
-    if (!made) return status;
-    ConstructTarget& target = *made;
+    TargetResult result;
+    if (!RunRequest(common, StageBuild, result, status)) return status;
+    ConstructTarget& target = *result.target;
     MeasureRequest request;
     request.dipoleSize = options.dipoleSize;
     request.volume = options.volume;
@@ -509,8 +372,9 @@ int RunInfo(const CommonOptions& common, const InfoOptions& options)
         return ExitFailed;
     }
     if (measures.sizing.hasIndex && indices.size() != measures.info.compositions.size() && !common.quiet)
-        std::fprintf(stderr, "ddatarget: warning: %zu refractive indices for %zu compositions.\n", indices.size(),
-                     measures.info.compositions.size());
+        std::fprintf(stderr, "ddatarget: warning: %s for %s.\n",
+                     CountOf(indices.size(), "refractive index", "refractive indices").c_str(),
+                     CountOf(measures.info.compositions.size(), "composition").c_str());
     std::fputs((options.json ? InfoJson(measures) : InfoText(measures)).c_str(), stdout);
     return ExitDone;
 }
@@ -590,8 +454,6 @@ int main(int argc, char** argv)
         return ExitUsage;
     }
     if (common.threads > 0) SetThreadCount(common.threads);
-    std::string argument = common.text;
-    if (!ReadText(argument, common.text)) return ExitFailed;
 
     libraryLines.passThrough = common.verbose;
     SetMessageSink(KeepLine, &libraryLines);
