@@ -42,7 +42,8 @@ const Scratch& Folder()
 ConstructTarget& Sphere100()
 {
     static ConstructTarget* target = [] {
-        ConstructTarget* t = new ConstructTarget(nullptr, Vect3<double>(-100, -100, -100), Vect3<double>(100, 100, 100));
+        ConstructTarget* t =
+            new ConstructTarget(nullptr, Vect3<double>(-100, -100, -100), Vect3<double>(100, 100, 100));
         t->FromString(std::string("Ellipsoid(z,100,100,100,0);"));
         t->Build();
         t->PostBuild();

@@ -42,6 +42,5 @@ bool SaveVti(const ConstructTarget& target, const std::string& fileName, double 
             if (i == 0 || v > hi[k]) hi.data[k] = v;
         }
     TargetVtiWriter w;
-    return w.Open(fileName, lo, hi, t.X0(), t.Dx(), dipoleSize) && w.Add(dipoles.data(), dipoles.size()) &&
-           w.Close();
+    return w.Open(fileName, lo, hi, t.X0(), t.Dx(), dipoleSize) && w.Add(dipoles.data(), dipoles.size()) && w.Close();
 }

@@ -31,8 +31,8 @@ public:
             const DipoleIndexed& d = dipoles[i];
             size_t j = i + 1;
             while (j < count && dipoles[j].Z() == dipoles[j - 1].Z() + 1 && dipoles[j].Y() == d.Y() &&
-                   dipoles[j].X() == d.X() && dipoles[j].mx == d.mx && dipoles[j].my == d.my &&
-                   dipoles[j].mz == d.mz && dipoles[j].GetIndex() == d.GetIndex())
+                   dipoles[j].X() == d.X() && dipoles[j].mx == d.mx && dipoles[j].my == d.my && dipoles[j].mz == d.mz &&
+                   dipoles[j].GetIndex() == d.GetIndex())
                 ++j;
             const size_t address =
                 (static_cast<size_t>(d.X() - lo[0]) * size[1] + static_cast<size_t>(d.Y() - lo[1])) * size[2] +

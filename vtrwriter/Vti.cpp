@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <cstring>
 
+#if DDA_HAVE_ZLIB
 #include <zlib.h>
+#endif
 
 #include "General/ParallelFor.h"
 #include "General/Threads.h"
@@ -56,9 +58,9 @@ std::string VtiWriter::Header(uint64_t orientationOffset) const
     s += "<VTKFile type=\"ImageData\" version=\"1.0\" byte_order=\"LittleEndian\" header_type=\"UInt64\"";
     if (compress) s += " compressor=\"vtkZLibDataCompressor\"";
     s += ">\n";
-    s += "  <ImageData WholeExtent=\"" + extent + "\" Origin=\"" + Number(box.origin[0]) + " " +
-         Number(box.origin[1]) + " " + Number(box.origin[2]) + "\" Spacing=\"" + Number(box.spacing[2]) + " " +
-         Number(box.spacing[1]) + " " + Number(box.spacing[0]) + "\" Direction=\"0 0 1 0 1 0 1 0 0\">\n";
+    s += "  <ImageData WholeExtent=\"" + extent + "\" Origin=\"" + Number(box.origin[0]) + " " + Number(box.origin[1]) +
+         " " + Number(box.origin[2]) + "\" Spacing=\"" + Number(box.spacing[2]) + " " + Number(box.spacing[1]) + " " +
+         Number(box.spacing[0]) + "\" Direction=\"0 0 1 0 1 0 1 0 0\">\n";
     s += "    <Piece Extent=\"" + extent + "\">\n";
     s += "      <CellData Scalars=\"composition\">\n";
     s += "        <DataArray type=\"UInt8\" Name=\"composition\" NumberOfComponents=\"3\" format=\"appended\" "
@@ -91,7 +93,11 @@ bool VtiWriter::Open(const std::string& path, const Box& b)
         s->total = static_cast<uint64_t>(cellCount) * s->elementSize;
     }
     if (!out.Open(path)) return Fail(out.Reason());
+#if DDA_HAVE_ZLIB
     compress = !out.IsDirect();
+#else
+    compress = false;
+#endif
     if (compress) {
         const std::string header = Header(0);
         compositionAt = header.size();
@@ -102,8 +108,7 @@ bool VtiWriter::Open(const std::string& path, const Box& b)
         const std::string header = Header(8 + composition.total);
         std::vector<uint8_t> size;
         PutCount(size, composition.total);
-        if (!out.Write(header.data(), header.size()) || !out.Write(size.data(), size.size()))
-            return Fail(out.Reason());
+        if (!out.Write(header.data(), header.size()) || !out.Write(size.data(), size.size())) return Fail(out.Reason());
     }
     return true;
 }
@@ -127,10 +132,14 @@ bool VtiWriter::Spill(Stream& s, bool last)
     std::vector<char> uniform(n, 0);
     std::atomic<bool> ok(true);
     auto squeeze = [&](const uint8_t* from, size_t size, std::vector<uint8_t>& z) {
+#if DDA_HAVE_ZLIB
         uLongf length = compressBound(static_cast<uLong>(size));
         z.resize(length);
         if (compress2(z.data(), &length, from, static_cast<uLong>(size), Z_BEST_SPEED) != Z_OK) ok = false;
         z.resize(length);
+#else
+        z.assign(from, from + size); // kept as they are
+#endif
     };
     ParallelFor(n, GetThreadCount(), [&](size_t i, int) {
         const size_t from = i * block, size = std::min(block, s.used - from);
@@ -245,10 +254,14 @@ bool VtiWriter::Close()
         bool ok = out.Write(bytes.data(), bytes.size());
         std::vector<uint8_t> raw(block);
         for (size_t i = 0; ok && i < orientation.kept.size(); ++i) {
-            uLongf length = static_cast<uLongf>(block);
             const std::vector<uint8_t>& z = orientation.kept[i];
+#if DDA_HAVE_ZLIB
+            uLongf length = static_cast<uLongf>(block);
             ok = uncompress(raw.data(), &length, z.data(), static_cast<uLong>(z.size())) == Z_OK &&
                  out.Write(raw.data(), length);
+#else
+            ok = out.Write(z.data(), z.size());
+#endif
         }
         const std::string tail = "\n  </AppendedData>\n</VTKFile>\n";
         ok = ok && out.Write(tail.data(), tail.size());

@@ -25,12 +25,13 @@
 // of `block` bytes, the blocks of a batch compressed on GetThreadCount()
 // threads; the sizes, which VTK expects before the blocks, are written
 // into their places after the blocks. A device or a pipe gets the data
-// uncompressed. The orientation array is kept compressed in memory until
-// the compositions are written.
+// uncompressed, and so does a build without zlib (the page). The
+// orientation array is kept compressed in memory until the compositions
+// are written.
 class VtiWriter {
 public:
     struct Box {
-        size_t cells[3] = {0, 0, 0};        // along x, y, z
+        size_t cells[3] = {0, 0, 0};         // along x, y, z
         double spacing[3] = {1.0, 1.0, 1.0}; // cell sizes along x, y, z
         double origin[3] = {0.0, 0.0, 0.0};  // the box's lower corner
     };
@@ -100,11 +101,11 @@ public:
 private:
     struct Stream {
         size_t elementSize;
-        std::vector<uint8_t> batch;                  // raw bytes waiting to be compressed (capacity bytes)
-        size_t used = 0;                             // of batch
-        std::vector<uint64_t> sizes;                 // compressed size of every block done
-        std::vector<std::vector<uint8_t>> kept;      // compressed blocks kept (orientation)
-        uint64_t total = 0;                          // raw bytes of the whole array
+        std::vector<uint8_t> batch;                          // raw bytes waiting to be compressed (capacity bytes)
+        size_t used = 0;                                     // of batch
+        std::vector<uint64_t> sizes;                         // compressed size of every block done
+        std::vector<std::vector<uint8_t>> kept;              // compressed blocks kept (orientation)
+        uint64_t total = 0;                                  // raw bytes of the whole array
         std::map<std::string, std::vector<uint8_t>> uniform; // compressed blocks of one repeated element
     };
     bool SlowCell(size_t address, const uint8_t composition[3], int16_t orientation);
