@@ -24,6 +24,7 @@
 #include "shapegen/ConstructCheck.h"
 #include "shapegen/ConstructTarget.h"
 #include "shapegen/Figures/Figure.h"
+#include "shapegen/SiteRule.h"
 #include "shapegen/StoredTarget.h"
 #include "shapegen/TargetLimits.h"
 
@@ -130,7 +131,8 @@ struct Preparation {
 
 // Runs within CallLibrary. The check's own parse says what the parse
 // within the limits says again: its lines are dropped.
-void Prepare(const std::string& text, const TargetLimits* explicitLimits, LibraryMessages& messages, Preparation& p)
+void Prepare(const std::string& text, const TargetLimits* explicitLimits, LibraryMessages& messages, Preparation& p,
+             SiteRule sites = SitesCentre)
 {
     const size_t mark = messages.lines.size();
     p.report = CheckConstruction(text);
@@ -144,6 +146,7 @@ void Prepare(const std::string& text, const TargetLimits* explicitLimits, Librar
         return;
     }
     p.target.reset(new ConstructTarget(nullptr, l.minn, l.maxx));
+    p.target->SetSiteRule(sites);
     p.parsed = p.target->FromString(text);
     p.listing = Listing(*p.target);
 }
@@ -175,8 +178,11 @@ std::vector<std::string> Warnings(const Preparation& p, const LibraryMessages& m
     return w;
 }
 
-std::unique_ptr<PyTarget> Build(const std::string& text, const py::object& limits, const py::object& threads)
+std::unique_ptr<PyTarget> Build(const std::string& text, const py::object& limits, const py::object& threads,
+                                const std::string& sites)
 {
+    SiteRule rule = SitesCentre;
+    if (!SiteRuleFromName(sites, rule)) throw py::value_error("sites: " + SiteRuleNames() + ", not '" + sites + "'.");
     TargetLimits l;
     const bool given = ExplicitLimits(limits, l);
     const int threadCount = ThreadsFrom(threads);
@@ -186,13 +192,13 @@ std::unique_ptr<PyTarget> Build(const std::string& text, const py::object& limit
     std::string touched;
     CallLibrary(messages, [&] {
         ThreadScope scope(threadCount);
-        Prepare(text, given ? &l : nullptr, messages, p);
+        Prepare(text, given ? &l : nullptr, messages, p, rule);
         if (!p.parsed || !p.target->Build()) return;
         built = true;
         // Explicit limits may clip the target: say where it touches them.
         if (given) touched = TouchedLimits(*p.target);
         p.target->PostBuild();
-        SetHeading(*p.target, p.report.text);
+        SetHeading(*p.target, SiteRuleHeading(p.report.text, rule));
     });
     if (!built) RaiseRefused(p, messages);
     std::vector<std::string> warnings = Warnings(p, messages);
@@ -327,6 +333,7 @@ PYBIND11_MODULE(ddatools, m)
     BindTarget(m);
 
     m.def("build", &Build, py::arg("text"), py::arg("limits") = py::none(), py::arg("threads") = py::none(),
+          py::arg("sites") = "centre",
           R"(Builds the target of a construction string and completes it for a solver.
 
 limits: None (automatic: the string's bounds widened by one on every side),
@@ -335,7 +342,10 @@ in lattice units; a target that touches explicit limits is warned about. threads
 for this build (None keeps the process setting). The dipoles are shifted to
 the box starting at (1, 1, 1) and x0 records the shift. ValueError, with the
 library's message and the error's position, when the string is refused;
-other messages are issued as ddatools.LibraryWarning.)");
+other messages are issued as ddatools.LibraryWarning. sites: which point of a
+lattice site a figure is asked, "centre" (the default: rotated and shifted bodies
+keep their volume) or "truncated" (the own-frame point truncated toward zero,
+as the library's default and the batch program); the heading line names it.)");
     m.def("check", &Check, py::arg("text"),
           "Reads a construction string without building it: the list of warnings (an orientation that is no axis, "
           "missing or extra numbers, unused composition indices, ...); ValueError, with the position, on an error.");

@@ -22,6 +22,7 @@
 #include "shapegen/ConstructTarget.h"
 #include "shapegen/Figures/Figure.h"
 #include "shapegen/Opcode.h"
+#include "shapegen/SiteRule.h"
 #include "shapegen/TargetLimits.h"
 
 using emscripten::val;
@@ -32,7 +33,7 @@ namespace {
 const char* const DownloadPath = "/tmp/playground-download";
 
 std::unique_ptr<ConstructTarget> current; // built and completed, or null
-std::string currentText;                  // its trimmed construction string
+std::string currentText;                  // its heading: the trimmed string and the site rule
 
 // Collects every library message of one call.
 class MessageCapture {
@@ -155,8 +156,9 @@ template <typename Writer> std::string WrittenText(Writer write)
 // composition triple of each dipole), min, max (the box of the dipoles),
 // limits, touched (the faces of explicit limits the target lies on),
 // reason (why it was not built), messages (the library's lines) }.
-// limits: "auto", "N" or "X0:X1,Y0:Y1,Z0:Z1".
-val Build(const std::string& text, const std::string& limitsText)
+// limits: "auto", "N" or "X0:X1,Y0:Y1,Z0:Z1"; sites: the site rule's name
+// ("centre" or "truncated", SiteRule.h).
+val Build(const std::string& text, const std::string& limitsText, const std::string& sites)
 {
     MessageCapture capture;
     val result = val::object();
@@ -166,12 +168,16 @@ val Build(const std::string& text, const std::string& limitsText)
     result.set("check", ReportObject(text, report));
     TargetLimits limits;
     std::string reason;
+    SiteRule rule = SitesCentre;
     if (report.failure.failed) {
         reason = "The construction string does not parse.";
+    } else if (!SiteRuleFromName(sites, rule)) {
+        reason = "Sites: " + SiteRuleNames() + ", not " + sites + ".";
     } else if (ChooseLimits(limitsText, report, limits, reason)) {
         result.set("limits", ArrayOf(std::vector<double>{limits.minn[0], limits.minn[1], limits.minn[2], limits.maxx[0],
                                                          limits.maxx[1], limits.maxx[2]}));
         auto target = std::make_unique<ConstructTarget>(nullptr, limits.minn, limits.maxx);
+        target->SetSiteRule(rule);
         if (!target->FromString(text))
             reason = "The construction string was refused.";
         else if (!target->Build())
@@ -196,9 +202,9 @@ val Build(const std::string& text, const std::string& limitsText)
             result.set("max", Triple(target->GetMaxxJ()));
             result.set("touched", limitsText.empty() || limitsText == "auto" ? std::string() : TouchedLimits(*target));
             target->PostBuild();
-            target->Headings() = report.text;
+            target->Headings() = SiteRuleHeading(report.text, rule);
+            currentText = target->Headings();
             current = std::move(target);
-            currentText = report.text;
             result.set("ok", true);
         }
     }
