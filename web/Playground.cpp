@@ -22,8 +22,8 @@
 #include "shapegen/ConstructTarget.h"
 #include "shapegen/Figures/Figure.h"
 #include "shapegen/Opcode.h"
-#include "shapegen/SiteRule.h"
 #include "shapegen/RequestText.h"
+#include "shapegen/SiteRule.h"
 #include "shapegen/TargetLimits.h"
 #include "shapegen/TargetRequest.h"
 
