@@ -75,6 +75,7 @@ bool IsShort(long v) { return v >= -32768 && v <= 32767; }
 bool FromFile::Load()
 {
     myDipoles.clear();
+    description.clear();
     isIsotropic = true;
     a1.Set(1, 0, 0);
     a2.Set(0, 1, 0);
@@ -91,6 +92,12 @@ bool FromFile::Load()
     auto header = [&](int k, const char* line, int& announced) {
         long count = -1;
         if (k == 2 && (ReadInteger(line, count) == nullptr || count < 0)) notShape = k;
+        if (k == 1) {
+            description = line;
+            while (!description.empty() &&
+                   (description.back() == '\r' || description.back() == '\n' || description.back() == ' '))
+                description.pop_back();
+        }
         if (k == 2) announced = ReadCount(line);
         if (k >= 3 && k <= 6) ReadLatticeVector("FromFile::Load", k, line, names[k - 3], k == 5, *vectors[k - 3]);
     };
