@@ -653,8 +653,12 @@ TEST(DdatargetProgram, TheFrontDoorsTableOfCases)
         SCOPED_TRACE(c.text);
         const testutil::ProcessResult r = Ddatarget({"build", c.text, "-o", dir.File("t.out")}, dir.Path());
         EXPECT_EQ(r.status, c.outcome == "refused" ? 1 : 0) << r.err;
-        if (c.phrase != "-") EXPECT_NE(r.err.find(c.phrase), std::string::npos) << r.err;
-        if (c.outcome == "built") EXPECT_EQ(r.err.find("warning"), std::string::npos) << r.err;
+        if (c.phrase != "-") {
+            EXPECT_NE(r.err.find(c.phrase), std::string::npos) << r.err;
+        }
+        if (c.outcome == "built") {
+            EXPECT_EQ(r.err.find("warning"), std::string::npos) << r.err;
+        }
         // The check says the same of the string, before any build.
         if (c.outcome == "refused" && c.phrase.find("dipole") == std::string::npos) {
             const testutil::ProcessResult checked = Ddatarget({"check", c.text}, dir.Path());

@@ -182,9 +182,15 @@ TEST(TargetRequest, TheFrontDoorsTableOfCases)
         std::string said = FailureText(r, "");
         for (const RequestWarning& w : r.warnings) said += "\n" + w.text;
         EXPECT_EQ(r.Ok(), c.outcome != "refused") << said;
-        if (c.phrase != "-") EXPECT_NE(said.find(c.phrase), std::string::npos) << said;
-        if (c.outcome == "built") EXPECT_TRUE(r.warnings.empty()) << said;
-        if (c.outcome == "warned") EXPECT_FALSE(r.warnings.empty());
+        if (c.phrase != "-") {
+            EXPECT_NE(said.find(c.phrase), std::string::npos) << said;
+        }
+        if (c.outcome == "built") {
+            EXPECT_TRUE(r.warnings.empty()) << said;
+        }
+        if (c.outcome == "warned") {
+            EXPECT_FALSE(r.warnings.empty());
+        }
     }
 }
 
