@@ -4,6 +4,8 @@
 //   ddatarget check TEXT [--strict] [--limits L]
 //   ddatarget info TEXT [--dipole-size D | --volume V | --equivalent-radius A [--wavelength L [--m RE[,IM]]...]]
 //                  [--direction X,Y,Z]... [--json] [--limits L]
+//   ddatarget aggregate N [--df DF] [--kf KF] [--radius A] [--sigma S] [--overlap F] [--method cc|pc]
+//                         [--seed S] [-o FILE] [--format aggregate|xyzr] [--build FILE --dipoles-per-diameter D]
 //
 // TEXT is a construction string, or @FILE to read one from a file. Exit
 // status: 0 when all was done, 1 when the target could not be made or
@@ -26,11 +28,13 @@
 #include "General/TextInput.h"
 #include "General/Threads.h"
 #include "shapegen/AddaWriter.h"
-#include "shapegen/ConstructCheck.h"
+#include "shapegen/AggregateFiles.h"
 #include "shapegen/ConstructTarget.h"
+#include "shapegen/RequestText.h"
 #include "shapegen/TargetInfo.h"
 #include "shapegen/TargetLimits.h"
 #include "shapegen/TargetMeasures.h"
+#include "shapegen/TargetRequest.h"
 
 #ifndef DDA_VERSION
 #define DDA_VERSION "unknown"
@@ -116,147 +120,71 @@ private:
     bool drawn = false;
 };
 
-// Reads TEXT: the string itself, or the lines of @FILE joined without their
-// line ends (as ConstructTarget::FromFile joins them).
-bool ReadText(const std::string& argument, std::string& text)
+// The request of the common options: TEXT is the string itself, or @FILE.
+TargetRequest RequestOf(const CommonOptions& common, RequestStage stage)
 {
-    if (argument.empty() || argument[0] != '@') {
-        text = argument;
-        return true;
-    }
-    const std::string name = argument.substr(1);
-    PathKind kind = PathMissing;
-    FILE* f = OpenRegularFile(name.c_str(), kind);
-    if (f == nullptr) {
-        Error("cannot open " + name + ": " +
-              (kind == PathMissing ? std::string(std::strerror(errno)) : std::string("it is ") + PathKindText(kind)) +
-              ".");
+    TargetRequest request;
+    if (!common.text.empty() && common.text[0] == '@')
+        request.file = common.text.substr(1);
+    else
+        request.text = common.text;
+    request.stage = stage;
+    return request;
+}
+
+// Fills the explicit limits of the request; false (a usage error shown)
+// when they do not read.
+bool TakeLimits(const CommonOptions& common, TargetRequest& request)
+{
+    if (common.limits.empty()) return true;
+    std::string error;
+    if (!ParseLimits(common.limits, request.limits, error)) {
+        Error(error);
         return false;
     }
-    text.clear();
-    int c;
-    while ((c = std::fgetc(f)) != EOF)
-        if (c != '\n' && c != '\r') text += static_cast<char>(c);
-    const bool failed = std::ferror(f) != 0;
-    const int readErrno = errno;
-    std::fclose(f);
-    if (failed) {
-        Error("cannot read " + name + ": " + std::strerror(readErrno) + ".");
-        return false;
-    }
+    request.hasLimits = true;
     return true;
 }
 
-// The string with a caret under the position, and what was expected there.
-void ShowParseFailure(const CheckReport& report)
+// Why the request gave no target, after the library's lines where they say
+// why (a refusal, a failed build).
+void ShowFailure(const TargetResult& result)
 {
-    std::fprintf(stderr, "ddatarget: the construction string does not parse (column %zu):\n",
-                 report.failure.position + 1);
-    std::fprintf(stderr, "  %s\n  %s^\n", report.text.c_str(), std::string(report.failure.position, ' ').c_str());
-    std::string why = report.failure.expected.empty() ? "" : "Expected " + report.failure.expected + " here.";
-    if (!report.failure.detail.empty()) why += (why.empty() ? "" : " ") + report.failure.detail;
-    std::fprintf(stderr, "  %s\n", why.c_str());
-}
-
-void ShowWarnings(const CheckReport& report)
-{
-    for (const std::string& w : report.warnings) std::fprintf(stderr, "ddatarget: warning: %s\n", w.c_str());
-}
-
-std::string LimitsText(const TargetLimits& l)
-{
-    char buf[256];
-    std::snprintf(buf, sizeof(buf), "%g:%g,%g:%g,%g:%g", l.minn[0], l.maxx[0], l.minn[1], l.maxx[1], l.minn[2],
-                  l.maxx[2]);
-    return buf;
-}
-
-// The limits of the target: explicit, or its bounds widened by one.
-bool ChooseLimits(const CommonOptions& common, const CheckReport& report, TargetLimits& limits, int& status)
-{
-    if (!common.limits.empty()) {
-        std::string error;
-        if (!ParseLimits(common.limits, limits, error)) {
-            Error(error);
-            status = ExitUsage;
-            return false;
-        }
-        return true;
-    }
-    const BoundsKind bounds = AutomaticLimits(report, limits);
-    if (bounds == BoundsUnbounded) {
-        Error("the target is not bounded (a NOT or a plane reaches everywhere): give its limits with --limits.");
-        status = ExitFailed;
-        return false;
-    }
-    if (bounds != BoundsBounded) {
-        // It does not parse: MakeTarget says why.
-        limits.minn.Set(-1, -1, -1);
-        limits.maxx.Set(1, 1, 1);
-    }
-    return true;
-}
-
-// Checks the string, chooses its limits and parses it; null (with its
-// messages shown and status set) when it cannot be parsed. report receives
-// the check of the string.
-std::unique_ptr<ConstructTarget> ParseTarget(const CommonOptions& common, CheckReport& report, int& status)
-{
-    report = CheckConstruction(common.text);
+    if (result.failure.kind == RequestRefused || result.failure.kind == RequestBuildFailed) ShowLibraryLines();
     libraryLines.text.clear();
-    TargetLimits limits;
-    if (!ChooseLimits(common, report, limits, status)) return nullptr;
-    std::unique_ptr<ConstructTarget> made(new ConstructTarget(nullptr, limits.minn, limits.maxx));
-    ConstructTarget& target = *made;
-    if (report.failure.failed) {
-        ShowParseFailure(report);
-        status = ExitFailed;
-        return nullptr;
-    }
-    if (!common.quiet) ShowWarnings(report);
-    if (!target.FromString(common.text)) {
-        if (target.GetStatus() == ConstructorWrongLimits) {
-            libraryLines.text.clear();
-            Error("the limits " + LimitsText(limits) +
-                  " cannot be held by a target: a box of at most 32767 points per axis, coordinates within "
-                  "+-32767 and at most 2^31 - 1 cells.");
-        } else {
-            ShowLibraryLines();
-            Error("the construction string was refused.");
-        }
-        status = ExitFailed;
-        return nullptr;
-    }
-    return made;
+    Error(InLine(FailureText(result, " with --limits")));
 }
 
-// Parses, builds and completes the target; null (with its messages shown
-// and status set) when it cannot be made.
-std::unique_ptr<ConstructTarget> MakeTarget(const CommonOptions& common, CheckReport& report, int& status)
+void ShowWarnings(const CommonOptions& common, const TargetResult& result)
 {
-    std::unique_ptr<ConstructTarget> made = ParseTarget(common, report, status);
-    if (!made) return nullptr;
-    ConstructTarget& target = *made;
-    const bool explicitLimits = !common.limits.empty();
+    if (common.quiet) return;
+    // The sentences of the build itself follow the program's name in lower case.
+    for (const RequestWarning& w : result.warnings)
+        std::fprintf(stderr, "ddatarget: warning: %s\n", (w.kind == WarningTouches ? InLine(w.text) : w.text).c_str());
+}
+
+// Runs the request of the options (with the progress bar on a terminal
+// for a build); shows its failure or its warnings. False (status set) on
+// failure.
+bool RunRequest(const CommonOptions& common, RequestStage stage, TargetResult& result, int& status)
+{
+    TargetRequest request = RequestOf(common, stage);
+    if (!TakeLimits(common, request)) {
+        status = ExitUsage;
+        return false;
+    }
     ProgressBar bar;
-    if (!common.quiet && ::isatty(STDERR_FILENO)) target.SetProgress([&bar](double f) { bar(f); });
-    const bool built = target.Build();
-    target.SetProgress(nullptr);
-    if (!built) {
-        ShowLibraryLines();
-        Error("the target could not be built.");
+    if (stage == StageBuild && !common.quiet && ::isatty(STDERR_FILENO))
+        request.progress = [&bar](double f) { bar(f); };
+    result = RunTargetRequest(request);
+    if (!result.Ok()) {
+        ShowFailure(result);
         status = ExitFailed;
-        return nullptr;
+        return false;
     }
-    if (explicitLimits && !common.quiet) {
-        const std::string sides = TouchedLimits(target);
-        if (!sides.empty())
-            std::fprintf(stderr, "ddatarget: warning: the target touches the limits at %s; it may be clipped there.\n",
-                         sides.c_str());
-    }
-    target.PostBuild();
     libraryLines.text.clear();
-    return made;
+    ShowWarnings(common, result);
+    return true;
 }
 
 // Standard output as a file name for the library's writers.
@@ -267,11 +195,9 @@ const char* const standardOutput = "/dev/stdout";
 int RunStreamedBuild(const CommonOptions& common, const BuildOptions& options)
 {
     int status = ExitDone;
-    CheckReport report;
-    const std::unique_ptr<ConstructTarget> parsed = ParseTarget(common, report, status);
-    if (!parsed) return status;
-    ConstructTarget& target = *parsed;
-    target.Headings() = report.text;
+    TargetResult result;
+    if (!RunRequest(common, StageBind, result, status)) return status;
+    ConstructTarget& target = *result.target;
     const bool toStdout = options.output.empty() || options.output == "-";
     const std::string output = toStdout ? standardOutput : options.output;
     std::fflush(stdout);
@@ -285,7 +211,7 @@ int RunStreamedBuild(const CommonOptions& common, const BuildOptions& options)
     }
     libraryLines.text.clear();
     if (!common.quiet && !toStdout)
-        std::fprintf(stderr, "ddatarget: %zu dipoles written to %s.\n", static_cast<size_t>(target.Nat0()),
+        std::fprintf(stderr, "ddatarget: %s written to %s.\n", CountOf(target.Nat0(), "dipole").c_str(),
                      options.output.c_str());
     return ExitDone;
 }
@@ -294,25 +220,22 @@ int RunBuild(const CommonOptions& common, const BuildOptions& options)
 {
     if (options.stream) return RunStreamedBuild(common, options);
     int status = ExitDone;
-    CheckReport report;
-    const std::unique_ptr<ConstructTarget> made = MakeTarget(common, report, status);
-    if (!made) return status;
-    ConstructTarget& target = *made;
-    target.Headings() = report.text;
-
-    if (options.format == "adda" && target.Ianiso() == TargetIsAnisotropic) {
-        Error("the target is anisotropic (its composition differs by direction), and the ADDA format holds one "
-              "composition per dipole: write it as a shape file.");
-        return ExitFailed;
-    }
+    TargetResult result;
+    if (!RunRequest(common, StageBuild, result, status)) return status;
+    ConstructTarget& target = *result.target;
     const bool toStdout = options.output.empty() || options.output == "-";
     const std::string output = toStdout ? standardOutput : options.output;
     std::fflush(stdout);
     errno = 0;
     const size_t writerLines = libraryLines.text.size();
     const bool written =
-        options.format == "adda" ? SaveAdda(target, output.c_str(), report.text) : target.Save(output.c_str());
+        options.format == "adda" ? SaveAdda(target, output.c_str(), result.text) : target.Save(output.c_str());
     const int saveErrno = errno;
+    if (!written && options.format == "adda" && !AddaHoldsTarget(target)) {
+        libraryLines.text.resize(writerLines);
+        Error(InLine(AddaRefusal()));
+        return ExitFailed;
+    }
     if (!written) {
         // The writer's own line says less than ours.
         Error("cannot write " + (toStdout ? std::string("standard output") : options.output) + ": " +
@@ -335,85 +258,31 @@ int RunBuild(const CommonOptions& common, const BuildOptions& options)
         }
     }
     if (!common.quiet && !toStdout)
-        std::fprintf(stderr, "ddatarget: %zu dipoles written to %s.\n", target.Dipoles().size(),
+        std::fprintf(stderr, "ddatarget: %s written to %s.\n", CountOf(target.Dipoles().size(), "dipole").c_str(),
                      options.output.c_str());
     return ExitDone;
 }
 
-std::string Number(double v)
-{
-    char buf[64];
-    std::snprintf(buf, sizeof(buf), "%g", v);
-    return buf;
-}
-
-std::string Numbers(const std::vector<double>& v, const char* separator)
-{
-    std::string s;
-    for (size_t i = 0; i < v.size(); ++i) s += (i ? separator : "") + Number(v[i]);
-    return s;
-}
-
 int RunCheck(const CommonOptions& common, bool strict)
 {
-    TargetLimits limits;
-    std::string error;
-    if (!common.limits.empty() && !ParseLimits(common.limits, limits, error)) {
-        Error(error);
-        return ExitUsage;
-    }
-    CheckReport report = CheckConstruction(common.text);
+    TargetRequest request = RequestOf(common, StageCheck);
+    if (!TakeLimits(common, request)) return ExitUsage;
+    const TargetResult result = RunTargetRequest(request);
     libraryLines.text.clear();
-    if (report.failure.failed) {
-        ShowParseFailure(report);
+    const RequestFailureKind failed = result.failure.kind;
+    if (failed != RequestDone && failed != RequestUnbounded && failed != RequestTooLarge) {
+        ShowFailure(result);
         return ExitFailed;
     }
-    if (!common.limits.empty() && report.bounds == BoundsBounded) {
-        const std::string sides = LimitsCuttingBounds(report.lo, report.hi, limits);
-        if (!sides.empty())
-            report.warnings.push_back("The target reaches beyond the limits " + LimitsText(limits) + " at " + sides +
-                                      "; it will be clipped there.");
+    std::printf("%s\n", ProgramListing(result.report, "give --limits").c_str());
+    for (const RequestWarning& w : result.warnings) std::printf("warning  %s\n", w.text.c_str());
+    // What build would refuse.
+    if (failed == RequestTooLarge) {
+        ShowFailure(result);
+        return ExitFailed;
     }
-    std::printf("string   %s\n", report.text.c_str());
-    for (const CheckedItem& item : report.items) {
-        if (item.kind == CheckedItem::SetOperator) {
-            // The caret only introduces the statement printed next.
-            if (item.name == ";")
-                std::printf("end      ;\n");
-            else if (item.name != "^")
-                std::printf("set      %s\n", item.name.c_str());
-            continue;
-        }
-        if (item.kind == CheckedItem::Statement) {
-            std::printf("%-8s %s\n", item.name == "Clone" ? "clone" : "periodic", Numbers(item.numbers, " ").c_str());
-            continue;
-        }
-        std::string line = "figure   " + item.name + "(";
-        std::vector<std::string> parts;
-        if (!item.orientation.empty()) parts.push_back(item.orientation);
-        for (double v : item.numbers) parts.push_back(Number(v));
-        for (const std::string& w : item.words) parts.push_back(w);
-        for (size_t i = 0; i < parts.size(); ++i) line += (i ? "," : "") + parts[i];
-        line += ")";
-        std::printf("%s\n", line.c_str());
-        for (const CheckedOperator& op : item.operators) {
-            std::string args = op.axis;
-            if (!op.axis.empty() && !op.numbers.empty()) args += ",";
-            args += Numbers(op.numbers, ",");
-            std::printf("  &%s(%s)\n", op.keyword.c_str(), args.c_str());
-        }
-        std::printf("  composition %u,%u,%u\n", item.material[0], item.material[1], item.material[2]);
-    }
-    const Vect3<int>& lo = report.lo;
-    const Vect3<int>& hi = report.hi;
-    if (report.bounds == BoundsBounded)
-        std::printf("bounds   %d:%d,%d:%d,%d:%d\n", lo[0], hi[0], lo[1], hi[1], lo[2], hi[2]);
-    else
-        std::printf("bounds   unbounded (give --limits)\n");
-    for (const std::string& w : report.warnings) std::printf("warning  %s\n", w.c_str());
-    if (strict && !report.warnings.empty()) {
-        Error(std::to_string(report.warnings.size()) + " warning" + (report.warnings.size() == 1 ? "" : "s") +
-              ", which --strict makes errors.");
+    if (strict && !result.warnings.empty()) {
+        Error(CountOf(result.warnings.size(), "warning") + ", which --strict makes errors.");
         return ExitFailed;
     }
     return ExitDone;
@@ -469,10 +338,9 @@ int RunInfo(const CommonOptions& common, const InfoOptions& options)
     }
 
     int status = ExitDone;
-    CheckReport report;
-    const std::unique_ptr<ConstructTarget> made = MakeTarget(common, report, status);
-    if (!made) return status;
-    ConstructTarget& target = *made;
+    TargetResult result;
+    if (!RunRequest(common, StageBuild, result, status)) return status;
+    ConstructTarget& target = *result.target;
     MeasureRequest request;
     request.dipoleSize = options.dipoleSize;
     request.volume = options.volume;
@@ -486,9 +354,126 @@ int RunInfo(const CommonOptions& common, const InfoOptions& options)
         return ExitFailed;
     }
     if (measures.sizing.hasIndex && indices.size() != measures.info.compositions.size() && !common.quiet)
-        std::fprintf(stderr, "ddatarget: warning: %zu refractive indices for %zu compositions.\n", indices.size(),
-                     measures.info.compositions.size());
+        std::fprintf(stderr, "ddatarget: warning: %s for %s.\n",
+                     CountOf(indices.size(), "refractive index", "refractive indices").c_str(),
+                     CountOf(measures.info.compositions.size(), "composition").c_str());
     std::fputs((options.json ? InfoJson(measures) : InfoText(measures)).c_str(), stdout);
+    return ExitDone;
+}
+
+struct AggregateOptions {
+    FractalAggregateRequest request;
+    std::string method = "cc";
+    std::string seed;
+    std::string output;
+    std::string format = "aggregate";
+    unsigned composition = 1;
+    std::string build;
+    std::string vtk;
+    double dipolesPerDiameter = 0.0;
+};
+
+// Grows an aggregate, writes its sphere file and, with --build, builds its
+// target at the given dipoles per monomer diameter through the Aggregate
+// figure. The statistics go to standard error.
+int RunAggregate(CommonOptions& common, AggregateOptions& options)
+{
+    FractalAggregateRequest& rq = options.request;
+    rq.method = options.method == "pc" ? AggregationMethod::ParticleCluster : AggregationMethod::ClusterCluster;
+    if (!options.seed.empty()) {
+        char* end = nullptr;
+        errno = 0;
+        const unsigned long long seed = std::strtoull(options.seed.c_str(), &end, 10);
+        if (errno != 0 || end == options.seed.c_str() || *end != '\0' || options.seed[0] == '-') {
+            Error("--seed " + options.seed + " is not a whole number from 0 to 18446744073709551615.");
+            return ExitUsage;
+        }
+        rq.seeded = true;
+        rq.seed = seed;
+    }
+    if (!options.build.empty() && !(options.dipolesPerDiameter > 0.0)) {
+        Error("--build needs --dipoles-per-diameter.");
+        return ExitUsage;
+    }
+    if (!options.vtk.empty() && options.build.empty()) {
+        Error("--vtk needs --build.");
+        return ExitUsage;
+    }
+    FractalAggregate aggregate;
+    if (!GrowFractalAggregate(rq, aggregate)) {
+        ShowLibraryLines();
+        Error("no aggregate was grown.");
+        return ExitFailed;
+    }
+    const SphereFileFormat format =
+        options.format == "xyzr" ? SphereFileFormat::SphereFilePlain : SphereFileFormat::SphereFileAggregate;
+    const std::string text = SphereFileText(rq, aggregate, format, options.composition);
+    const bool toStdout = options.output.empty() || options.output == "-";
+    if (toStdout) {
+        if (options.build.empty()) std::fputs(text.c_str(), stdout);
+    } else if (!WriteSphereFile(options.output, text)) {
+        ShowLibraryLines();
+        return ExitFailed;
+    }
+    if (!common.quiet) {
+        std::fprintf(stderr, "seed         %llu\n", static_cast<unsigned long long>(aggregate.seed));
+        std::fprintf(stderr, "monomers     %zu\n", aggregate.spheres.size());
+        std::fprintf(stderr, "Rg           %.6g (law %.6g)\n", aggregate.radiusOfGyration,
+                     aggregate.targetRadiusOfGyration);
+        std::fprintf(stderr, "fitted       Df %.4f, kf %.4f\n", aggregate.fractalDimension, aggregate.prefactor);
+    }
+    if (options.build.empty()) return ExitDone;
+
+    // The Aggregate figure reads the spheres from a file of a name the
+    // construction string can hold.
+    char name[] = "/tmp/ddatarget-aggregate-XXXXXX";
+    const int fd = ::mkstemp(name);
+    if (fd < 0) {
+        Error(std::string("cannot make a temporary sphere file: ") + std::strerror(errno) + ".");
+        return ExitFailed;
+    }
+    ::close(fd);
+    const std::string sphereText =
+        SphereFileText(rq, aggregate, SphereFileFormat::SphereFileAggregate, options.composition);
+    if (!WriteSphereFile(name, sphereText)) {
+        ShowLibraryLines();
+        std::remove(name);
+        return ExitFailed;
+    }
+    const double scale = options.dipolesPerDiameter / (2.0 * rq.radius);
+    char figure[128];
+    std::snprintf(figure, sizeof(figure), "Aggregate(%.17g,%s);", scale, name);
+    common.text = figure;
+    int status = ExitDone;
+    TargetResult result;
+    const bool made = RunRequest(common, StageBuild, result, status);
+    std::remove(name);
+    if (!made) return status;
+    ConstructTarget& target = *result.target;
+    target.Headings() = AggregateDescription(rq, aggregate);
+    errno = 0;
+    if (!target.Save(options.build.c_str())) {
+        const int saveErrno = errno;
+        Error("cannot write " + options.build + ": " + std::strerror(saveErrno != 0 ? saveErrno : EIO) + ".");
+        return ExitFailed;
+    }
+    if (!options.vtk.empty()) {
+        errno = 0;
+        if (!target.SaveVtr(options.vtk)) {
+            const int vtkErrno = errno;
+            Error("cannot write the VTK series " + options.vtk + ": " + std::strerror(vtkErrno != 0 ? vtkErrno : EIO) +
+                  ".");
+            return ExitFailed;
+        }
+    }
+    std::vector<Vect3<int>> points;
+    points.reserve(target.Dipoles().size());
+    for (const DipoleIndexed& d : target.Dipoles()) points.emplace_back(d[0], d[1], d[2]);
+    if (!common.quiet) {
+        std::fprintf(stderr, "dipoles per monomer diameter  %g\n", options.dipolesPerDiameter);
+        std::fprintf(stderr, "dipoles      %zu\n", target.Dipoles().size());
+        std::fprintf(stderr, "components   %zu face-connected\n", FaceConnectedComponents(points));
+    }
     return ExitDone;
 }
 
@@ -547,6 +532,38 @@ int main(int argc, char** argv)
     infoCmd->add_option("--direction", info.directions, "Also the projected area along X,Y,Z (repeatable)");
     infoCmd->add_flag("--json", info.json, "Report as JSON");
 
+    AggregateOptions aggregate;
+    CLI::App* aggregateCmd =
+        app.add_subcommand("aggregate", "Grow a fractal aggregate of N spheres; write its sphere file or build it");
+    {
+        FractalAggregateRequest& rq = aggregate.request;
+        aggregateCmd->add_option("N", rq.count, "Number of monomers")->required()->check(CLI::PositiveNumber);
+        aggregateCmd->add_option("--df", rq.fractalDimension, "Fractal dimension Df (default 1.8)");
+        aggregateCmd->add_option("--kf", rq.prefactor, "Prefactor kf (default 1.3)");
+        aggregateCmd->add_option("--radius", rq.radius, "Monomer radius a, or the geometric mean radius (default 1)");
+        aggregateCmd->add_option("--sigma", rq.radiusSpread,
+                                 "Geometric standard deviation of lognormal radii (default 1: equal monomers)");
+        aggregateCmd->add_option("--overlap", rq.overlap,
+                                 "Contact at (ri + rj)(1 - F) between centres (default 0: touching)");
+        aggregateCmd->add_option("--method", aggregate.method, "cc: cluster-cluster (default), pc: particle-cluster")
+            ->check(CLI::IsMember({"cc", "pc"}));
+        aggregateCmd->add_option("--seed", aggregate.seed, "Seed (default: a fresh one, reported)");
+        aggregateCmd->add_option("-o,--output", aggregate.output, "Sphere file (default: standard output)");
+        aggregateCmd
+            ->add_option("--format", aggregate.format,
+                         "aggregate: the Aggregate figure's file (default); xyzr: x y z r lines")
+            ->check(CLI::IsMember({"aggregate", "xyzr"}));
+        aggregateCmd->add_option("--composition", aggregate.composition, "Composition of the monomers (default 1)")
+            ->check(CLI::Range(1, 255));
+        aggregateCmd->add_option("--build", aggregate.build, "Also build the target and write its shape file here");
+        aggregateCmd
+            ->add_option("--dipoles-per-diameter", aggregate.dipolesPerDiameter,
+                         "Dipoles across a monomer of radius a, for --build")
+            ->check(CLI::PositiveNumber);
+        aggregateCmd->add_option("--vtk", aggregate.vtk, "With --build: also write the VTK series PREFIX");
+        aggregateCmd->add_flag("-q,--quiet", common.quiet, "No statistics");
+    }
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -562,8 +579,6 @@ int main(int argc, char** argv)
         return ExitUsage;
     }
     if (common.threads > 0) SetThreadCount(common.threads);
-    std::string argument = common.text;
-    if (!ReadText(argument, common.text)) return ExitFailed;
 
     libraryLines.passThrough = common.verbose;
     SetMessageSink(KeepLine, &libraryLines);
@@ -573,6 +588,8 @@ int main(int argc, char** argv)
         status = RunBuild(common, build);
     else if (checkCmd->parsed())
         status = RunCheck(common, strict);
+    else if (aggregateCmd->parsed())
+        status = RunAggregate(common, aggregate);
     else
         status = RunInfo(common, info);
 

@@ -12,6 +12,7 @@
 #include "General/TextInput.h"
 #include "General/Tokenizer.h"
 #include "shapegen/Figures/Figure.h"
+#include "shapegen/Figures/FigureAbsolute.h"
 
 namespace {
 
@@ -66,6 +67,7 @@ void Constructor::Reset(const char* str)
     delete[] curString;
     curString = CopyText(str);
     program.Clear();
+    unbound = false;
 }
 
 // The text with three marks under position p, as the parse diagnostics show it.
@@ -120,6 +122,28 @@ bool Constructor::FlushOperators(std::vector<OpcodeKind>& pending)
         if (pending.back() == OpcodeKindOpenPar) return false;
         program.PushOperator(pending.back());
     }
+    return true;
+}
+
+ConstructorStatus Constructor::ParseUnbound()
+{
+    unbound = true;
+    const ConstructorStatus s = Parse();
+    unbound = false;
+    if (s == ConstructorNoError) unbound = true;
+    return s;
+}
+
+bool Constructor::Bind(const Vect3<double>& minn, const Vect3<double>& maxx)
+{
+    minnLimits = minn;
+    maxxLimits = maxx;
+    if (!AreLimitsOk()) return false;
+    if (!unbound) return true;
+    for (const std::unique_ptr<Figure>& f : program.Figures())
+        if (dynamic_cast<FigureAbsolute*>(f.get()) != nullptr) f->PostInit(minnLimits, maxxLimits);
+    program.Prepare();
+    unbound = false;
     return true;
 }
 
@@ -190,6 +214,7 @@ ConstructorStatus Constructor::Parse()
         if (n > 0) {
             if (Figure* created = Figure::Create(name.c_str())) {
                 std::unique_ptr<Figure> f(created);
+                f->SetSiteRule(siteRule);
                 if (!operand)
                     return Refuse(at, operatorExpected,
                                   "Two figures need a set operator (AND, OR, OVER) between them.");
@@ -217,7 +242,10 @@ ConstructorStatus Constructor::Parse()
                     if (*c == ',' && (c[1] == ',' || c[1] == ')'))
                         entry.emptyFields.push_back(static_cast<size_t>(c + 1 - curString));
                 program.NoteText(entry);
-                f->PostInit(minnLimits, maxxLimits);
+                if (FigureAbsolute* absolute = unbound ? dynamic_cast<FigureAbsolute*>(f.get()) : nullptr)
+                    absolute->PostInitBounds();
+                else
+                    f->PostInit(minnLimits, maxxLimits);
                 program.PushFigure(std::move(f));
                 operand = false;
                 pos = end;

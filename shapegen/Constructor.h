@@ -68,6 +68,10 @@ public:
     // Releases the text and every token; keeps a copy of str when it is not
     // null. Clone and periodic parameters and the limits are kept.
     void Reset(const char* str);
+    // The site rule every figure parsed from now on samples by (SiteRule.h;
+    // SitesTruncated until set). Set it before Parse.
+    void SetSiteRule(SiteRule rule) { siteRule = rule; }
+    SiteRule GetSiteRule() const { return siteRule; }
     // Reads the text into the program; stores and returns the status (and
     // the record GetError). A figure whose text fails gives
     // ConstructorIsInvalid, and so does an expression that cannot reduce to
@@ -75,6 +79,15 @@ public:
     // operator between them, nothing to evaluate): one message that names
     // the position. The end of the text ends the expression as ';' does.
     ConstructorStatus Parse();
+    // The same for limits chosen afterwards (from Bounds, say): a figure
+    // that is a set of lattice points learns its bounds but builds no point
+    // until Bind gives the limits. Nothing but Bounds, Print and the
+    // program's text may be asked before Bind.
+    ConstructorStatus ParseUnbound();
+    // Takes the construction limits and builds the figures ParseUnbound left
+    // unbuilt; false (and nothing built) when the limits are not below
+    // their counterparts.
+    bool Bind(const Vect3<double>& minn, const Vect3<double>& maxx);
     // The name of every token of the postfix sequence, one per line.
     void Print(std::ostream& os) const;
 
@@ -150,7 +163,9 @@ private:
     std::vector<double> cloneParams;
     Vect2<double> periodicParams;
     short int angleIndex;
+    SiteRule siteRule = SitesTruncated;
     Program::Scratch scratch; // of IsPointInside
+    bool unbound = false;     // ParseUnbound left the absolute figures unbuilt
 };
 
 #endif

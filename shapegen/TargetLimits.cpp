@@ -94,9 +94,8 @@ BoundsKind ConstructionBounds(const ConstructTarget& parsed, Vect3<int>& lo, Vec
 
 BoundsKind ConstructionBounds(const std::string& text, Vect3<int>& lo, Vect3<int>& hi)
 {
-    ConstructTarget probe(nullptr, Vect3<double>(-ProbeLimit, -ProbeLimit, -ProbeLimit),
-                          Vect3<double>(ProbeLimit, ProbeLimit, ProbeLimit));
-    if (!probe.FromString(text.c_str())) return BoundsFailed;
+    ConstructTarget probe(nullptr);
+    if (!probe.ParseUnbound(text)) return BoundsFailed;
     return ConstructionBounds(probe, lo, hi);
 }
 

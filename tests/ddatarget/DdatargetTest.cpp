@@ -470,7 +470,8 @@ TEST(DdatargetProgram, Errors)
         {{"info", "Ellipsoid(z,2000,2000,2000,0);"},
          1,
          "ddatarget: the limits -2002:2002,-2002:2002,-2002:2002 cannot be held by a target: a box of at most 32767 "
-         "points per axis, coordinates within +-32767 and at most 2^31 - 1 cells.\n"},
+         "points per axis, coordinates within +-32767 and at most 2^31 - 1 cells (the box needs 66430125000 cells "
+         "once each extent is rounded up to a transform size).\n"},
         {{"build", "Brick(z,1,1,1,0);", "--limits", "0"},
          2,
          "ddatarget: The limits \"0\" are neither a positive number N nor X0:X1,Y0:Y1,Z0:Z1.\n"},
