@@ -191,8 +191,8 @@ struct FoldDomain {
     static constexpr bool checked = false;
     static constexpr bool rowSteps = false;
     struct Value {
-        unsigned from;   // live: computed by code[from, ...)
-        Sampled c;       // else this constant
+        unsigned from; // live: computed by code[from, ...)
+        Sampled c;     // else this constant
         bool live;
         bool angleFixed; // live: its angle index is -1 at every point
     };

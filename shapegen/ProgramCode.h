@@ -13,8 +13,8 @@
 // row alone decides: a constant, and the changes that folding that
 // constant into its operator leaves on the other operand.
 enum ProgramStep : unsigned char {
-    StepFigure,   // push figure arg
-    StepAnd,      // the set operators, as the table says
+    StepFigure, // push figure arg
+    StepAnd,    // the set operators, as the table says
     StepOr,
     StepOver,
     StepNot,
@@ -48,7 +48,7 @@ bool WalkCode(const ProgramInstruction* code, size_t n, Domain& d, typename Doma
               typename Domain::Value& result, size_t& depth)
 {
     size_t top = 0;
-    for (const ProgramInstruction *in = code, *end = code + n; in != end; ++in) {
+    for (const ProgramInstruction* in = code, *end = code + n; in != end; ++in) {
         if (Domain::checked) {
             const size_t wanted = in->op == StepFigure || in->op == StepConstant ? 0 : in->op == StepNot ? 1 : 2;
             if (top < wanted || in->op >= StepEnd) return false;
