@@ -307,24 +307,16 @@ void ScanPoints(const Program& program, const LatticeBounds& region, Program::Sc
             if (!program.RowSpan(x, y, z0, z1, scratch)) continue;
             p.data[1] = static_cast<short int>(y);
             sink.StartRow();
-            if (!program.ByRuns()) {
+            if (!program.RowByRuns(scratch)) {
                 for (int z = z0; z <= z1; ++z) {
                     p.data[2] = static_cast<short int>(z);
-                    if (program.Evaluate(p, v, scratch)) sink.Add(p, v);
+                    if (program.EvaluateOnRow(p, v, scratch)) sink.Add(p, v);
                 }
             } else {
                 program.RowRuns(x, y, z0, z1, scratch);
-                for (const Program::Span& r : scratch.runs) {
-                    // A run holds the composition of its first point throughout.
+                for (const Program::Run& r : scratch.runs) {
                     p.data[2] = static_cast<short int>(r.z0);
-                    if (program.Evaluate(p, v, scratch)) {
-                        sink.AddRun(p, v, r.z0, r.z1);
-                        continue;
-                    }
-                    for (int z = r.z0 + 1; z <= r.z1; ++z) {
-                        p.data[2] = static_cast<short int>(z);
-                        if (program.Evaluate(p, v, scratch)) sink.Add(p, v);
-                    }
+                    sink.AddRun(p, r.value, r.z0, r.z1);
                 }
             }
             sink.EndRow();
@@ -384,12 +376,19 @@ bool ConstructTarget::ScanRegion(const LatticeBounds& region)
         // order; room for every point of the region is reserved (pages that
         // stay unused cost no memory) up to a limit, and what is left over
         // is released.
-        target.reserve(target.size() + static_cast<size_t>(std::min(points, 16777216.0)));
-        PreferLargePages(target.data(), target.capacity() * sizeof(DipoleIndexed));
-        program.MakeScratch(scratch[0].s);
-        VectorSink sink{target, minnJ, maxxJ};
-        ParallelFor(
-            planes, 1, [&](size_t i, int) { ScanPoints(program, plane(i), scratch[0].s, sink); }, buildProgress);
+        // A target that outgrows the memory is refused as the threaded
+        // path refuses it.
+        try {
+            target.reserve(target.size() + static_cast<size_t>(std::min(points, 16777216.0)));
+            PreferLargePages(target.data(), target.capacity() * sizeof(DipoleIndexed));
+            program.MakeScratch(scratch[0].s);
+            VectorSink sink{target, minnJ, maxxJ};
+            ParallelFor(
+                planes, 1, [&](size_t i, int) { ScanPoints(program, plane(i), scratch[0].s, sink); }, buildProgress);
+        } catch (const std::bad_alloc&) {
+            std::vector<DipoleIndexed>().swap(target);
+            return false;
+        }
         if (target.capacity() / 2 > target.size()) target.shrink_to_fit();
         return true;
     }
@@ -406,25 +405,29 @@ bool ConstructTarget::ScanRegion(const LatticeBounds& region)
     // the target: nothing but the runs is held beside it (a run takes the
     // room of one dipole, and solid figures have about one per row), and
     // each thread touches the pages it fills.
-    std::vector<std::vector<RecordSink::Run>> runs(planes);
-    return ScanSlabsCounted(
-        planes, threads,
-        [&](size_t i, int worker) {
-            // Gathered apart and moved in once: neighbouring slabs' vectors
-            // share cache lines.
-            std::vector<RecordSink::Run> mine;
-            RecordSink sink{mine};
-            ScanPoints(program, plane(i), scratchOf(worker), sink);
-            runs[i] = std::move(mine);
-            return sink.n;
-        },
-        [&](size_t i, int, DipoleIndexed* out, size_t n, Vect3<short int>& lo, Vect3<short int>& hi) {
-            PlaceSink sink{out, out + n, lo, hi};
-            const short int x = static_cast<short int>(region.lo[0] + static_cast<int>(i));
-            for (const RecordSink::Run& r : runs[i]) sink.Replay(x, r);
-            std::vector<RecordSink::Run>().swap(runs[i]);
-        },
-        target, minnJ, maxxJ, buildProgress);
+    try {
+        std::vector<std::vector<RecordSink::Run>> runs(planes);
+        return ScanSlabsCounted(
+            planes, threads,
+            [&](size_t i, int worker) {
+                // Gathered apart and moved in once: neighbouring slabs' vectors
+                // share cache lines.
+                std::vector<RecordSink::Run> mine;
+                RecordSink sink{mine};
+                ScanPoints(program, plane(i), scratchOf(worker), sink);
+                runs[i] = std::move(mine);
+                return sink.n;
+            },
+            [&](size_t i, int, DipoleIndexed* out, size_t n, Vect3<short int>& lo, Vect3<short int>& hi) {
+                PlaceSink sink{out, out + n, lo, hi};
+                const short int x = static_cast<short int>(region.lo[0] + static_cast<int>(i));
+                for (const RecordSink::Run& r : runs[i]) sink.Replay(x, r);
+                std::vector<RecordSink::Run>().swap(runs[i]);
+            },
+            target, minnJ, maxxJ, buildProgress);
+    } catch (const std::bad_alloc&) { // in a worker's runs
+        return false;
+    }
 }
 
 LatticeBounds ConstructTarget::Bounds() const
