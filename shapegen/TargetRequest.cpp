@@ -13,6 +13,7 @@
 #include "General/Threads.h"
 #include "shapegen/Figures/FigureFiled.h"
 #include "shapegen/Program.h"
+#include "shapegen/ProgramCode.h"
 #include "shapegen/RequestText.h"
 
 namespace {
@@ -133,32 +134,53 @@ void Fail(TargetResult& result, RequestFailureKind kind, const std::string& deta
 // meant), the others do.
 enum Showing { Shows, HiddenByOr, Hidden };
 
+// The figures whose composition can show, as the one walk over the code
+// finds them.
+struct ShowingDomain {
+    using Value = std::vector<size_t>;
+    static constexpr bool checked = true;
+    static constexpr bool rowSteps = false;
+    std::vector<Showing>& showing;
+
+    Value Leaf(size_t k)
+    {
+        if (k >= showing.size()) return {};
+        showing[k] = Shows;
+        return {k};
+    }
+    Value Not(const Value& a)
+    {
+        for (size_t f : a) showing[f] = Hidden;
+        return {};
+    }
+    Value And(const Value& a, const Value& b)
+    {
+        for (size_t f : b) showing[f] = Hidden;
+        return a;
+    }
+    Value Or(Value a, const Value& b)
+    {
+        for (size_t f : b)
+            if (showing[f] == Shows) showing[f] = HiddenByOr;
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    }
+    Value Over(Value a, const Value& b)
+    {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    }
+};
+
 std::vector<Showing> FigureShowing(const Program& program)
 {
     std::vector<Showing> showing(program.Figures().size(), Hidden);
-    std::vector<std::vector<size_t>> stack;
-    for (const Program::Instruction& in : program.Code()) {
-        if (in.op == OpcodeKindEnd) {
-            if (in.figure < showing.size()) showing[in.figure] = Shows;
-            stack.push_back({in.figure});
-            continue;
-        }
-        const int operands = OpcodeInfo(in.op).operands;
-        if (operands <= 0 || stack.size() < static_cast<size_t>(operands)) continue;
-        std::vector<size_t> right = stack.back();
-        if (operands == 1) {
-            for (size_t f : right) showing[f] = Hidden;
-            stack.back().clear();
-            continue;
-        }
-        stack.pop_back();
-        for (size_t f : right) {
-            if (in.op == OpcodeKindAnd) showing[f] = Hidden;
-            if (in.op == OpcodeKindOr && showing[f] == Shows) showing[f] = HiddenByOr;
-        }
-        std::vector<size_t>& left = stack.back();
-        left.insert(left.end(), right.begin(), right.end());
-    }
+    ShowingDomain domain{showing};
+    const std::vector<Program::Instruction>& code = program.Code();
+    std::vector<ShowingDomain::Value> stack(code.size() + 1);
+    ShowingDomain::Value result;
+    size_t depth = 0;
+    WalkCode(code.data(), code.size(), domain, stack.data(), result, depth);
     return showing;
 }
 
