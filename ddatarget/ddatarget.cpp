@@ -32,6 +32,7 @@
 #include "shapegen/AggregateFiles.h"
 #include "shapegen/ConstructTarget.h"
 #include "shapegen/RequestText.h"
+#include "shapegen/TargetHdf5.h"
 #include "shapegen/TargetInfo.h"
 #include "shapegen/TargetLimits.h"
 #include "shapegen/TargetMeasures.h"
@@ -230,6 +231,10 @@ std::string VtiName(const std::string& name)
 
 int RunBuild(const CommonOptions& common, const BuildOptions& options)
 {
+    if (options.format == "hdf5" && (options.output.empty() || options.output == "-")) {
+        Error("--format hdf5 needs -o FILE: an HDF5 file cannot go to standard output.");
+        return ExitUsage;
+    }
     if (options.stream) return RunStreamedBuild(common, options);
     int status = ExitDone;
     TargetResult result;
@@ -240,8 +245,9 @@ int RunBuild(const CommonOptions& common, const BuildOptions& options)
     std::fflush(stdout);
     errno = 0;
     const size_t writerLines = libraryLines.text.size();
-    const bool written =
-        options.format == "adda" ? SaveAdda(target, output.c_str(), result.text) : target.Save(output.c_str());
+    const bool written = options.format == "adda"   ? SaveAdda(target, output.c_str(), result.text)
+                         : options.format == "hdf5" ? SaveHdf5(target, output)
+                                                    : target.Save(output.c_str());
     const int saveErrno = errno;
     if (!written && options.format == "adda" && !AddaHoldsTarget(target)) {
         libraryLines.text.resize(writerLines);
@@ -533,8 +539,8 @@ int main(int argc, char** argv)
         ->add_option("--vtk-format", build.vtkFormat,
                      "binary (the default: NAME.vti) or ascii (the series NAME_1.vtr, NAME.pvd and the axes)")
         ->check(CLI::IsMember({"binary", "ascii"}));
-    buildCmd->add_option("--format", build.format, "Output format: shape (the default) or adda")
-        ->check(CLI::IsMember({"shape", "adda"}));
+    buildCmd->add_option("--format", build.format, "Output format: shape (the default), adda or hdf5 (needs -o)")
+        ->check(CLI::IsMember({"shape", "adda", "hdf5"}));
     CLI::Option* streamFlag =
         buildCmd->add_flag("--stream", build.stream,
                            "Write the shape file in x-slabs, without holding the whole target (for very large ones)");
