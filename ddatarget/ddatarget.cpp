@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -196,6 +197,20 @@ bool RunRequest(const CommonOptions& common, RequestStage stage, TargetResult& r
 // Standard output as a file name for the library's writers.
 const char* const standardOutput = "/dev/stdout";
 
+// The binary VTK file of --vtk NAME: NAME.vti, or NAME itself when it ends
+// so or names a pipe or a device (/dev/stdout, as the writers take names
+// under /dev/ and /proc/self/fd/).
+std::string VtiName(const std::string& name)
+{
+    const std::string suffix = ".vti";
+    const bool has =
+        name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+    struct stat s;
+    const bool special = name.compare(0, 5, "/dev/") == 0 || name.compare(0, 14, "/proc/self/fd/") == 0 ||
+                         (::stat(name.c_str(), &s) == 0 && !S_ISREG(s.st_mode) && !S_ISDIR(s.st_mode));
+    return has || special ? name : name + suffix;
+}
+
 // The shape file of the completed target written in x-slabs: memory for a
 // slab, not for the target, and the count line from a counting pass.
 int RunStreamedBuild(const CommonOptions& common, const BuildOptions& options)
@@ -208,9 +223,19 @@ int RunStreamedBuild(const CommonOptions& common, const BuildOptions& options)
     const std::string output = toStdout ? standardOutput : options.output;
     std::fflush(stdout);
     errno = 0;
-    if (!target.SaveCompletedStreamed(output.c_str())) {
+    // The file and the binary VTK file from the same two passes.
+    std::unique_ptr<ConstructTarget::StreamSink> file =
+        options.format == "hdf5" ? Hdf5FileSink(output) : ConstructTarget::ShapeFileSink(output.c_str());
+    std::unique_ptr<ConstructTarget::StreamSink> vtk;
+    std::vector<ConstructTarget::StreamSink*> sinks{file.get()};
+    if (!options.vtk.empty()) {
+        vtk = VtiFileSink(VtiName(options.vtk));
+        sinks.push_back(vtk.get());
+    }
+    if (file == nullptr || !target.StreamCompleted(sinks)) {
         // The writer's own line says less than ours.
         const int saveErrno = errno;
+        if (options.format == "hdf5" || !options.vtk.empty()) ShowLibraryLines();
         Error("cannot write " + (toStdout ? std::string("standard output") : options.output) + ": " +
               std::strerror(saveErrno != 0 ? saveErrno : EIO) + ".");
         return ExitFailed;
@@ -220,15 +245,6 @@ int RunStreamedBuild(const CommonOptions& common, const BuildOptions& options)
         std::fprintf(stderr, "ddatarget: %s written to %s.\n", CountOf(target.Nat0(), "dipole").c_str(),
                      options.output.c_str());
     return ExitDone;
-}
-
-// The binary VTK file of --vtk NAME: NAME.vti (NAME itself when it ends so).
-std::string VtiName(const std::string& name)
-{
-    const std::string suffix = ".vti";
-    const bool has =
-        name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
-    return has ? name : name + suffix;
 }
 
 int RunBuild(const CommonOptions& common, const BuildOptions& options)
@@ -612,9 +628,9 @@ int main(int argc, char** argv)
         return ExitUsage;
     }
 
-    if (streamFlag->count() > 0 && (!build.vtk.empty() || build.format != "shape")) {
-        std::fprintf(stderr,
-                     "ddatarget: --stream writes shape files only: it takes neither --vtk nor --format adda.\n");
+    if (streamFlag->count() > 0 && ((!build.vtk.empty() && build.vtkFormat == "ascii") || build.format == "adda")) {
+        std::fprintf(stderr, "ddatarget: --stream writes shape files, HDF5 files and the binary VTK file: it takes "
+                             "neither --vtk-format ascii nor --format adda.\n");
         return ExitUsage;
     }
     if (common.threads > 0) SetThreadCount(common.threads);

@@ -231,9 +231,9 @@ bool TargetHdf5Writer::Close(const TargetMeasures* measures)
     const Hdf5Lattice& l = lattice;
     bool ok = Triple(root, "a1", l.a1) && Triple(root, "a2", l.a2) && Triple(root, "dx", l.dx) &&
               Triple(root, "x0", l.x0) && Triple(root, "min", l.lo) && Triple(root, "max", l.hi) &&
-              Attribute(root, "ncomp", H5T_NATIVE_INT, &l.ncomp, 0, nullptr) && Text(root, "anisotropy", l.anisotropy) &&
-              Text(root, "construction", l.construction) && Text(root, "sampling_rule", l.samplingRule) &&
-              Text(root, "software_version", DDA_VERSION);
+              Attribute(root, "ncomp", H5T_NATIVE_INT, &l.ncomp, 0, nullptr) &&
+              Text(root, "anisotropy", l.anisotropy) && Text(root, "construction", l.construction) &&
+              Text(root, "sampling_rule", l.samplingRule) && Text(root, "software_version", DDA_VERSION);
     if (l.fftBox[0] > 0) ok = ok && Triple(root, "fft_box", l.fftBox);
     if (l.dipoleSize > 0.0) ok = ok && Doubles(root, "dipole_size", &l.dipoleSize, 1);
     if (!l.angles.empty()) {
@@ -267,8 +267,38 @@ bool SaveHdf5(const ConstructTarget& target, const std::string& fileName, double
     if (!MeasureTarget(target, request, measures)) return false;
     TargetHdf5Writer w;
     const std::vector<DipoleIndexed>& d = target.Dipoles();
-    return w.Open(fileName, d.size(), LatticeOf(target, dipoleSize)) && w.Add(d.data(), d.size()) &&
-           w.Close(&measures);
+    return w.Open(fileName, d.size(), LatticeOf(target, dipoleSize)) && w.Add(d.data(), d.size()) && w.Close(&measures);
+}
+
+namespace {
+
+class Hdf5Sink : public ConstructTarget::StreamSink {
+public:
+    Hdf5Sink(const std::string& fileName, double size) : name(fileName), dipoleSize(size) {}
+    bool Begin(const ConstructTarget& target, size_t count, const Vect3<short int>& lo,
+               const Vect3<short int>& hi) override
+    {
+        Hdf5Lattice l = LatticeOf(target, dipoleSize);
+        l.lo = Vect3<int>(lo);
+        l.hi = Vect3<int>(hi);
+        l.fftBox.Set(0, 0, 0);
+        return writer.Open(name, count, l);
+    }
+    bool Slab(const DipoleIndexed* dipoles, size_t count) override { return writer.Add(dipoles, count); }
+    bool End() override { return writer.Close(); }
+    void Abandon() override { writer.Abandon(); }
+
+private:
+    std::string name;
+    double dipoleSize;
+    TargetHdf5Writer writer;
+};
+
+} // namespace
+
+std::unique_ptr<ConstructTarget::StreamSink> Hdf5FileSink(const std::string& fileName, double dipoleSize)
+{
+    return std::unique_ptr<ConstructTarget::StreamSink>(new Hdf5Sink(fileName, dipoleSize));
 }
 
 bool IsHdf5File(const std::string& fileName)
@@ -376,7 +406,8 @@ bool LoadHdf5(const std::string& fileName, Hdf5Target& out)
              !ReadText(file, "sampling_rule", l.samplingRule))
         why = "a text attribute cannot be read";
     if (why == nullptr) {
-        if (H5Aexists(file, "dipole_size") > 0 && !ReadAttribute(file, "dipole_size", H5T_NATIVE_DOUBLE, &l.dipoleSize, 1))
+        if (H5Aexists(file, "dipole_size") > 0 &&
+            !ReadAttribute(file, "dipole_size", H5T_NATIVE_DOUBLE, &l.dipoleSize, 1))
             why = "its dipole_size cannot be read";
         if (H5Aexists(file, "fft_box") > 0 && !ReadAttribute(file, "fft_box", H5T_NATIVE_INT, l.fftBox.data, 3))
             why = "its fft_box cannot be read";
@@ -386,7 +417,8 @@ bool LoadHdf5(const std::string& fileName, Hdf5Target& out)
     H5Fclose(file);
     out.dipoles.clear();
     l.angles.clear();
-    for (hsize_t i = 0; why == nullptr && i < na; ++i) l.angles.emplace_back(angles[3 * i], angles[3 * i + 1], angles[3 * i + 2]);
+    for (hsize_t i = 0; why == nullptr && i < na; ++i)
+        l.angles.emplace_back(angles[3 * i], angles[3 * i + 1], angles[3 * i + 2]);
     for (size_t k = 0; why == nullptr && k < 3; ++k)
         if (!std::isfinite(l.a1[k]) || !std::isfinite(l.a2[k]) || !std::isfinite(l.dx[k]) || !std::isfinite(l.x0[k]))
             why = "a lattice attribute is not finite";
@@ -400,9 +432,9 @@ bool LoadHdf5(const std::string& fileName, Hdf5Target& out)
         if (orientation[i] < -1 || (orientation[i] >= 0 && static_cast<hsize_t>(orientation[i]) >= na))
             why = "an orientation index lies outside the angle table";
         if (why != nullptr) break;
-        out.dipoles.emplace_back(Vect3<short int>(static_cast<short>(p[0]), static_cast<short>(p[1]),
-                                                  static_cast<short>(p[2])),
-                                 orientation[i], Vect3<unsigned char>(c[0], c[1], c[2]));
+        out.dipoles.emplace_back(
+            Vect3<short int>(static_cast<short>(p[0]), static_cast<short>(p[1]), static_cast<short>(p[2])),
+            orientation[i], Vect3<unsigned char>(c[0], c[1], c[2]));
     }
     if (why != nullptr) {
         out.dipoles.clear();

@@ -2,13 +2,14 @@
 #define SHAPEGEN_TARGETHDF5_H
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "General/Vect3.h"
+#include "shapegen/ConstructTarget.h"
 #include "shapegen/Dipole.h"
 
-class ConstructTarget;
 struct TargetMeasures;
 
 // Targets as HDF5 files (the serial library). The schema (docs/formats.md):
@@ -45,6 +46,11 @@ struct Hdf5Lattice {
 
 // The lattice of a completed target, as SaveHdf5 writes it.
 Hdf5Lattice LatticeOf(const ConstructTarget& target, double dipoleSize);
+
+// The HDF5 file of a streamed build (ConstructTarget::StreamCompleted):
+// the dipoles slab by slab, without the derived numbers (they need the
+// whole target) and without fft_box.
+std::unique_ptr<ConstructTarget::StreamSink> Hdf5FileSink(const std::string& fileName, double dipoleSize = 0.0);
 
 // A completed target with its derived numbers (measured here).
 bool SaveHdf5(const ConstructTarget& target, const std::string& fileName, double dipoleSize = 0.0);
