@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -181,12 +182,21 @@ bool OutputFile::Open(const std::string& name)
     // A file its owner made read-only stays as it is, as it would for a
     // write in place.
     if (exists && ::access(target.c_str(), W_OK) != 0) return Fail(errno);
+    // An interrupt between creating the temporary file and tracking it
+    // would leave it behind: the two go together.
+    sigset_t interrupts, before;
+    sigemptyset(&interrupts);
+    sigaddset(&interrupts, SIGINT);
+    sigaddset(&interrupts, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &interrupts, &before);
     fd = CreateTemporary(target, temporary);
+    const int createErrno = errno;
+    if (fd >= 0) tracked = Track(temporary);
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
     if (fd < 0) {
         temporary.clear();
-        return Fail(errno);
+        return Fail(createErrno);
     }
-    tracked = Track(temporary);
     if (exists) {
         // The new file keeps the old one's permissions and, where allowed,
         // its owner.
