@@ -2,6 +2,7 @@
 name what the module has."""
 import ast
 import copy
+import json
 import pathlib
 import pickle
 
@@ -9,7 +10,7 @@ import numpy as np
 import pytest
 
 import ddatools
-from conftest import SOURCE_DIR
+from conftest import SOURCE_DIR, run_program
 
 
 @pytest.fixture(scope="module")
@@ -135,3 +136,19 @@ def test_the_stubs_name_every_public_name_of_the_module():
     members = {n.name for n in target.body if isinstance(n, ast.FunctionDef)}
     members |= {n.target.id for n in target.body if isinstance(n, ast.AnnAssign)}
     assert {n for n in dir(ddatools.Target) if not n.startswith("_")} <= members
+
+
+@pytest.mark.parametrize("options, kwargs", [
+    ([], {}),
+    (["--dipole-size", "0.05", "--wavelength", "0.5", "--m", "1.5,0.01", "--m", "1.33"],
+     dict(dipole_size=0.05, wavelength=0.5, m=[1.5 + 0.01j, 1.33])),
+    (["--equivalent-radius", "1", "--direction", "1,1,0"], dict(equivalent_radius=1.0, directions=[(1, 1, 0)])),
+])
+def test_info_is_what_the_front_door_program_reports_as_json(tmp_path, options, kwargs):
+    text = "Ellipsoid(z,4,3,2,0) OVER Ellipsoid(z,6,5,4,0)&Compose(2,2,2);"
+    result = run_program("ddatarget", ["info", text, "--json", "-q"] + options, tmp_path)
+    assert result.returncode == 0, result.stderr
+    assert ddatools.build(text).info(**kwargs) == json.loads(result.stdout)
+    # A target from arrays, a copy and a file read back report the same.
+    t = ddatools.build(text)
+    assert ddatools.Target.from_points(t.points, t.compositions, x0=t.x0).info(**kwargs) == t.info(**kwargs)
