@@ -124,7 +124,7 @@ bool Polyhedron::HalfSpaceExtent(const std::vector<Vect3<double>>& normal, const
     return true;
 }
 
-bool Polyhedron::IsPointInside(const Vect3<int>& p) const
+bool Polyhedron::IsPointInside(const Vect3<double>& p) const
 {
     // A polyhedron without faces holds no point.
     if (faces.empty()) return false;
@@ -147,7 +147,7 @@ void Polyhedron::NormalsFromFaces(const FaceEntry* table, size_t count)
     }
 }
 
-bool Polyhedron::BehindFacePlanes(const Vect3<int>& p) const
+bool Polyhedron::BehindFacePlanes(const Vect3<double>& p) const
 {
     const Vect3<double> q(p[0], p[1], p[2]);
     for (size_t k = 0; k < norm3d.size(); ++k)

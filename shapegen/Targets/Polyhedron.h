@@ -36,7 +36,7 @@ public:
     Polyhedron();
     ~Polyhedron() override;
 
-    bool IsPointInside(const Vect3<int>& p) const override;
+    bool IsPointInside(const Vect3<double>& p) const override;
     // The box of the points behind every face plane (FacePlanes); none when
     // they do not close a body of at most MaxExtentPlanes planes.
     bool OwnExtent(Vect3<double>& lo, Vect3<double>& hi) const override;
@@ -81,7 +81,7 @@ protected:
     // Fills norm3d from a face table over vert3d.
     void NormalsFromFaces(const FaceEntry* table, size_t count);
     // Inside when norm3d[k] . (p - planeP[k]) <= 0 for every face k.
-    bool BehindFacePlanes(const Vect3<int>& p) const;
+    bool BehindFacePlanes(const Vect3<double>& p) const;
     // The planes the point test asks: through the first corner of each face
     // (a solid read from a file) or through planeP (a generated solid). False
     // when the test accepts no point at all (a file without faces).

@@ -10,7 +10,7 @@
 
 REGISTER_FIGURE(Prism)
 
-bool Prism::IsPointInside(const Vect3<int>& p) const { return InsideOutline(vert2d, p, GetHeight(), false); }
+bool Prism::IsPointInside(const Vect3<double>& p) const { return InsideOutline(vert2d, p, GetHeight(), false); }
 
 void Prism::Vertices()
 {

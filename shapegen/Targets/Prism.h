@@ -30,7 +30,7 @@ public:
         ParamNumber
     };
 
-    bool IsPointInside(const Vect3<int>& p) const override;
+    bool IsPointInside(const Vect3<double>& p) const override;
     // The outline's box (with the origin, toward which a pyramid tapers)
     // from z = 0 to the height.
     bool OwnExtent(Vect3<double>& lo, Vect3<double>& hi) const override;
@@ -60,13 +60,13 @@ inline bool OutlineScale(double z, double H, bool tapered, double& scale)
     return true;
 }
 // The column test of an outline figure at point p.
-inline bool InsideOutline(const std::vector<Vect2<double>>& vert, const Vect3<int>& p, double H, bool tapered)
+inline bool InsideOutline(const std::vector<Vect2<double>>& vert, const Vect3<double>& p, double H, bool tapered)
 {
     double scale;
     return OutlineScale(p[2], H, tapered, scale) && pnpoly(vert, Vect2<double>(p[0], p[1]), scale);
 }
 // The column test of an elliptic figure (cylinder, cone) at point p.
-inline bool InsideEllipse(double a, double b, const Vect3<int>& p, double H, bool tapered)
+inline bool InsideEllipse(double a, double b, const Vect3<double>& p, double H, bool tapered)
 {
     double scale;
     return OutlineScale(p[2], H, tapered, scale) && pnellipse(p[0], p[1], a, b, scale);
