@@ -7,6 +7,7 @@
 
 #include "General/Vect3.h"
 #include "shapegen/Figures/FigureOriented.h"
+#include "shapegen/Targets/PolyhedronTree.h"
 
 // Polyhedron(o,file): the convex polyhedron read from a text file. The file
 // lists the vertices, one a line as three numbers separated by blanks, then a
@@ -96,11 +97,16 @@ protected:
     // OwnExtent, found once by PostInit (the row scan asks it per row).
     bool hasExtent;
     Vect3<double> extentLo, extentHi;
+    // The point test of a file of many faces, built by PostInit.
+    PolyhedronTree tree;
 
 private:
     // Reads the file into the tables; false, with a message, when it is
     // refused.
     bool ReadFile();
+    // Builds the tree of face planes for a file of more than TreeFaces faces.
+    void BuildTree();
+    static const size_t TreeFaces = 16;
 };
 
 #endif

@@ -36,6 +36,12 @@ public:
     bool OwnExtent(Vect3<double>& lo, Vect3<double>& hi) const override;
     double GetHeight() const override { return param[Height]; }
     void Vertices() override;
+    // The base's PostInit, then the outline's box, found once (the row scan
+    // asks OwnExtent per row).
+    void PostInit(const Vect3<double>& minn, const Vect3<double>& maxx) override;
+
+private:
+    Vect2<double> outlineLo{0.0, 0.0}, outlineHi{0.0, 0.0};
 };
 
 // Outline helpers shared by the prisms and pyramids.
