@@ -83,10 +83,10 @@ test('errors show their message and a caret under the position', async () => {
   const brik = 'Expected a figure or an operator keyword here. Brik is no figure name. Did you mean Brick? (Names are case-sensitive.)';
   const cases = [
     // [string, where the caret stands, what the page says]
-    ['Ellipsoid(z,10,10,10,0) AND Brik(z,4,4,4,0);', 28, `${parse} (column 29). ${brik}`],
-    ['  Ellipsoid(z,10,10,10,0) AND Brik(z,4,4,4,0);', 30, `${parse} (column 31). ${brik}`], // columns as typed
-    ['(Ellipsoid(z,10,10,10,0) OR Brick(z,8,8,8,0);', 0, `${parse} (column 1). Unmatched '(' at column 1: it is never closed.`],
-    ['Ellipsoid(z,10,1x0,10,0);', 15, `${parse} (column 16). Expected a valid figure text here. Cannot open file 1x0`],
+    ['Ellipsoid(z,10,10,10,0) AND Brik(z,4,4,4,0);', 28, `${parse} (column 29): ${brik}`],
+    ['  Ellipsoid(z,10,10,10,0) AND Brik(z,4,4,4,0);', 30, `${parse} (column 31): ${brik}`], // columns as typed
+    ['(Ellipsoid(z,10,10,10,0) OR Brick(z,8,8,8,0);', 0, `${parse} (column 1): Unmatched '(' at column 1: it is never closed.`],
+    ['Ellipsoid(z,10,1x0,10,0);', 15, `${parse} (column 16): Expected a valid figure text here. Cannot open file 1x0`],
   ];
   for (const [string, at, message] of cases) {
     await type(string);
