@@ -2,7 +2,7 @@
 # docs' sessions against it). Kept beside the bindings: a name the module
 # gains is added here too (the tests compare the two lists of names).
 import os
-from typing import Any, ClassVar, Sequence, Tuple, Union
+from typing import Any, ClassVar, Literal, Sequence, Tuple, Union, overload
 
 import numpy as np
 import numpy.typing as npt
@@ -78,6 +78,37 @@ def check(text: str) -> list[str]: ...
 def load(path: StrPath) -> Target: ...
 def voxelize(obj_path: StrPath, scale: float = 1.0) -> Target: ...
 def fft(a: npt.NDArray[np.complex128], direction: int | str) -> None: ...
+@overload
+def aggregate(
+    count: int,
+    df: float = 1.8,
+    kf: float = 1.3,
+    radius: float = 1.0,
+    sigma: float = 1.0,
+    overlap: float = 0.0,
+    method: str = "cluster-cluster",
+    seed: int | None = None,
+    path: StrPath | None = None,
+    format: str = "aggregate",
+    composition: int = 1,
+    stats: Literal[False] = False,
+) -> npt.NDArray[np.float64]: ...
+@overload
+def aggregate(
+    count: int,
+    df: float = 1.8,
+    kf: float = 1.3,
+    radius: float = 1.0,
+    sigma: float = 1.0,
+    overlap: float = 0.0,
+    method: str = "cluster-cluster",
+    seed: int | None = None,
+    path: StrPath | None = None,
+    format: str = "aggregate",
+    composition: int = 1,
+    *,
+    stats: Literal[True],
+) -> Tuple[npt.NDArray[np.float64], dict[str, Any]]: ...
 def figures() -> dict[str, int]: ...
 def set_threads(n: int) -> None: ...
 def threads() -> int: ...
