@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include "tests/util/TestUtil.h"
 
 namespace {
@@ -396,6 +398,9 @@ TEST(DdatargetProgram, CheckPrintsTheProgramAndItsWarnings)
 TEST(DdatargetProgram, Errors)
 {
     testutil::TempDir dir;
+    // A sparse string file of 3 GB: past the 1 GiB every reader stops at.
+    ASSERT_TRUE(testutil::WriteFile(dir.File("big.txt"), "Brick(z,1,1,1,0);"));
+    ASSERT_EQ(::truncate(dir.File("big.txt").c_str(), static_cast<off_t>(3) << 30), 0);
     struct Row {
         std::vector<std::string> args;
         int status;
@@ -463,6 +468,7 @@ TEST(DdatargetProgram, Errors)
          1,
          "ddatarget: cannot open /nonexistent/string.txt: No such file or directory.\n"},
         {{"build", "@/tmp"}, 1, "ddatarget: cannot open /tmp: it is a directory.\n"},
+        {{"check", "@big.txt"}, 1, "ddatarget: cannot read big.txt: it is larger than 1073741824 bytes.\n"},
         {{"build", "NOT Brick(z,4,4,4,0);"},
          1,
          "ddatarget: the target is not bounded (a NOT or a plane reaches everywhere): give its limits with "
