@@ -92,8 +92,13 @@ TEST(DdatargetProgram, BuildWritesTheCompletedShapeFile)
     EXPECT_EQ(o.out, "");
     EXPECT_EQ(o.err, "ddatarget: 33 dipoles written to ell.out.\n");
     EXPECT_EQ(testutil::ReadFile(dir.File("ell.out")), r.out);
-    for (const char* f : {"ell_1.vtr", "ell.pvd", "ell.Axes_1.vtr", "ell.Axes.pvd"})
+    EXPECT_TRUE(testutil::FileExists(dir.File("ell.vti")));
+    const testutil::ProcessResult ascii = Ddatarget(
+        {"build", "Ellipsoid(z,2,2,2,0);", "-o", "ell2.out", "--vtk", "ell2", "--vtk-format", "ascii"}, dir.Path());
+    EXPECT_EQ(ascii.status, 0) << ascii.err;
+    for (const char* f : {"ell2_1.vtr", "ell2.pvd", "ell2.Axes_1.vtr", "ell2.Axes.pvd"})
         EXPECT_TRUE(testutil::FileExists(dir.File(f))) << f;
+    EXPECT_FALSE(testutil::FileExists(dir.File("ell2.vti")));
 
     // The thread count changes nothing in what is written.
     for (const char* threads : {"1", "3"})
@@ -461,9 +466,12 @@ TEST(DdatargetProgram, Errors)
         {{"build", "Brick(z,1,1,1,0);", "-o", "/nonexistent/b.out"},
          1,
          "ddatarget: cannot write /nonexistent/b.out: No such file or directory.\n"},
-        {{"build", "Brick(z,1,1,1,0);", "-o", "b.out", "--vtk", "/nonexistent/b"},
+        {{"build", "Brick(z,1,1,1,0);", "-o", "b.out", "--vtk", "/nonexistent/b", "--vtk-format", "ascii"},
          1,
          "ddatarget: cannot write the VTK series /nonexistent/b: No such file or directory.\n"},
+        {{"build", "Brick(z,1,1,1,0);", "-o", "b.out", "--vtk", "/nonexistent/b"},
+         1,
+         "ddatarget: cannot write the VTK file /nonexistent/b.vti: No such file or directory.\n"},
         {{"build", "@/nonexistent/string.txt"},
          1,
          "ddatarget: cannot open /nonexistent/string.txt: No such file or directory.\n"},
