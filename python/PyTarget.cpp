@@ -326,8 +326,8 @@ most). ValueError for an inconsistent request.)")
             "hold; OSError when the file cannot be written.")
         .def(
             "save_vtk",
-            [](PyTarget& t, const std::string& path, double dipoleSize) {
-                WriteFiles(t, path,
+            [](PyTarget& t, const std::filesystem::path& path, double dipoleSize) {
+                WriteFiles(t, path.string(),
                            [&](ConstructTarget& c, const std::string& p) { return SaveVti(c, p, dipoleSize); });
             },
             py::arg("path"), py::arg("dipole_size") = 1.0,

@@ -39,6 +39,8 @@ def test_every_path_may_be_a_pathlib_path(brick, tmp_path, cube_obj):
     assert ddatools.load(tmp_path / "b.out") == brick
     brick.save_vtr(tmp_path / "b")
     assert (tmp_path / "b.pvd").exists()
+    brick.save_vtk(tmp_path / "b.vti")
+    assert (tmp_path / "b.vti").exists()
     ddatools.build("Brick(z,2,1,1,0);", limits=4).save_adda(tmp_path / "b.geom")
     assert (tmp_path / "b.geom").exists()
     assert len(ddatools.voxelize(cube_obj)) == len(ddatools.voxelize(str(cube_obj))) > 0
