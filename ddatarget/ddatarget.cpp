@@ -53,6 +53,7 @@ struct CommonOptions {
     bool quiet = false;
     bool verbose = false;
     int threads = 0;
+    std::string sites = "centre"; // the site rule (SiteRule.h)
 };
 
 struct BuildOptions {
@@ -132,6 +133,7 @@ TargetRequest RequestOf(const CommonOptions& common, RequestStage stage)
     else
         request.text = common.text;
     request.stage = stage;
+    SiteRuleFromName(common.sites, request.sampling); // the option's check admits only rule names
     return request;
 }
 
@@ -241,7 +243,7 @@ int RunBuild(const CommonOptions& common, const BuildOptions& options)
     errno = 0;
     const size_t writerLines = libraryLines.text.size();
     const bool written =
-        options.format == "adda" ? SaveAdda(target, output.c_str(), result.text) : target.Save(output.c_str());
+        options.format == "adda" ? SaveAdda(target, output.c_str(), result.heading) : target.Save(output.c_str());
     const int saveErrno = errno;
     if (!written && options.format == "adda" && !AddaHoldsTarget(target)) {
         libraryLines.text.resize(writerLines);
@@ -508,6 +510,11 @@ void AddCommonOptions(CLI::App* app, CommonOptions& common)
     app->add_flag("-v,--verbose", common.verbose, "Show the library's own lines as they come");
     app->add_option("--threads", common.threads, "Threads to build with (default: the CPUs this process may use)")
         ->check(CLI::PositiveNumber);
+    app->add_option("--sites", common.sites,
+                    "Which point of a site a figure is asked: centre (the default: the site's centre, so rotated "
+                    "and shifted bodies keep their volume) or truncated (its own-frame point truncated toward zero, "
+                    "as the library and targetpool sample)")
+        ->check(CLI::IsMember({SiteRuleName(SitesCentre), SiteRuleName(SitesTruncated)}));
     app->set_version_flag("--version", std::string("ddatarget ") + DDA_VERSION);
 }
 
