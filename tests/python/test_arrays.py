@@ -5,6 +5,7 @@ import copy
 import json
 import pathlib
 import pickle
+import re
 
 import numpy as np
 import pytest
@@ -136,6 +137,16 @@ def test_the_stubs_name_every_public_name_of_the_module():
     members = {n.name for n in target.body if isinstance(n, ast.FunctionDef)}
     members |= {n.target.id for n in target.body if isinstance(n, ast.AnnAssign)}
     assert {n for n in dir(ddatools.Target) if not n.startswith("_")} <= members
+    # Each function and method takes the parameters the module's own
+    # signature names, in its order.
+    for scope, nodes in ((ddatools._ddatools, stub.body), (ddatools.Target, target.body)):
+        for node in nodes:
+            if not isinstance(node, ast.FunctionDef) or node.name.startswith("_") or node.name.startswith("from_"):
+                continue
+            signature = getattr(scope, node.name).__doc__.split("\n")[0]
+            given = re.findall(r"(\w+): ", signature[signature.index("(") + 1:signature.rindex(")")])
+            stubbed = [a.arg for a in node.args.args + node.args.kwonlyargs]
+            assert [a for a in given if a != "self"] == [a for a in stubbed if a not in ("self", "cls")], node.name
 
 
 @pytest.mark.parametrize("options, kwargs", [
@@ -149,6 +160,9 @@ def test_info_is_what_the_front_door_program_reports_as_json(tmp_path, options, 
     result = run_program("ddatarget", ["info", text, "--json", "-q"] + options, tmp_path)
     assert result.returncode == 0, result.stderr
     assert ddatools.build(text).info(**kwargs) == json.loads(result.stdout)
-    # A target from arrays, a copy and a file read back report the same.
+    # A target of the same points reports the same, but for the sampling
+    # rule that made them, which points alone do not tell.
     t = ddatools.build(text)
-    assert ddatools.Target.from_points(t.points, t.compositions, x0=t.x0).info(**kwargs) == t.info(**kwargs)
+    built = t.info(**kwargs)
+    assert built.pop("sites") == "centre"
+    assert ddatools.Target.from_points(t.points, t.compositions, x0=t.x0).info(**kwargs) == built
