@@ -26,6 +26,7 @@
 #include <CLI/CLI.hpp>
 
 #include "General/Messages.h"
+#include "General/OutOfMemory.h"
 #include "General/TextInput.h"
 #include "General/Threads.h"
 #include "shapegen/AddaWriter.h"
@@ -520,7 +521,7 @@ void AddCommonOptions(CLI::App* app, CommonOptions& common)
 
 } // namespace
 
-int main(int argc, char** argv)
+int Run(int argc, char** argv)
 {
     CLI::App app("Makes, checks, sizes and writes one DDA target from a construction string.", "ddatarget");
     app.set_version_flag("--version", std::string("ddatarget ") + DDA_VERSION);
@@ -628,4 +629,11 @@ int main(int argc, char** argv)
 
     SetMessageSink(nullptr, nullptr);
     return status;
+}
+
+// An allocation that fails anywhere is one line and status 1, after the
+// stack is unwound: a file being written keeps its previous contents.
+int main(int argc, char** argv)
+{
+    return RunReportingOutOfMemory("ddatarget", 1, [&] { return Run(argc, argv); });
 }

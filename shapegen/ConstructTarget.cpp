@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <sstream>
 #include <utility>
 
@@ -638,12 +639,21 @@ bool ConstructTarget::Build()
     target.clear();
     minnJ.Set(0, 0, 0);
     maxxJ.Set(0, 0, 0);
-    if (!ScanRegion(ScanBox())) {
-        target.clear();
+    // The scan on one thread grows its list as it goes: an allocation that
+    // fails there, or in the clones, is the same refusal as the threaded
+    // scan's.
+    bool built = false;
+    try {
+        built = ScanRegion(ScanBox());
+        if (built) AddClones(target);
+    } catch (const std::bad_alloc&) {
+        built = false;
+    }
+    if (!built) {
+        std::vector<DipoleIndexed>().swap(target);
         Message("ConstructTarget::Build. Cannot allocate the dipoles.\n");
         return false;
     }
-    AddClones(target);
     MessageOf(MessageProgress, "ConstructTarget::Build. Target consist of %d dipoles.\n",
               static_cast<int>(target.size()));
     return true;
@@ -660,7 +670,13 @@ bool ConstructTarget::BuildSlab(Axis axis, int lo, int hi)
     // Every coordinate lies within +-32767: wider cuts hold the same planes.
     const int from = std::max(lo, -40000), to = std::min(hi, 40000);
     std::vector<DipoleIndexed> slab;
-    if (!SlabOf(currentConstructor->GetClonings(), k, from, to + 1, slab)) {
+    bool built = false;
+    try {
+        built = SlabOf(currentConstructor->GetClonings(), k, from, to + 1, slab);
+    } catch (const std::bad_alloc&) {
+        built = false;
+    }
+    if (!built) {
         Message("ConstructTarget::BuildSlab. Cannot allocate the dipoles.\n");
         return false;
     }

@@ -526,6 +526,24 @@ TEST(DdatargetProgram, Errors)
     }
 }
 
+// A target that does not fit in the memory the program may have is refused
+// with one line and status 1, on one thread as on several, and the previous
+// output stays.
+TEST(DdatargetProgram, OutOfMemoryIsARefusal)
+{
+    if (testutil::SanitizedBuild()) GTEST_SKIP() << "a sanitizer's runtime maps more than the cap";
+    testutil::TempDir dir;
+    ASSERT_TRUE(testutil::WriteFile(dir.File("b.out"), "previous\n"));
+    for (const char* threads : {"1", "3"}) {
+        const testutil::ProcessResult r =
+            testutil::RunProcess(program, {"build", "Brick(z,1200,1200,1200,0);", "-o", "b.out", "--threads", threads},
+                                 dir.Path(), std::string(), size_t(1) << 30);
+        EXPECT_EQ(r.status, 1) << threads;
+        EXPECT_NE(r.err.find("ConstructTarget::Build. Cannot allocate the dipoles.\n"), std::string::npos) << r.err;
+        EXPECT_EQ(testutil::ReadFile(dir.File("b.out")), "previous\n");
+    }
+}
+
 // The sessions shown in docs/ddatarget.md: each "$ ddatarget ..." line with
 // the lines under it, run in an empty directory. Sessions piped or shortened
 // ("...") are left out.
