@@ -307,24 +307,16 @@ void ScanPoints(const Program& program, const LatticeBounds& region, Program::Sc
             if (!program.RowSpan(x, y, z0, z1, scratch)) continue;
             p.data[1] = static_cast<short int>(y);
             sink.StartRow();
-            if (!program.ByRuns()) {
+            if (!program.RowByRuns(scratch)) {
                 for (int z = z0; z <= z1; ++z) {
                     p.data[2] = static_cast<short int>(z);
-                    if (program.Evaluate(p, v, scratch)) sink.Add(p, v);
+                    if (program.EvaluateOnRow(p, v, scratch)) sink.Add(p, v);
                 }
             } else {
                 program.RowRuns(x, y, z0, z1, scratch);
-                for (const Program::Span& r : scratch.runs) {
-                    // A run holds the composition of its first point throughout.
+                for (const Program::Run& r : scratch.runs) {
                     p.data[2] = static_cast<short int>(r.z0);
-                    if (program.Evaluate(p, v, scratch)) {
-                        sink.AddRun(p, v, r.z0, r.z1);
-                        continue;
-                    }
-                    for (int z = r.z0 + 1; z <= r.z1; ++z) {
-                        p.data[2] = static_cast<short int>(z);
-                        if (program.Evaluate(p, v, scratch)) sink.Add(p, v);
-                    }
+                    sink.AddRun(p, r.value, r.z0, r.z1);
                 }
             }
             sink.EndRow();
