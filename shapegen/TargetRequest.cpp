@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cerrno>
@@ -211,6 +212,16 @@ void WarnLostCompositions(const ConstructTarget& target, TargetResult& result)
 // says where it stopped.
 void Run(const TargetRequest& request, const std::string& given, TargetResult& result)
 {
+    // A NUL byte would end the string where nobody sees it end.
+    const size_t nul = given.find('\0');
+    if (nul != std::string::npos) {
+        const size_t lead = std::min(nul, given.find_first_not_of(" \t\r\n"));
+        result.text = given.substr(lead, nul - lead);
+        Fail(result, RequestParse, "A NUL byte is no character of a construction string; the string would end here.");
+        result.failure.position = nul - lead;
+        result.target.reset();
+        return;
+    }
     const std::string text = JoinTextLines(given);
     result.target.reset(new ConstructTarget(nullptr));
     ConstructTarget& target = *result.target;
