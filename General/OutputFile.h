@@ -32,6 +32,11 @@ public:
     bool Flush() override;
     // Bytes written as they are (after the buffered text).
     bool Write(const void* data, size_t size);
+    // A large block goes out as it is (Write), a small one through the buffer.
+    bool PutBlock(const char* p, size_t n) override
+    {
+        return n >= block / 2 ? Write(p, n) : TextBuffer::PutBlock(p, n);
+    }
     // Overwrites bytes already written, at offset from the start (after
     // flushing the buffer): for formats whose sizes precede their data.
     // Only when the file is not written directly (IsDirect: a device or a
@@ -59,8 +64,11 @@ public:
 private:
     bool Fail(int error);
     bool WriteOut(const char* data, size_t size);
+    // Removes the temporary file (when there is one) and stops tracking it.
+    void DropTemporary();
 
     int fd;
+    int tracked; // the temporary's place among those an interrupt removes; -1 when none
     bool failed;
     bool direct;
     std::string path;
@@ -69,6 +77,13 @@ private:
     std::string reason;
     int error;
 };
+
+// For programs: SIGINT and SIGTERM remove every temporary file an
+// OutputFile is writing (the previous files stay as they were), then end
+// the process by the signal as it would have ended without this (a shell
+// reports status 130 or 143). A host with signal handlers of its own (an
+// interpreter) does not call it.
+void RemoveTemporariesOnInterrupt();
 
 // A text buffer that writes its blocks to a stream its caller owns.
 class StreamBuffer : public TextBuffer {

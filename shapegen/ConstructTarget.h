@@ -186,6 +186,9 @@ public:
         size_t dipoles = 0;
     };
     bool BuildSlab(Axis axis, int lo, int hi);
+    // Whether the last Build or BuildSlab failed because its dipoles did not
+    // fit in the memory the process may use.
+    bool OutOfMemory() const { return outOfMemory; }
     SlabFacts GetSlabFacts() const;
     static SlabFacts JoinSlabFacts(const SlabFacts& a, const SlabFacts& b);
     void CompleteSlab(const SlabFacts& whole);
@@ -262,14 +265,16 @@ private:
     // orientations.
     void CompleteFromConstructor();
     // One cloning of found along v, `last` steps: by merging the copies of
-    // every step, or, when found and the limits fit a dense box (lo..hi),
-    // walking the box's lines along v once.
+    // every step, or, when found and where its copies land fit a dense box
+    // (lo..hi), walking the box's lines along v once; copies land within
+    // landLo..landHi (the points strictly inside the limits) only.
     void CloneByMerging(std::vector<DipoleIndexed>& found, const Vect3<int>& v, int last,
                         std::vector<DipoleIndexed>& next);
     void CloneOnCanvas(std::vector<DipoleIndexed>& found, const Vect3<int>& v, int last, const int* lo, const int* hi,
-                       std::vector<int>& canvas);
+                       const int* landLo, const int* landHi, std::vector<int>& canvas);
 
     ProgressCallback buildProgress;
+    bool outOfMemory = false;
 };
 
 #endif
