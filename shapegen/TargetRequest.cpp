@@ -213,16 +213,6 @@ void WarnLostCompositions(const ConstructTarget& target, TargetResult& result)
 // says where it stopped.
 void Run(const TargetRequest& request, const std::string& given, TargetResult& result)
 {
-    // A NUL byte would end the string where nobody sees it end.
-    const size_t nul = given.find('\0');
-    if (nul != std::string::npos) {
-        const size_t lead = std::min(nul, given.find_first_not_of(" \t\r\n"));
-        result.text = given.substr(lead, nul - lead);
-        Fail(result, RequestParse, "A NUL byte is no character of a construction string; the string would end here.");
-        result.failure.position = nul - lead;
-        result.target.reset();
-        return;
-    }
     const std::string text = JoinTextLines(given);
     // A NUL byte would end the text without a word.
     const size_t nul = FindNulByte(text);

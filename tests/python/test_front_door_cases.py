@@ -47,9 +47,3 @@ def test_load_refuses_a_file_that_is_no_shape_file():
     assert str(e.value) == ("FromFile::Load. Line 2 of file {} is no dipole count (a whole number of at least 0): it "
                             "is no shape file.".format(DATA / "notes.txt"))
 
-
-def test_a_nul_byte_is_refused_where_it_stands():
-    with pytest.raises(ValueError) as e:
-        ddatools.build("Brick(z,2,2,2,0)\0;")
-    assert e.value.position == 16
-    assert "A NUL byte is no character of a construction string" in str(e.value)

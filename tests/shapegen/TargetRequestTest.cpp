@@ -56,10 +56,6 @@ TEST(TargetRequest, FailuresSayWhatAndWhere)
          "coordinates within +-32767 and at most 2^31 - 1 cells (the box is 40001 points along x, more than "
          "32767)."},
         {"an empty figure", "Ellipsoid(z,0,10,10,0);", StageBuild, "", RequestEmpty, "The target has no dipole."},
-        {"a NUL byte", std::string(" Brick(z,2,2,2,0)\0;", 20), StageCheck, "", RequestParse,
-         "The construction string does not parse (column 17):\n  Brick(z,2,2,2,0)\n                  ^\n  A NUL byte "
-         "is no "
-         "character of a construction string; the string would end here."},
         {"a disjoint AND", "Brick(z,2,2,2,0)&ShiftA(20,0,0) AND Brick(z,2,2,2,0);", StageBuild, "", RequestEmpty,
          "The target has no dipole."},
         {"a NUL byte would end the string unseen", std::string("Brick(z,2,2,2,0)\0 AND NOT Brick(z,1,1,1,0);", 40),
