@@ -6,6 +6,8 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -22,6 +24,7 @@
 #include "shapegen/ConstructTarget.h"
 #include "shapegen/Figures/Figure.h"
 #include "shapegen/Opcode.h"
+#include "shapegen/TargetInfo.h"
 #include "shapegen/TargetLimits.h"
 
 using emscripten::val;
@@ -134,6 +137,54 @@ bool ChooseLimits(const std::string& given, const CheckReport& report, TargetLim
     return true;
 }
 
+// The largest scanned box, in lattice cells, the page builds: a box
+// filled with dipoles within it stays inside the module's 2 GiB of memory
+// with room for the copies the page draws (65 million dipoles were the most
+// that built). The page states it (index.html) and the README documents it.
+const double PageCellLimit = 60000000.0;
+
+// A whole number with a comma between groups of three digits, as the page writes counts.
+std::string Grouped(double v)
+{
+    char digits[64];
+    std::snprintf(digits, sizeof digits, "%.0f", v);
+    std::string d(digits), out;
+    for (size_t i = 0; i < d.size(); ++i) {
+        if (i > 0 && (d.size() - i) % 3 == 0) out += ',';
+        out += d[i];
+    }
+    return out;
+}
+
+// Whether the box the scan covers within the limits (it always holds the
+// origin) is within the page's limit; false with the reason, naming it.
+bool WithinPageLimit(const TargetLimits& limits, std::string& reason)
+{
+    double cells = 1.0;
+    double extent[3];
+    for (size_t k = 0; k < 3; ++k) {
+        const double lo = std::min(0.0, std::trunc(limits.minn[k]));
+        const double hi = std::max(0.0, std::floor(limits.maxx[k]));
+        extent[k] = std::isfinite(lo) && std::isfinite(hi) ? hi - lo + 1.0 : HUGE_VAL;
+        cells *= extent[k];
+    }
+    if (cells <= PageCellLimit) return true;
+    char text[512];
+    const int side = static_cast<int>(std::cbrt(PageCellLimit));
+    std::snprintf(text, sizeof text,
+                  "The target needs a box of %.0f x %.0f x %.0f = %s lattice cells, more than this page's limit of %s "
+                  "cells (about %d x %d x %d): give smaller limits, or build it with ddatarget.",
+                  extent[0], extent[1], extent[2], Grouped(cells).c_str(), Grouped(PageCellLimit).c_str(), side, side,
+                  side);
+    reason = text;
+    return false;
+}
+
+const char* IsotropyName(IsotropicFlag flag)
+{
+    return flag == TargetIsAnisotropic ? "anisotropic" : flag == TargetIsIsotropic ? "isotropic" : "disoriented";
+}
+
 // What a library writer wrote to the download file; empty when it failed.
 template <typename Writer> std::string WrittenText(Writer write)
 {
@@ -168,7 +219,7 @@ val Build(const std::string& text, const std::string& limitsText)
     std::string reason;
     if (report.failure.failed) {
         reason = "The construction string does not parse.";
-    } else if (ChooseLimits(limitsText, report, limits, reason)) {
+    } else if (ChooseLimits(limitsText, report, limits, reason) && WithinPageLimit(limits, reason)) {
         result.set("limits", ArrayOf(std::vector<double>{limits.minn[0], limits.minn[1], limits.minn[2], limits.maxx[0],
                                                          limits.maxx[1], limits.maxx[2]}));
         auto target = std::make_unique<ConstructTarget>(nullptr, limits.minn, limits.maxx);
@@ -246,6 +297,59 @@ val Adda()
     return result;
 }
 
+// info(dipoleSize, wavelength, indices) -> what `ddatarget info` reports of
+// the target last built: dipoles, lo, hi, extent, box, compositions ([index,
+// count] pairs, a dipole counted under each of its composition indices),
+// isotropy, radius, periods, and its sizing (dipoleSize, extent, radius;
+// with a wavelength dipolesPerWavelength; with indices largestIndex, mkd,
+// largestDipole). dipoleSize <= 0: lattice units; wavelength <= 0: none;
+// indices: [re, im] pairs. Null when no target is built.
+val Info(double dipoleSize, double wavelength, val indicesArray)
+{
+    if (!current) return val::null();
+    const TargetInfo info = DescribeTarget(*current);
+    std::vector<std::pair<double, double>> indices;
+    const unsigned n = indicesArray.isArray() ? indicesArray["length"].as<unsigned>() : 0;
+    for (unsigned i = 0; i < n; ++i)
+        indices.emplace_back(indicesArray[i][0].as<double>(), indicesArray[i][1].as<double>());
+    const bool sized = dipoleSize > 0.0;
+    const TargetSizing sizing = SizeTarget(info, sized ? dipoleSize : 1.0, sized ? wavelength : 0.0, indices);
+    val r = val::object();
+    r.set("dipoles", static_cast<double>(info.dipoles));
+    r.set("lo", Triple(info.lo));
+    r.set("hi", Triple(info.hi));
+    r.set("extent", Triple(info.extent));
+    r.set("box", Triple(info.box));
+    val compositions = val::array();
+    for (const auto& c : info.compositions) {
+        val pair = val::array();
+        pair.call<void>("push", c.first);
+        pair.call<void>("push", static_cast<double>(c.second));
+        compositions.call<void>("push", pair);
+    }
+    r.set("compositions", compositions);
+    r.set("isotropy", std::string(IsotropyName(info.isotropy)));
+    r.set("radius", info.radius);
+    r.set("periods", Triple(Vect3<double>(0.0, info.periodY, info.periodZ)));
+    if (sized) {
+        val s = val::object();
+        s.set("dipoleSize", sizing.dipoleSize);
+        s.set("extent", Triple(sizing.extent));
+        s.set("radius", sizing.radius);
+        if (sizing.hasWavelength) {
+            s.set("wavelength", sizing.wavelength);
+            s.set("dipolesPerWavelength", sizing.dipolesPerWavelength);
+        }
+        if (sizing.hasIndex) {
+            s.set("largestIndex", sizing.largestIndex);
+            s.set("mkd", sizing.mkd);
+            s.set("largestDipole", sizing.largestDipole);
+        }
+        r.set("sizing", s);
+    }
+    return r;
+}
+
 // Every registered figure name, in ascending order.
 val FigureNames() { return ArrayOf(Figure::RegisteredNames()); }
 
@@ -272,6 +376,8 @@ EMSCRIPTEN_BINDINGS(playground)
     emscripten::function("check", &Check);
     emscripten::function("shapeFile", &ShapeFile);
     emscripten::function("adda", &Adda);
+    emscripten::function("info", &Info);
+    emscripten::function("pageCellLimit", +[] { return PageCellLimit; });
     emscripten::function("figureNames", &FigureNames);
     emscripten::function("keywords", &Keywords);
 }

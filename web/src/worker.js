@@ -52,15 +52,46 @@ function exposedFaces(xyz, min, max) {
   return faces;
 }
 
+// The key of the target the module holds (its string and limits), null
+// when it holds none: the downloads and the sizing name the target they
+// mean, and a worker that does not hold it (a fresh one, or one whose
+// last build failed) builds it again first.
+let held = null;
+const keyOf = (text, limits) => JSON.stringify([text, limits]);
+
+function buildTarget(text, limits) {
+  const result = module.build(text, limits);
+  held = result.ok ? keyOf(text, limits) : null;
+  return result;
+}
+
+function hold(target) {
+  if (!target) return false;
+  if (held !== keyOf(target.text, target.limits)) {
+    buildTarget(target.text, target.limits);
+    takePrinted(); // its lines were shown when it was built first
+  }
+  return held === keyOf(target.text, target.limits);
+}
+
+// units: { dipoleSize, wavelength, indices: [[re, im], ...] } (0: none).
+function info(units) {
+  const u = units || {};
+  return module.info(u.dipoleSize || 0, u.wavelength || 0, u.indices || []);
+}
+
 const handlers = {
   init() {
-    return { figures: module.figureNames(), keywords: module.keywords() };
+    return { figures: module.figureNames(), keywords: module.keywords(), cellLimit: module.pageCellLimit() };
   },
-  build({ text, limits }) {
+  build({ text, limits, units }) {
     const started = performance.now();
-    const result = module.build(text, limits);
+    const result = buildTarget(text, limits);
     result.buildMillis = performance.now() - started;
-    if (result.ok) result.faces = exposedFaces(result.xyz, result.min, result.max);
+    if (result.ok) {
+      result.faces = exposedFaces(result.xyz, result.min, result.max);
+      result.info = info(units);
+    }
     result.printed = takePrinted();
     return result;
   },
@@ -69,11 +100,14 @@ const handlers = {
     result.printed = takePrinted();
     return result;
   },
-  shapeFile() {
-    return { text: module.shapeFile() };
+  info({ target, units }) {
+    return hold(target) ? info(units) : null;
   },
-  adda() {
-    return module.adda();
+  shapeFile({ target }) {
+    return { text: hold(target) ? module.shapeFile() : '' };
+  },
+  adda({ target }) {
+    return hold(target) ? module.adda() : { text: '', messages: 'The target could not be built again.' };
   },
   // A figure file from the user's disk; the name is a file name only.
   file({ name, bytes }) {
@@ -96,6 +130,9 @@ self.onmessage = async (event) => {
     if (result && result.faces) transfer.push(result.faces.buffer);
     self.postMessage({ id, result }, transfer);
   } catch (error) {
-    self.postMessage({ id, error: String(error && error.message ? error.message : error) });
+    // An abort (memory exhausted, or a fault) leaves the module unusable:
+    // the page starts another worker.
+    const text = String(error && error.message ? error.message : error);
+    self.postMessage({ id, error: text, dead: error instanceof WebAssembly.RuntimeError || /^Aborted/.test(text) });
   }
 };
