@@ -11,6 +11,7 @@
 #include <type_traits>
 #include <unistd.h>
 
+#include "General/TextInput.h"
 #include "General/Tokenizer.h"
 
 // A fixed-size vector of N components of T; component 0 is x, 1 is y, 2 is z.
@@ -52,7 +53,7 @@ public:
         for (; i < N; ++i) {
             char* t = tok.Next();
             if (t == nullptr) break;
-            data[i] = static_cast<T>(std::atof(t));
+            data[i] = static_cast<T>(LeadingNumber(t));
         }
         return i;
     }
@@ -71,8 +72,10 @@ public:
             if constexpr (std::is_integral<T>::value) {
                 (void)format;
                 value = ScanInteger(pos);
-            } else if (std::sscanf(pos, format, &value) != 1) {
-                value = T();
+            } else {
+                (void)format;
+                double read = 0.0;
+                if (ReadNumber(pos, read) != nullptr) value = static_cast<T>(read);
             }
             data[i] = value;
             pos = next ? next + 1 : nullptr;
@@ -96,11 +99,11 @@ private:
     // when there is none or it does not fit in T.
     static T ScanInteger(const char* text)
     {
-        char* end = nullptr;
-        errno = 0;
-        const long long v = std::strtoll(text, &end, 10);
-        if (end == text || errno == ERANGE || v < static_cast<long long>(std::numeric_limits<T>::min()) ||
-            v > static_cast<long long>(std::numeric_limits<T>::max()))
+        long v = 0;
+        bool outOfRange = false;
+        if (ReadInteger(text, v, &outOfRange) == nullptr || outOfRange ||
+            v < static_cast<long>(std::numeric_limits<T>::min()) ||
+            v > static_cast<long>(std::numeric_limits<T>::max()))
             return T();
         return static_cast<T>(v);
     }

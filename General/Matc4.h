@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "General/TextInput.h"
 #include "General/Tokenizer.h"
 #include "General/Vect4.h"
 
@@ -46,7 +47,7 @@ public:
         for (; k < 16; ++k) {
             char* t = tok.Next();
             if (t == nullptr) break;
-            GetLA(k) = static_cast<T>(std::atof(t));
+            GetLA(k) = static_cast<T>(LeadingNumber(t));
         }
         return k;
     }

@@ -11,21 +11,63 @@ namespace {
 
 std::mutex sinkLock;
 MessageSink currentSink = nullptr;
+TypedMessageSink currentTyped = nullptr;
 void* currentContext = nullptr;
 
 thread_local MessageCopy* innermostCopy = nullptr;
 
-void Deliver(const char* text)
+void Deliver(MessageKind kind, const char* text)
 {
     DeliverToCopies(text);
     std::lock_guard<std::mutex> hold(sinkLock);
-    if (currentSink)
+    if (currentTyped)
+        currentTyped(currentContext, kind, text);
+    else if (currentSink)
         currentSink(currentContext, text);
     else
         std::fputs(text, stderr);
 }
 
+void Format(MessageKind kind, const char* format, va_list args)
+{
+    char small[512];
+    va_list again;
+    va_copy(again, args);
+    int n = std::vsnprintf(small, sizeof small, format, args);
+    if (n < 0) {
+        va_end(again);
+        return;
+    }
+    if (static_cast<size_t>(n) < sizeof small) {
+        va_end(again);
+        Deliver(kind, small);
+        return;
+    }
+    std::string text(static_cast<size_t>(n) + 1, '\0');
+    std::vsnprintf(&text[0], text.size(), format, again);
+    va_end(again);
+    text.resize(static_cast<size_t>(n));
+    Deliver(kind, text.c_str());
+}
+
 } // namespace
+
+const char* MessageKindName(MessageKind kind)
+{
+    switch (kind) {
+    case MessageError:
+        return "error";
+    case MessageWarning:
+        return "warning";
+    case MessageProgress:
+        return "progress";
+    case MessageNote:
+        return "note";
+    case MessageKindEnd:
+        break;
+    }
+    return "unknown";
+}
 
 void DeliverToCopies(const char* text)
 {
@@ -40,6 +82,15 @@ void SetMessageSink(MessageSink sink, void* context)
 {
     std::lock_guard<std::mutex> hold(sinkLock);
     currentSink = sink;
+    currentTyped = nullptr;
+    currentContext = sink ? context : nullptr;
+}
+
+void SetTypedMessageSink(TypedMessageSink sink, void* context)
+{
+    std::lock_guard<std::mutex> hold(sinkLock);
+    currentSink = nullptr;
+    currentTyped = sink;
     currentContext = sink ? context : nullptr;
 }
 
@@ -50,29 +101,51 @@ MessageSink GetMessageSink(void** context)
     return currentSink;
 }
 
-void Message(const char* format, ...)
+MessageSinkScope::MessageSinkScope(TypedMessageSink sink, void* context)
 {
-    char small[512];
-    va_list args;
-    va_start(args, format);
-    va_list again;
-    va_copy(again, args);
-    int n = std::vsnprintf(small, sizeof small, format, args);
-    va_end(args);
-    if (n < 0) {
-        va_end(again);
-        return;
+    {
+        std::lock_guard<std::mutex> hold(sinkLock);
+        oldSink = currentSink;
+        oldTyped = currentTyped;
+        oldContext = currentContext;
     }
-    if (static_cast<size_t>(n) < sizeof small) {
-        va_end(again);
-        Deliver(small);
-        return;
-    }
-    std::string text(static_cast<size_t>(n) + 1, '\0');
-    std::vsnprintf(&text[0], text.size(), format, again);
-    va_end(again);
-    text.resize(static_cast<size_t>(n));
-    Deliver(text.c_str());
+    SetTypedMessageSink(sink, context);
 }
 
-void MessageText(const char* text) { Deliver(text ? text : ""); }
+void MessageSinkScope::PassOn(MessageKind kind, const char* text) const
+{
+    if (oldTyped)
+        oldTyped(oldContext, kind, text);
+    else if (oldSink)
+        oldSink(oldContext, text);
+    else
+        std::fputs(text, stderr);
+}
+
+MessageSinkScope::~MessageSinkScope()
+{
+    std::lock_guard<std::mutex> hold(sinkLock);
+    currentSink = oldSink;
+    currentTyped = oldTyped;
+    currentContext = oldContext;
+}
+
+void Message(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    Format(MessageWarning, format, args);
+    va_end(args);
+}
+
+void MessageOf(MessageKind kind, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    Format(kind, format, args);
+    va_end(args);
+}
+
+void MessageText(const char* text) { Deliver(MessageWarning, text ? text : ""); }
+
+void MessageTextOf(MessageKind kind, const char* text) { Deliver(kind, text ? text : ""); }

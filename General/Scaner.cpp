@@ -1,5 +1,6 @@
 #include "General/Scaner.h"
 
+#include "General/TextInput.h"
 #include <cstdlib>
 #include <cstring>
 
@@ -10,5 +11,5 @@ double Scaner::ScanReal(const char* p, unsigned width)
     size_t n = strnlen(p, width < sizeof(buf) - 1 ? width : sizeof(buf) - 1);
     std::memcpy(buf, p, n);
     buf[n] = '\0';
-    return std::strtod(buf, nullptr);
+    return LeadingNumber(buf);
 }

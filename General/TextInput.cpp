@@ -152,6 +152,43 @@ LineReader::Status TextFile::Next(std::string& line, size_t maxLength)
 
 // Numbers
 
+namespace {
+
+// What strtod and strtol share: the end of what conv read, null when it read
+// nothing (v then 0), and whether the value was out of range.
+template <typename T, typename Conv> const char* ReadWith(const char* text, T& v, bool* outOfRange, Conv conv)
+{
+    v = T();
+    if (outOfRange != nullptr) *outOfRange = false;
+    if (text == nullptr) return nullptr;
+    char* end = nullptr;
+    errno = 0;
+    const T read = conv(text, &end);
+    if (end == text) return nullptr;
+    v = read;
+    if (outOfRange != nullptr) *outOfRange = errno == ERANGE;
+    return end;
+}
+
+} // namespace
+
+const char* ReadNumber(const char* text, double& v, bool* outOfRange)
+{
+    return ReadWith(text, v, outOfRange, [](const char* s, char** e) { return std::strtod(s, e); });
+}
+
+const char* ReadInteger(const char* text, long& v, bool* outOfRange)
+{
+    return ReadWith(text, v, outOfRange, [](const char* s, char** e) { return std::strtol(s, e, 10); });
+}
+
+double LeadingNumber(const char* text)
+{
+    double v = 0.0;
+    ReadNumber(text, v);
+    return v;
+}
+
 NumberList::NumberList(const char* text, Cut c, const char* separators)
     : pos(text != nullptr ? text : ""), cut(c), seps(separators), failed(false)
 {
@@ -210,8 +247,21 @@ bool Convert(const char* start, const char* end, Conv conv, T& v, const char*& n
     return stop != text && *stop == '\0';
 }
 
-double ToReal(const char* s, char** stop) { return std::strtod(s, stop); }
-long ToLong(const char* s, char** stop) { return std::strtol(s, stop, 10); }
+double ToReal(const char* s, char** stop)
+{
+    double v = 0.0;
+    const char* end = ReadNumber(s, v);
+    *stop = const_cast<char*>(end != nullptr ? end : s);
+    return v;
+}
+
+long ToLong(const char* s, char** stop)
+{
+    long v = 0;
+    const char* end = ReadInteger(s, v);
+    *stop = const_cast<char*>(end != nullptr ? end : s);
+    return v;
+}
 
 } // namespace
 

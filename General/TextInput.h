@@ -95,6 +95,22 @@ private:
     std::string who, name;
 };
 
+// The one number reader: every number of the system's texts (the
+// construction language, limits, files, the programs' arguments) is read
+// here. ReadNumber reads the real that text starts with, after optional
+// white space, as strtod does (decimal or hexadecimal, infinities and NaN
+// included) and returns the end of what it read; null when text (may be
+// null) does not start with a number, v then 0. outOfRange, when given,
+// tells a value beyond the range of double or below its smallest normal
+// magnitude (v is then what strtod gives: an infinity, 0 or a denormal).
+// errno is left as the conversion left it.
+const char* ReadNumber(const char* text, double& v, bool* outOfRange = nullptr);
+// The same for a decimal integer, as strtol reads it: out-of-range values
+// saturate at the limits of long with outOfRange set.
+const char* ReadInteger(const char* text, long& v, bool* outOfRange = nullptr);
+// The number text starts with, 0 when there is none (what atof gives).
+double LeadingNumber(const char* text);
+
 // Numbers read one after another from a text. Two cutting rules:
 // Adjacent reads each number after optional blanks where the previous one
 // ended ("1-2" gives 1 and -2, as strtod and scanf read), and Tokens cuts the

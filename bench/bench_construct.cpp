@@ -123,6 +123,26 @@ void BM_ScanPolyhedronFile(benchmark::State& state)
 }
 BENCHMARK(BM_ScanPolyhedronFile)->Unit(benchmark::kMillisecond);
 
+// Strings of several figures, where the walk over the expression costs what
+// the figures do: ten balls of radius 12 spread over -40..40, and a nest of
+// seven ellipsoids each cut out of the one around it (six levels of AND
+// NOT).
+const char* const tenBalls =
+    "Ellipsoid(z,12,12,12,0)&ShiftB(-40,-40,-40) OR Ellipsoid(z,12,12,12,0)&ShiftB(40,-40,-40) OR "
+    "Ellipsoid(z,12,12,12,0)&ShiftB(-40,40,-40) OR Ellipsoid(z,12,12,12,0)&ShiftB(40,40,-40) OR "
+    "Ellipsoid(z,12,12,12,0)&ShiftB(-40,-40,40) OR Ellipsoid(z,12,12,12,0)&ShiftB(40,-40,40) OR "
+    "Ellipsoid(z,12,12,12,0)&ShiftB(-40,40,40) OR Ellipsoid(z,12,12,12,0)&ShiftB(40,40,40) OR "
+    "Ellipsoid(z,12,12,12,0)&ShiftB(0,0,-20) OR Ellipsoid(z,12,12,12,0)&ShiftB(0,0,20);";
+void BM_ScanUnionOfTenBalls(benchmark::State& state) { Scan(state, tenBalls); }
+BENCHMARK(BM_ScanUnionOfTenBalls)->Unit(benchmark::kMillisecond);
+
+const char* const nest =
+    "Ellipsoid(z,60,60,60,0) AND NOT (Ellipsoid(z,50,50,50,0) AND NOT (Ellipsoid(z,40,40,40,0) AND "
+    "NOT (Ellipsoid(z,30,30,30,0) AND NOT (Ellipsoid(z,20,20,20,0) AND NOT "
+    "(Ellipsoid(z,10,10,10,0) AND NOT Ellipsoid(z,5,5,5,0))))));";
+void BM_ScanNestOfEllipsoids(benchmark::State& state) { Scan(state, nest); }
+BENCHMARK(BM_ScanNestOfEllipsoids)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

@@ -2,7 +2,8 @@
 //
 //   ddatarget build TEXT [-o FILE] [--vtk PREFIX] [--format shape|adda] [--stream] [--limits L]
 //   ddatarget check TEXT [--strict] [--limits L]
-//   ddatarget info TEXT [--dipole-size D [--wavelength L [--m RE[,IM]]...]] [--json] [--limits L]
+//   ddatarget info TEXT [--dipole-size D | --volume V | --equivalent-radius A [--wavelength L [--m RE[,IM]]...]]
+//                  [--direction X,Y,Z]... [--json] [--limits L]
 //
 // TEXT is a construction string, or @FILE to read one from a file. Exit
 // status: 0 when all was done, 1 when the target could not be made or
@@ -25,10 +26,12 @@
 #include "General/TextInput.h"
 #include "General/Threads.h"
 #include "shapegen/AddaWriter.h"
-#include "shapegen/ConstructCheck.h"
 #include "shapegen/ConstructTarget.h"
+#include "shapegen/RequestText.h"
 #include "shapegen/TargetInfo.h"
 #include "shapegen/TargetLimits.h"
+#include "shapegen/TargetMeasures.h"
+#include "shapegen/TargetRequest.h"
 
 #ifndef DDA_VERSION
 #define DDA_VERSION "unknown"
@@ -57,7 +60,10 @@ struct BuildOptions {
 struct InfoOptions {
     double dipoleSize = 0.0;
     double wavelength = 0.0;
+    double volume = 0.0;
+    double equivalentRadius = 0.0;
     std::vector<std::string> indices;
+    std::vector<std::string> directions;
     bool json = false;
 };
 
@@ -111,147 +117,71 @@ private:
     bool drawn = false;
 };
 
-// Reads TEXT: the string itself, or the lines of @FILE joined without their
-// line ends (as ConstructTarget::FromFile joins them).
-bool ReadText(const std::string& argument, std::string& text)
+// The request of the common options: TEXT is the string itself, or @FILE.
+TargetRequest RequestOf(const CommonOptions& common, RequestStage stage)
 {
-    if (argument.empty() || argument[0] != '@') {
-        text = argument;
-        return true;
-    }
-    const std::string name = argument.substr(1);
-    PathKind kind = PathMissing;
-    FILE* f = OpenRegularFile(name.c_str(), kind);
-    if (f == nullptr) {
-        Error("cannot open " + name + ": " +
-              (kind == PathMissing ? std::string(std::strerror(errno)) : std::string("it is ") + PathKindText(kind)) +
-              ".");
+    TargetRequest request;
+    if (!common.text.empty() && common.text[0] == '@')
+        request.file = common.text.substr(1);
+    else
+        request.text = common.text;
+    request.stage = stage;
+    return request;
+}
+
+// Fills the explicit limits of the request; false (a usage error shown)
+// when they do not read.
+bool TakeLimits(const CommonOptions& common, TargetRequest& request)
+{
+    if (common.limits.empty()) return true;
+    std::string error;
+    if (!ParseLimits(common.limits, request.limits, error)) {
+        Error(error);
         return false;
     }
-    text.clear();
-    int c;
-    while ((c = std::fgetc(f)) != EOF)
-        if (c != '\n' && c != '\r') text += static_cast<char>(c);
-    const bool failed = std::ferror(f) != 0;
-    const int readErrno = errno;
-    std::fclose(f);
-    if (failed) {
-        Error("cannot read " + name + ": " + std::strerror(readErrno) + ".");
-        return false;
-    }
+    request.hasLimits = true;
     return true;
 }
 
-// The string with a caret under the position, and what was expected there.
-void ShowParseFailure(const CheckReport& report)
+// Why the request gave no target, after the library's lines where they say
+// why (a refusal, a failed build).
+void ShowFailure(const TargetResult& result)
 {
-    std::fprintf(stderr, "ddatarget: the construction string does not parse (column %zu):\n",
-                 report.failure.position + 1);
-    std::fprintf(stderr, "  %s\n  %s^\n", report.text.c_str(), std::string(report.failure.position, ' ').c_str());
-    std::string why = report.failure.expected.empty() ? "" : "Expected " + report.failure.expected + " here.";
-    if (!report.failure.detail.empty()) why += (why.empty() ? "" : " ") + report.failure.detail;
-    std::fprintf(stderr, "  %s\n", why.c_str());
-}
-
-void ShowWarnings(const CheckReport& report)
-{
-    for (const std::string& w : report.warnings) std::fprintf(stderr, "ddatarget: warning: %s\n", w.c_str());
-}
-
-std::string LimitsText(const TargetLimits& l)
-{
-    char buf[256];
-    std::snprintf(buf, sizeof(buf), "%g:%g,%g:%g,%g:%g", l.minn[0], l.maxx[0], l.minn[1], l.maxx[1], l.minn[2],
-                  l.maxx[2]);
-    return buf;
-}
-
-// The limits of the target: explicit, or its bounds widened by one.
-bool ChooseLimits(const CommonOptions& common, const CheckReport& report, TargetLimits& limits, int& status)
-{
-    if (!common.limits.empty()) {
-        std::string error;
-        if (!ParseLimits(common.limits, limits, error)) {
-            Error(error);
-            status = ExitUsage;
-            return false;
-        }
-        return true;
-    }
-    const BoundsKind bounds = AutomaticLimits(report, limits);
-    if (bounds == BoundsUnbounded) {
-        Error("the target is not bounded (a NOT or a plane reaches everywhere): give its limits with --limits.");
-        status = ExitFailed;
-        return false;
-    }
-    if (bounds != BoundsBounded) {
-        // It does not parse: MakeTarget says why.
-        limits.minn.Set(-1, -1, -1);
-        limits.maxx.Set(1, 1, 1);
-    }
-    return true;
-}
-
-// Checks the string, chooses its limits and parses it; null (with its
-// messages shown and status set) when it cannot be parsed. report receives
-// the check of the string.
-std::unique_ptr<ConstructTarget> ParseTarget(const CommonOptions& common, CheckReport& report, int& status)
-{
-    report = CheckConstruction(common.text);
+    if (result.failure.kind == RequestRefused || result.failure.kind == RequestBuildFailed) ShowLibraryLines();
     libraryLines.text.clear();
-    TargetLimits limits;
-    if (!ChooseLimits(common, report, limits, status)) return nullptr;
-    std::unique_ptr<ConstructTarget> made(new ConstructTarget(nullptr, limits.minn, limits.maxx));
-    ConstructTarget& target = *made;
-    if (report.failure.failed) {
-        ShowParseFailure(report);
-        status = ExitFailed;
-        return nullptr;
-    }
-    if (!common.quiet) ShowWarnings(report);
-    if (!target.FromString(common.text)) {
-        if (target.GetStatus() == ConstructorWrongLimits) {
-            libraryLines.text.clear();
-            Error("the limits " + LimitsText(limits) +
-                  " cannot be held by a target: a box of at most 32767 points per axis, coordinates within "
-                  "+-32767 and at most 2^31 - 1 cells.");
-        } else {
-            ShowLibraryLines();
-            Error("the construction string was refused.");
-        }
-        status = ExitFailed;
-        return nullptr;
-    }
-    return made;
+    Error(InLine(FailureText(result, " with --limits")));
 }
 
-// Parses, builds and completes the target; null (with its messages shown
-// and status set) when it cannot be made.
-std::unique_ptr<ConstructTarget> MakeTarget(const CommonOptions& common, CheckReport& report, int& status)
+void ShowWarnings(const CommonOptions& common, const TargetResult& result)
 {
-    std::unique_ptr<ConstructTarget> made = ParseTarget(common, report, status);
-    if (!made) return nullptr;
-    ConstructTarget& target = *made;
-    const bool explicitLimits = !common.limits.empty();
+    if (common.quiet) return;
+    // The sentences of the build itself follow the program's name in lower case.
+    for (const RequestWarning& w : result.warnings)
+        std::fprintf(stderr, "ddatarget: warning: %s\n", (w.kind == WarningTouches ? InLine(w.text) : w.text).c_str());
+}
+
+// Runs the request of the options (with the progress bar on a terminal
+// for a build); shows its failure or its warnings. False (status set) on
+// failure.
+bool RunRequest(const CommonOptions& common, RequestStage stage, TargetResult& result, int& status)
+{
+    TargetRequest request = RequestOf(common, stage);
+    if (!TakeLimits(common, request)) {
+        status = ExitUsage;
+        return false;
+    }
     ProgressBar bar;
-    if (!common.quiet && ::isatty(STDERR_FILENO)) target.SetProgress([&bar](double f) { bar(f); });
-    const bool built = target.Build();
-    target.SetProgress(nullptr);
-    if (!built) {
-        ShowLibraryLines();
-        Error("the target could not be built.");
+    if (stage == StageBuild && !common.quiet && ::isatty(STDERR_FILENO))
+        request.progress = [&bar](double f) { bar(f); };
+    result = RunTargetRequest(request);
+    if (!result.Ok()) {
+        ShowFailure(result);
         status = ExitFailed;
-        return nullptr;
+        return false;
     }
-    if (explicitLimits && !common.quiet) {
-        const std::string sides = TouchedLimits(target);
-        if (!sides.empty())
-            std::fprintf(stderr, "ddatarget: warning: the target touches the limits at %s; it may be clipped there.\n",
-                         sides.c_str());
-    }
-    target.PostBuild();
     libraryLines.text.clear();
-    return made;
+    ShowWarnings(common, result);
+    return true;
 }
 
 // Standard output as a file name for the library's writers.
@@ -262,11 +192,9 @@ const char* const standardOutput = "/dev/stdout";
 int RunStreamedBuild(const CommonOptions& common, const BuildOptions& options)
 {
     int status = ExitDone;
-    CheckReport report;
-    const std::unique_ptr<ConstructTarget> parsed = ParseTarget(common, report, status);
-    if (!parsed) return status;
-    ConstructTarget& target = *parsed;
-    target.Headings() = report.text;
+    TargetResult result;
+    if (!RunRequest(common, StageBind, result, status)) return status;
+    ConstructTarget& target = *result.target;
     const bool toStdout = options.output.empty() || options.output == "-";
     const std::string output = toStdout ? standardOutput : options.output;
     std::fflush(stdout);
@@ -280,7 +208,7 @@ int RunStreamedBuild(const CommonOptions& common, const BuildOptions& options)
     }
     libraryLines.text.clear();
     if (!common.quiet && !toStdout)
-        std::fprintf(stderr, "ddatarget: %zu dipoles written to %s.\n", static_cast<size_t>(target.Nat0()),
+        std::fprintf(stderr, "ddatarget: %s written to %s.\n", CountOf(target.Nat0(), "dipole").c_str(),
                      options.output.c_str());
     return ExitDone;
 }
@@ -289,25 +217,22 @@ int RunBuild(const CommonOptions& common, const BuildOptions& options)
 {
     if (options.stream) return RunStreamedBuild(common, options);
     int status = ExitDone;
-    CheckReport report;
-    const std::unique_ptr<ConstructTarget> made = MakeTarget(common, report, status);
-    if (!made) return status;
-    ConstructTarget& target = *made;
-    target.Headings() = report.text;
-
-    if (options.format == "adda" && target.Ianiso() == TargetIsAnisotropic) {
-        Error("the target is anisotropic (its composition differs by direction), and the ADDA format holds one "
-              "composition per dipole: write it as a shape file.");
-        return ExitFailed;
-    }
+    TargetResult result;
+    if (!RunRequest(common, StageBuild, result, status)) return status;
+    ConstructTarget& target = *result.target;
     const bool toStdout = options.output.empty() || options.output == "-";
     const std::string output = toStdout ? standardOutput : options.output;
     std::fflush(stdout);
     errno = 0;
     const size_t writerLines = libraryLines.text.size();
     const bool written =
-        options.format == "adda" ? SaveAdda(target, output.c_str(), report.text) : target.Save(output.c_str());
+        options.format == "adda" ? SaveAdda(target, output.c_str(), result.text) : target.Save(output.c_str());
     const int saveErrno = errno;
+    if (!written && options.format == "adda" && !AddaHoldsTarget(target)) {
+        libraryLines.text.resize(writerLines);
+        Error(InLine(AddaRefusal()));
+        return ExitFailed;
+    }
     if (!written) {
         // The writer's own line says less than ours.
         Error("cannot write " + (toStdout ? std::string("standard output") : options.output) + ": " +
@@ -330,85 +255,31 @@ int RunBuild(const CommonOptions& common, const BuildOptions& options)
         }
     }
     if (!common.quiet && !toStdout)
-        std::fprintf(stderr, "ddatarget: %zu dipoles written to %s.\n", target.Dipoles().size(),
+        std::fprintf(stderr, "ddatarget: %s written to %s.\n", CountOf(target.Dipoles().size(), "dipole").c_str(),
                      options.output.c_str());
     return ExitDone;
 }
 
-std::string Number(double v)
-{
-    char buf[64];
-    std::snprintf(buf, sizeof(buf), "%g", v);
-    return buf;
-}
-
-std::string Numbers(const std::vector<double>& v, const char* separator)
-{
-    std::string s;
-    for (size_t i = 0; i < v.size(); ++i) s += (i ? separator : "") + Number(v[i]);
-    return s;
-}
-
 int RunCheck(const CommonOptions& common, bool strict)
 {
-    TargetLimits limits;
-    std::string error;
-    if (!common.limits.empty() && !ParseLimits(common.limits, limits, error)) {
-        Error(error);
-        return ExitUsage;
-    }
-    CheckReport report = CheckConstruction(common.text);
+    TargetRequest request = RequestOf(common, StageCheck);
+    if (!TakeLimits(common, request)) return ExitUsage;
+    const TargetResult result = RunTargetRequest(request);
     libraryLines.text.clear();
-    if (report.failure.failed) {
-        ShowParseFailure(report);
+    const RequestFailureKind failed = result.failure.kind;
+    if (failed != RequestDone && failed != RequestUnbounded && failed != RequestTooLarge) {
+        ShowFailure(result);
         return ExitFailed;
     }
-    if (!common.limits.empty() && report.bounds == BoundsBounded) {
-        const std::string sides = LimitsCuttingBounds(report.lo, report.hi, limits);
-        if (!sides.empty())
-            report.warnings.push_back("The target reaches beyond the limits " + LimitsText(limits) + " at " + sides +
-                                      "; it will be clipped there.");
+    std::printf("%s\n", ProgramListing(result.report, "give --limits").c_str());
+    for (const RequestWarning& w : result.warnings) std::printf("warning  %s\n", w.text.c_str());
+    // What build would refuse.
+    if (failed == RequestTooLarge) {
+        ShowFailure(result);
+        return ExitFailed;
     }
-    std::printf("string   %s\n", report.text.c_str());
-    for (const CheckedItem& item : report.items) {
-        if (item.kind == CheckedItem::SetOperator) {
-            // The caret only introduces the statement printed next.
-            if (item.name == ";")
-                std::printf("end      ;\n");
-            else if (item.name != "^")
-                std::printf("set      %s\n", item.name.c_str());
-            continue;
-        }
-        if (item.kind == CheckedItem::Statement) {
-            std::printf("%-8s %s\n", item.name == "Clone" ? "clone" : "periodic", Numbers(item.numbers, " ").c_str());
-            continue;
-        }
-        std::string line = "figure   " + item.name + "(";
-        std::vector<std::string> parts;
-        if (!item.orientation.empty()) parts.push_back(item.orientation);
-        for (double v : item.numbers) parts.push_back(Number(v));
-        for (const std::string& w : item.words) parts.push_back(w);
-        for (size_t i = 0; i < parts.size(); ++i) line += (i ? "," : "") + parts[i];
-        line += ")";
-        std::printf("%s\n", line.c_str());
-        for (const CheckedOperator& op : item.operators) {
-            std::string args = op.axis;
-            if (!op.axis.empty() && !op.numbers.empty()) args += ",";
-            args += Numbers(op.numbers, ",");
-            std::printf("  &%s(%s)\n", op.keyword.c_str(), args.c_str());
-        }
-        std::printf("  composition %u,%u,%u\n", item.material[0], item.material[1], item.material[2]);
-    }
-    const Vect3<int>& lo = report.lo;
-    const Vect3<int>& hi = report.hi;
-    if (report.bounds == BoundsBounded)
-        std::printf("bounds   %d:%d,%d:%d,%d:%d\n", lo[0], hi[0], lo[1], hi[1], lo[2], hi[2]);
-    else
-        std::printf("bounds   unbounded (give --limits)\n");
-    for (const std::string& w : report.warnings) std::printf("warning  %s\n", w.c_str());
-    if (strict && !report.warnings.empty()) {
-        Error(std::to_string(report.warnings.size()) + " warning" + (report.warnings.size() == 1 ? "" : "s") +
-              ", which --strict makes errors.");
+    if (strict && !result.warnings.empty()) {
+        Error(CountOf(result.warnings.size(), "warning") + ", which --strict makes errors.");
         return ExitFailed;
     }
     return ExitDone;
@@ -416,61 +287,14 @@ int RunCheck(const CommonOptions& common, bool strict)
 
 bool ParseIndex(const std::string& text, std::pair<double, double>& m)
 {
-    char* end = nullptr;
-    m.first = std::strtod(text.c_str(), &end);
+    const char* end = ReadNumber(text.c_str(), m.first);
     m.second = 0.0;
-    if (end == text.c_str()) return false;
+    if (end == nullptr) return false;
     if (*end == ',') {
-        const char* im = end + 1;
-        m.second = std::strtod(im, &end);
-        if (end == im) return false;
+        end = ReadNumber(end + 1, m.second);
+        if (end == nullptr) return false;
     }
     return *end == '\0' && std::isfinite(m.first) && std::isfinite(m.second);
-}
-
-const char* IsotropyName(IsotropicFlag f)
-{
-    switch (f) {
-    case TargetIsIsotropic:
-        return "isotropic";
-    case TargetIsAnisotropic:
-        return "anisotropic";
-    case TargetIsDisoriented:
-        return "disoriented";
-    case TargetIsEnd:
-        break;
-    }
-    return "unknown";
-}
-
-std::string Json(double v)
-{
-    char buf[64];
-    std::snprintf(buf, sizeof(buf), "%.17g", v);
-    return buf;
-}
-
-std::string JsonString(const std::string& s)
-{
-    std::string out = "\"";
-    for (char c : s) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            char buf[8];
-            std::snprintf(buf, sizeof(buf), "\\u%04x", static_cast<unsigned int>(static_cast<unsigned char>(c)));
-            out += buf;
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
-}
-
-std::string JsonTriple(const Vect3<int>& v)
-{
-    return "[" + std::to_string(v[0]) + ", " + std::to_string(v[1]) + ", " + std::to_string(v[2]) + "]";
 }
 
 int RunInfo(const CommonOptions& common, const InfoOptions& options)
@@ -484,7 +308,24 @@ int RunInfo(const CommonOptions& common, const InfoOptions& options)
         }
         indices.push_back(m);
     }
-    if (options.wavelength > 0.0 && !(options.dipoleSize > 0.0)) {
+    std::vector<Vect3<double>> directions;
+    for (const std::string& text : options.directions) {
+        double v[3];
+        char end = 0;
+        if (std::sscanf(text.c_str(), "%lf,%lf,%lf%c", &v[0], &v[1], &v[2], &end) != 3 ||
+            !(std::fabs(v[0]) + std::fabs(v[1]) + std::fabs(v[2]) > 0.0) ||
+            !std::isfinite(std::fabs(v[0]) + std::fabs(v[1]) + std::fabs(v[2]))) {
+            Error("--direction " + text + " is not a nonzero direction X,Y,Z.");
+            return ExitUsage;
+        }
+        directions.emplace_back(v[0], v[1], v[2]);
+    }
+    if ((options.dipoleSize > 0.0) + (options.volume > 0.0) + (options.equivalentRadius > 0.0) > 1) {
+        Error("--dipole-size, --volume and --equivalent-radius exclude each other.");
+        return ExitUsage;
+    }
+    const bool sized = options.dipoleSize > 0.0 || options.volume > 0.0 || options.equivalentRadius > 0.0;
+    if (options.wavelength > 0.0 && !sized) {
         Error("--wavelength needs --dipole-size.");
         return ExitUsage;
     }
@@ -494,78 +335,26 @@ int RunInfo(const CommonOptions& common, const InfoOptions& options)
     }
 
     int status = ExitDone;
-    CheckReport report;
-    const std::unique_ptr<ConstructTarget> made = MakeTarget(common, report, status);
-    if (!made) return status;
-    ConstructTarget& target = *made;
-    const TargetInfo info = DescribeTarget(target);
-    const bool sized = options.dipoleSize > 0.0;
-    const TargetSizing sizing = SizeTarget(info, sized ? options.dipoleSize : 1.0, options.wavelength, indices);
-    if (sizing.hasIndex && indices.size() != static_cast<size_t>(info.compositions.size()) && !common.quiet)
-        std::fprintf(stderr, "ddatarget: warning: %zu refractive indices for %zu compositions.\n", indices.size(),
-                     info.compositions.size());
-
-    if (options.json) {
-        std::string s = "{\n";
-        s += "  \"dipoles\": " + std::to_string(info.dipoles) + ",\n";
-        s += "  \"min\": " + JsonTriple(info.lo) + ",\n";
-        s += "  \"max\": " + JsonTriple(info.hi) + ",\n";
-        s += "  \"extent\": " + JsonTriple(info.extent) + ",\n";
-        s += "  \"box\": " + JsonTriple(info.box) + ",\n";
-        s += "  \"compositions\": {";
-        for (size_t i = 0; i < info.compositions.size(); ++i)
-            s += std::string(i ? ", " : "") + "\"" + std::to_string(info.compositions[i].first) +
-                 "\": " + std::to_string(info.compositions[i].second);
-        s += "},\n";
-        s += std::string("  \"isotropy\": ") + JsonString(IsotropyName(info.isotropy)) + ",\n";
-        s += "  \"radius\": " + Json(info.radius);
-        if (info.periodY != 0.0 || info.periodZ != 0.0)
-            s += ",\n  \"periods\": [" + Json(info.periodY) + ", " + Json(info.periodZ) + "]";
-        if (sized) {
-            s += ",\n  \"dipole_size\": " + Json(sizing.dipoleSize);
-            s += ",\n  \"physical_extent\": [" + Json(sizing.extent[0]) + ", " + Json(sizing.extent[1]) + ", " +
-                 Json(sizing.extent[2]) + "]";
-            s += ",\n  \"physical_radius\": " + Json(sizing.radius);
-        }
-        if (sizing.hasWavelength) {
-            s += ",\n  \"wavelength\": " + Json(sizing.wavelength);
-            s += ",\n  \"dipoles_per_wavelength\": " + Json(sizing.dipolesPerWavelength);
-        }
-        if (sizing.hasIndex) {
-            s += ",\n  \"largest_index\": " + Json(sizing.largestIndex);
-            s += ",\n  \"mkd\": " + Json(sizing.mkd);
-            s += ",\n  \"largest_dipole_size\": " + Json(sizing.largestDipole);
-        }
-        s += "\n}\n";
-        std::fputs(s.c_str(), stdout);
-        return ExitDone;
+    TargetResult result;
+    if (!RunRequest(common, StageBuild, result, status)) return status;
+    ConstructTarget& target = *result.target;
+    MeasureRequest request;
+    request.dipoleSize = options.dipoleSize;
+    request.volume = options.volume;
+    request.equivalentRadius = options.equivalentRadius;
+    request.wavelength = options.wavelength;
+    request.indices = indices;
+    request.directions = directions;
+    TargetMeasures measures;
+    if (!MeasureTarget(target, request, measures)) {
+        ShowLibraryLines();
+        return ExitFailed;
     }
-
-    std::printf("dipoles      %zu\n", info.dipoles);
-    std::printf("extent       %d x %d x %d (x %d:%d, y %d:%d, z %d:%d)\n", info.extent[0], info.extent[1],
-                info.extent[2], info.lo[0], info.hi[0], info.lo[1], info.hi[1], info.lo[2], info.hi[2]);
-    std::printf("FFT box      %d x %d x %d\n", info.box[0], info.box[1], info.box[2]);
-    for (const auto& c : info.compositions) std::printf("composition  %u: %zu dipoles\n", c.first, c.second);
-    std::printf("isotropy     %s\n", IsotropyName(info.isotropy));
-    std::printf("radius       %.6g (volume-equivalent, lattice units)\n", info.radius);
-    if (info.periodY != 0.0 || info.periodZ != 0.0)
-        std::printf("periods      y %g, z %g (not in the shape file)\n", info.periodY, info.periodZ);
-    if (sized) {
-        std::printf("dipole size  %g\n", sizing.dipoleSize);
-        std::printf("size         %g x %g x %g\n", sizing.extent[0], sizing.extent[1], sizing.extent[2]);
-        std::printf("radius       %.6g (volume-equivalent)\n", sizing.radius);
-    }
-    if (sizing.hasWavelength) {
-        std::printf("wavelength   %g\n", sizing.wavelength);
-        std::printf("dipoles per wavelength  %.6g\n", sizing.dipolesPerWavelength);
-    }
-    if (sizing.hasIndex) {
-        std::printf("|m|kd        %.6g (largest |m| = %.6g)\n", sizing.mkd, sizing.largestIndex);
-        if (sizing.mkd > 1.0)
-            std::printf("advice       |m|kd exceeds 1: the dipoles are too coarse for the DDA to be accurate; use a "
-                        "dipole size of at most %.6g (|m|kd < 1; 0.5 or less for accurate cross sections).\n",
-                        sizing.largestDipole);
-    }
+    if (measures.sizing.hasIndex && indices.size() != measures.info.compositions.size() && !common.quiet)
+        std::fprintf(stderr, "ddatarget: warning: %s for %s.\n",
+                     CountOf(indices.size(), "refractive index", "refractive indices").c_str(),
+                     CountOf(measures.info.compositions.size(), "composition").c_str());
+    std::fputs((options.json ? InfoJson(measures) : InfoText(measures)).c_str(), stdout);
     return ExitDone;
 }
 
@@ -615,6 +404,13 @@ int main(int argc, char** argv)
         ->check(CLI::PositiveNumber);
     infoCmd->add_option("--wavelength", info.wavelength, "Wavelength, in the unit of D")->check(CLI::PositiveNumber);
     infoCmd->add_option("--m", info.indices, "Refractive index RE[,IM], once per composition in index order");
+    infoCmd->add_option("--volume", info.volume, "Physical volume: the dipole size follows from it")
+        ->check(CLI::PositiveNumber);
+    infoCmd
+        ->add_option("--equivalent-radius", info.equivalentRadius,
+                     "Physical volume-equivalent radius: the dipole size follows from it")
+        ->check(CLI::PositiveNumber);
+    infoCmd->add_option("--direction", info.directions, "Also the projected area along X,Y,Z (repeatable)");
     infoCmd->add_flag("--json", info.json, "Report as JSON");
 
     try {
@@ -632,8 +428,6 @@ int main(int argc, char** argv)
         return ExitUsage;
     }
     if (common.threads > 0) SetThreadCount(common.threads);
-    std::string argument = common.text;
-    if (!ReadText(argument, common.text)) return ExitFailed;
 
     libraryLines.passThrough = common.verbose;
     SetMessageSink(KeepLine, &libraryLines);

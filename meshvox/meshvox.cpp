@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "General/TextInput.h"
 #include "meshconv/VisualFileObj.h"
 
 namespace {
@@ -20,10 +21,9 @@ const char* const defaultOutput = "../Misc/test.txt";
 
 bool ParseScale(const char* text, double& scale)
 {
-    char* end = nullptr;
-    errno = 0;
-    scale = std::strtod(text, &end);
-    return end != text && *end == '\0' && errno == 0 && std::isfinite(scale) && scale > 0.0;
+    bool outOfRange = false;
+    const char* end = ReadNumber(text, scale, &outOfRange);
+    return end != nullptr && *end == '\0' && !outOfRange && std::isfinite(scale) && scale > 0.0;
 }
 
 } // namespace

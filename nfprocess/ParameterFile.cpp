@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "General/Definitions.h"
+#include "General/TextInput.h"
 
 ParameterFile::ParameterFile(const char* programName)
     : program(programName), defaultName(std::string(programName) + ".par"), file(nullptr), reader(nullptr),
@@ -94,10 +95,10 @@ bool ParameterFile::ReadInt(int& value)
     char buf[maxLine + 2];
     if (!ReadValueLine(buf)) return false;
     // The leading integer as "%d" reads it, without its overflow.
-    char* end = nullptr;
-    errno = 0;
-    const long v = std::strtol(buf, &end, 10);
-    if (end == buf || errno == ERANGE || v < INT_MIN || v > INT_MAX) return Refuse("holds no integer");
+    long v = 0;
+    bool outOfRange = false;
+    if (ReadInteger(buf, v, &outOfRange) == nullptr || outOfRange || v < INT_MIN || v > INT_MAX)
+        return Refuse("holds no integer");
     value = static_cast<int>(v);
     return true;
 }

@@ -1,14 +1,17 @@
 #include "python/PyTarget.h"
 
+#include <complex>
 #include <cstdint>
 #include <utility>
 
+#include <pybind11/complex.h>
 #include <pybind11/numpy.h>
 #include <pybind11/stl.h>
 
 #include "python/LibraryCall.h"
 #include "shapegen/AddaWriter.h"
 #include "shapegen/TargetInfo.h"
+#include "shapegen/TargetMeasures.h"
 
 namespace py = pybind11;
 
@@ -139,6 +142,41 @@ fastest, as in the solver's linear addresses.)")
         .def(
             "equivalent_radius", [](PyTarget& t) { return DescribeTarget(t.Get()).radius; },
             "The radius of the sphere of the same volume, (3N / 4 pi)^(1/3), in lattice units.")
+        .def(
+            "info",
+            [](PyTarget& t, double dipoleSize, double volume, double equivalentRadius, double wavelength,
+               const std::vector<std::complex<double>>& indices, const std::vector<std::vector<double>>& directions,
+               bool shadows) {
+                MeasureRequest request;
+                request.dipoleSize = dipoleSize;
+                request.volume = volume;
+                request.equivalentRadius = equivalentRadius;
+                request.wavelength = wavelength;
+                for (const std::complex<double>& index : indices)
+                    request.indices.emplace_back(index.real(), index.imag());
+                for (const std::vector<double>& u : directions) {
+                    if (u.size() != 3) throw py::value_error("A direction is three numbers (x, y, z).");
+                    request.directions.emplace_back(u[0], u[1], u[2]);
+                }
+                request.shadows = shadows;
+                TargetMeasures measures;
+                LibraryMessages messages;
+                if (!CallLibrary(messages, [&] { return MeasureTarget(t.Get(), request, measures); }))
+                    throw py::value_error(messages.NotesText("The request cannot be measured."));
+                return py::module_::import("json").attr("loads")(InfoJson(measures));
+            },
+            py::kw_only(), py::arg("dipole_size") = 0.0, py::arg("volume") = 0.0, py::arg("equivalent_radius") = 0.0,
+            py::arg("wavelength") = 0.0, py::arg("m") = std::vector<std::complex<double>>(),
+            py::arg("directions") = std::vector<std::vector<double>>(), py::arg("shadows") = true,
+            R"(What ddatarget info --json reports, as a dict: counts, extents, volumes per
+composition, radius of gyration, principal moments and axes, shadows along
+the axes, along `directions` and averaged over all directions (the
+quadrature is named under 'projected_area_quadrature'), the exposed face
+area and a smooth surface estimate, all in lattice units. One of
+dipole_size, volume or equivalent_radius (physical units) sizes the target;
+with wavelength (and m, one refractive index per composition) |m|kd
+follows. shadows=False leaves the rasterized shadows out (they cost the
+most). ValueError for an inconsistent request.)")
         .def(
             "save",
             [](PyTarget& t, const std::string& path) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "General/Definitions.h"
+#include "General/Messages.h"
 
 AbstractTarget::AbstractTarget() : AbstractTarget(nullptr) {}
 
@@ -96,7 +97,8 @@ int AbstractTarget::Analyze(int& n)
     if (m == n) return 0;
     char text[256];
     std::snprintf(text, sizeof(text), "Dimension %d changed to %d", n, m);
-    Wrimsg("AbstractTarget", text);
+    // Reported as it happens: it says how the box was sized, not a fault.
+    MessageOf(MessageProgress, "AbstractTarget: %s\n", text);
     const int change = m - n;
     n = m;
     return change;

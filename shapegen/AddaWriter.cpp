@@ -5,13 +5,22 @@
 #include "General/Messages.h"
 #include "General/OutputFile.h"
 
+bool AddaHoldsTarget(const AbstractTarget& target)
+{
+    return const_cast<AbstractTarget&>(target).Ianiso() != TargetIsAnisotropic; // the accessors are not const
+}
+
+const char* AddaRefusal()
+{
+    return "The target is anisotropic (its composition differs by direction), and the ADDA format holds one "
+           "composition per dipole: write it as a shape file.";
+}
+
 bool SaveAdda(const AbstractTarget& target, const char* fileName, const std::string& comment)
 {
     AbstractTarget& t = const_cast<AbstractTarget&>(target); // the accessors are not const
-    if (t.Ianiso() == TargetIsAnisotropic) {
-        Message("SaveAdda. The target is anisotropic, and the ADDA format holds one composition per dipole; "
-                "%s not written.\n",
-                fileName);
+    if (!AddaHoldsTarget(target)) {
+        MessageOf(MessageError, "SaveAdda. %s %s is not written.\n", AddaRefusal(), fileName);
         return false;
     }
     // The format has no place for an aggregate's orientations: the dipoles

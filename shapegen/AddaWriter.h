@@ -19,4 +19,10 @@
 // reason when it cannot be opened or written.
 bool SaveAdda(const AbstractTarget& target, const char* fileName, const std::string& comment);
 
+// Whether the format holds the target (it is not anisotropic).
+bool AddaHoldsTarget(const AbstractTarget& target);
+// Why it does not: "The target is anisotropic (...): write it as a shape
+// file." (a sentence without a line end).
+const char* AddaRefusal();
+
 #endif

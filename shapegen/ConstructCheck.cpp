@@ -225,15 +225,20 @@ void GapWarning(const Program& program, std::vector<std::string>& warnings)
 
 CheckReport CheckConstruction(const std::string& input)
 {
+    ConstructTarget probe(nullptr);
+    probe.ParseUnbound(input);
+    return CheckParsed(input, probe);
+}
+
+CheckReport CheckParsed(const std::string& input, const ConstructTarget& probe)
+{
     CheckReport report;
     std::vector<char> buffer(input.begin(), input.end());
     buffer.push_back('\0');
     trim(buffer.data());
     report.text = buffer.data();
 
-    ConstructTarget probe(nullptr, Vect3<double>(-ProbeLimit, -ProbeLimit, -ProbeLimit),
-                          Vect3<double>(ProbeLimit, ProbeLimit, ProbeLimit));
-    const bool parsed = probe.FromString(input.c_str());
+    const bool parsed = probe.GetStatus() == ConstructorNoError && probe.GetConstructor() != nullptr;
     const ConstructorError& record = probe.GetParseError();
     ParseFailure& failure = report.failure;
     if (parsed) {

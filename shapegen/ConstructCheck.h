@@ -8,6 +8,8 @@
 #include "General/Vect3.h"
 #include "shapegen/TargetLimits.h"
 
+class ConstructTarget;
+
 // Parses a construction string without building anything and reports, from
 // the program the parser made and its record of the text, what the string
 // holds and what in it is probably not what its writer meant. The front door's check, the Python module and
@@ -58,16 +60,20 @@ struct CheckReport {
     // Sentences without line ends, each starting with "column N: " when it
     // has a place.
     std::vector<std::string> warnings;
-    BoundsKind bounds = BoundsFailed; // the string's bounds, parsed within +-ProbeLimit
+    BoundsKind bounds = BoundsFailed; // the string's bounds, from its parameters and files
     Vect3<int> lo, hi;
 };
 
 // Reads text (a construction string as given to ConstructTarget::FromString)
-// and parses it within +-ProbeLimit for the parser's record and the bounds.
+// and parses it once, without limits (ConstructTarget::ParseUnbound), for the
+// parser's record and the bounds.
 // The lines of the parse (the parsed program's listing included) go to the
 // message sink, as any parse's do. A string that does not parse gives its
 // failure and no items.
 CheckReport CheckConstruction(const std::string& text);
+// The report of a string that `parsed` has parsed (ConstructTarget::ParseUnbound
+// or FromString), failed or not: no second parse.
+CheckReport CheckParsed(const std::string& text, const ConstructTarget& parsed);
 
 // The automatic limits of a checked string: its bounds widened by one on
 // every side when it is bounded. Anything but BoundsBounded leaves limits

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <sstream>
 #include <utility>
@@ -24,25 +25,43 @@ const double maxExtent = 32767.0;
 // nat is 32-bit, and the relative linear addresses of the cells are int.
 const double maxCells = 2147483647.0;
 
-// Whether a target built within the limits fits the target's fields.
-bool LimitsFitTarget(const Vect3<double>& minn, const Vect3<double>& maxx)
+// Why a target built within the limits does not fit the target's fields
+// (a sentence without a line end); empty when it fits.
+std::string LimitsMisfit(const Vect3<double>& minn, const Vect3<double>& maxx)
 {
+    static const char axis[3] = {'x', 'y', 'z'};
+    char why[256];
     double cells = 1.0;
     for (size_t k = 0; k < 3; ++k) {
-        if (!std::isfinite(minn.data[k]) || !std::isfinite(maxx.data[k])) return false;
+        if (!std::isfinite(minn.data[k]) || !std::isfinite(maxx.data[k])) {
+            std::snprintf(why, sizeof why, "a limit along %c is not a finite number", axis[k]);
+            return why;
+        }
         // The scan runs from trunc(minn) to floor(maxx); the box holds the origin.
         const double lo = std::min(0.0, std::trunc(minn.data[k]));
         const double hi = std::max(0.0, std::floor(maxx.data[k]));
-        if (lo < -maxCoordinate || hi > maxCoordinate) return false;
+        if (lo < -maxCoordinate || hi > maxCoordinate) {
+            std::snprintf(why, sizeof why, "the %c coordinates %.0f to %.0f leave -32767..32767", axis[k], lo, hi);
+            return why;
+        }
         const double extent = hi - lo + 1.0;
-        if (extent > maxExtent) return false;
+        if (extent > maxExtent) {
+            std::snprintf(why, sizeof why, "the box is %.0f points along %c, more than 32767", extent, axis[k]);
+            return why;
+        }
         // Rounded up to a transform-friendly extent the box grows at its
         // upper end; with extent <= 32767 it stays within 32768 = 2^15, so
         // its upper corner (the box holds the origin) stays a 16-bit value.
         cells *= GetNearestFactor(static_cast<int>(extent));
     }
-    return cells <= maxCells;
+    if (cells <= maxCells) return std::string();
+    std::snprintf(why, sizeof why, "the box needs %.0f cells once each extent is rounded up to a transform size",
+                  cells);
+    return why;
 }
+
+// Whether a target built within the limits fits the target's fields.
+bool LimitsFitTarget(const Vect3<double>& minn, const Vect3<double>& maxx) { return LimitsMisfit(minn, maxx).empty(); }
 
 // Whether v points forward in dipole order (its first non-zero component is
 // positive).
@@ -73,18 +92,52 @@ bool ConstructTarget::FromString(const char* s)
         Message("ConstructTarget::FromString. Constructor detected wrong limits.\n");
         return false;
     }
-    status = currentConstructor->Parse();
+    return Parsed(currentConstructor->Parse());
+}
+
+bool ConstructTarget::Parsed(ConstructorStatus s)
+{
+    status = s;
     parseError = currentConstructor->GetError();
     CalculatePeriodicity();
     std::ostringstream sequence;
     currentConstructor->Print(sequence);
-    if (!sequence.str().empty()) MessageText(sequence.str().c_str());
+    if (!sequence.str().empty()) MessageTextOf(MessageNote, sequence.str().c_str());
     return status == ConstructorNoError;
+}
+
+bool ConstructTarget::ParseUnbound(const std::string& s)
+{
+    Receipt() = s;
+    delete currentConstructor;
+    currentConstructor = new Constructor(s.c_str(), minnLimits, maxxLimits);
+    return Parsed(currentConstructor->ParseUnbound());
+}
+
+bool ConstructTarget::SetLimits(const Vect3<double>& minn, const Vect3<double>& maxx)
+{
+    minnLimits = minn;
+    maxxLimits = maxx;
+    if (currentConstructor == nullptr || status != ConstructorNoError) return false;
+    if (!LimitsFitTarget(minnLimits, maxxLimits) || !currentConstructor->Bind(minnLimits, maxxLimits)) {
+        status = ConstructorWrongLimits;
+        parseError = ConstructorError();
+        parseError.status = status;
+        parseError.expected = "limits below their counterparts that fit a target";
+        MessageOf(MessageError, "ConstructTarget::FromString. Constructor detected wrong limits.\n");
+        return false;
+    }
+    return true;
 }
 
 bool ConstructTarget::BoxFitsTarget(const Vect3<double>& minn, const Vect3<double>& maxx)
 {
     return LimitsFitTarget(minn, maxx);
+}
+
+std::string ConstructTarget::BoxMisfit(const Vect3<double>& minn, const Vect3<double>& maxx)
+{
+    return LimitsMisfit(minn, maxx);
 }
 
 bool ConstructTarget::FromFile(const char* fileName)
@@ -578,7 +631,7 @@ bool ConstructTarget::ReadyToBuild()
 bool ConstructTarget::Build()
 {
     if (!ReadyToBuild()) return false;
-    Message("ConstructTarget::Build. Started.\n");
+    MessageOf(MessageProgress, "ConstructTarget::Build. Started.\n");
     // Building again starts from an empty target.
     target.clear();
     minnJ.Set(0, 0, 0);
@@ -589,7 +642,8 @@ bool ConstructTarget::Build()
         return false;
     }
     AddClones(target);
-    Message("ConstructTarget::Build. Target consist of %d dipoles.\n", static_cast<int>(target.size()));
+    MessageOf(MessageProgress, "ConstructTarget::Build. Target consist of %d dipoles.\n",
+              static_cast<int>(target.size()));
     return true;
 }
 

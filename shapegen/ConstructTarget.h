@@ -66,6 +66,16 @@ public:
     // at most 2^31 - 1 cells once each extent is rounded up to a transform
     // size) or when the string does not parse.
     virtual bool FromString(const char* s);
+    // Parses s (stored as the receipt) for limits chosen afterwards: every
+    // figure learns its bounds, but the figures that are sets of lattice
+    // points (a model, a file of dipoles, a curve) build nothing yet, so
+    // the bounds cost no memory of the target's size. Bounds may then be
+    // asked; SetLimits must come before Build. False when it does not parse.
+    bool ParseUnbound(const std::string& s);
+    // The construction limits of a string ParseUnbound read; its point-set
+    // figures are built within them. False (status ConstructorWrongLimits,
+    // with a message) when the limits cannot hold a target (see FromString).
+    bool SetLimits(const Vect3<double>& minn, const Vect3<double>& maxx);
 
     // Reads the construction string from a text file whose lines are joined
     // without their line ends. False with a message when the file cannot be
@@ -163,6 +173,11 @@ public:
     // Whether a target within the box minn to maxx (lattice units) fits the
     // target's fields: the rule FromString applies to the limits.
     static bool BoxFitsTarget(const Vect3<double>& minn, const Vect3<double>& maxx);
+    // Why it does not ("the box is 40001 points along x, more than 32767",
+    // "the box needs 66430125000 cells once each extent is rounded up to a
+    // transform size"),
+    // a phrase without a full stop; empty when it fits.
+    static std::string BoxMisfit(const Vect3<double>& minn, const Vect3<double>& maxx);
 
 protected:
     void Init()
@@ -180,6 +195,9 @@ protected:
     ConstructorError parseError;
 
 private:
+    // Takes the status of the Constructor's parse: the record, the periods
+    // and the listing (a note); true when it parsed.
+    bool Parsed(ConstructorStatus s);
     // The lattice points of the limits (from trunc(minn) to maxx) within the
     // parsed expression's bounds.
     LatticeBounds ScanBox() const;

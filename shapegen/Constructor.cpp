@@ -9,8 +9,10 @@
 
 #include "General/Definitions.h"
 #include "General/Messages.h"
+#include "General/TextInput.h"
 #include "General/Tokenizer.h"
 #include "shapegen/Figures/Figure.h"
+#include "shapegen/Figures/FigureAbsolute.h"
 
 namespace {
 
@@ -65,6 +67,7 @@ void Constructor::Reset(const char* str)
     delete[] curString;
     curString = CopyText(str);
     program.Clear();
+    unbound = false;
 }
 
 // The text with three marks under position p, as the parse diagnostics show it.
@@ -119,6 +122,28 @@ bool Constructor::FlushOperators(std::vector<OpcodeKind>& pending)
         if (pending.back() == OpcodeKindOpenPar) return false;
         program.PushOperator(pending.back());
     }
+    return true;
+}
+
+ConstructorStatus Constructor::ParseUnbound()
+{
+    unbound = true;
+    const ConstructorStatus s = Parse();
+    unbound = false;
+    if (s == ConstructorNoError) unbound = true;
+    return s;
+}
+
+bool Constructor::Bind(const Vect3<double>& minn, const Vect3<double>& maxx)
+{
+    minnLimits = minn;
+    maxxLimits = maxx;
+    if (!AreLimitsOk()) return false;
+    if (!unbound) return true;
+    for (const std::unique_ptr<Figure>& f : program.Figures())
+        if (dynamic_cast<FigureAbsolute*>(f.get()) != nullptr) f->PostInit(minnLimits, maxxLimits);
+    program.Prepare();
+    unbound = false;
     return true;
 }
 
@@ -216,7 +241,10 @@ ConstructorStatus Constructor::Parse()
                     if (*c == ',' && (c[1] == ',' || c[1] == ')'))
                         entry.emptyFields.push_back(static_cast<size_t>(c + 1 - curString));
                 program.NoteText(entry);
-                f->PostInit(minnLimits, maxxLimits);
+                if (FigureAbsolute* absolute = unbound ? dynamic_cast<FigureAbsolute*>(f.get()) : nullptr)
+                    absolute->PostInitBounds();
+                else
+                    f->PostInit(minnLimits, maxxLimits);
                 program.PushFigure(std::move(f));
                 operand = false;
                 pos = end;
@@ -303,7 +331,7 @@ const char* Constructor::ProcessCloneStatement(const char* text)
         char* quote = piece;
         for (int i = 0; i < 2 && (quote = std::strchr(quote, '"')) != nullptr; ++i) *quote = ' ';
         while (*piece == ' ') ++piece;
-        cloneParams.push_back(std::atof(piece));
+        cloneParams.push_back(LeadingNumber(piece));
     }
     return end;
 }
@@ -317,7 +345,7 @@ const char* Constructor::ProcessPeriodicStatement(const char* text, std::vector<
     size_t count = 0;
     while (char* piece = pieces.Next()) {
         while (*piece == ' ') ++piece;
-        const double v = std::atof(piece);
+        const double v = LeadingNumber(piece);
         if (count < 2) values.data[count] = v;
         if (read != nullptr) read->push_back(v);
         ++count;

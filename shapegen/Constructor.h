@@ -75,6 +75,15 @@ public:
     // operator between them, nothing to evaluate): one message that names
     // the position. The end of the text ends the expression as ';' does.
     ConstructorStatus Parse();
+    // The same for limits chosen afterwards (from Bounds, say): a figure
+    // that is a set of lattice points learns its bounds but builds no point
+    // until Bind gives the limits. Nothing but Bounds, Print and the
+    // program's text may be asked before Bind.
+    ConstructorStatus ParseUnbound();
+    // Takes the construction limits and builds the figures ParseUnbound left
+    // unbuilt; false (and nothing built) when the limits are not below
+    // their counterparts.
+    bool Bind(const Vect3<double>& minn, const Vect3<double>& maxx);
     // The name of every token of the postfix sequence, one per line.
     void Print(std::ostream& os) const;
 
@@ -151,6 +160,7 @@ private:
     Vect2<double> periodicParams;
     short int angleIndex;
     Program::Scratch scratch; // of IsPointInside
+    bool unbound = false;     // ParseUnbound left the absolute figures unbuilt
 };
 
 #endif

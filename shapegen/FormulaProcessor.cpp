@@ -6,6 +6,7 @@
 
 #include "General/Definitions.h"
 #include "General/Messages.h"
+#include "General/TextInput.h"
 
 namespace {
 
@@ -148,9 +149,9 @@ bool FormulaProcessor::Parse(const std::string& formula)
         const Operation oper = StringToOper(token);
         switch (oper) {
         case OperationEnd: {
-            char* rest = nullptr;
-            const double number = std::strtod(token, &rest);
-            if (rest == token || *rest != '\0')
+            double number = 0.0;
+            const char* rest = ReadNumber(token, number);
+            if (rest == nullptr || *rest != '\0')
                 return Fail(FormulaSyntaxError,
                             "FormulaProcessor::Parse. Syntax error at getting number from string.\n");
             stck.emplace_back(0, OperationX, number);

@@ -1,5 +1,6 @@
 #include "shapegen/TargetLimits.h"
 
+#include "General/TextInput.h"
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -8,13 +9,12 @@
 namespace {
 
 // A finite number filling the whole of text.
-bool ReadNumber(const std::string& text, double& v)
+bool ReadWholeFinite(const std::string& text, double& v)
 {
     if (text.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    v = std::strtod(text.c_str(), &end);
-    return end == text.c_str() + text.size() && errno == 0 && std::isfinite(v);
+    bool outOfRange = false;
+    const char* end = ReadNumber(text.c_str(), v, &outOfRange);
+    return end == text.c_str() + text.size() && !outOfRange && std::isfinite(v);
 }
 
 std::vector<std::string> Split(const std::string& text, char separator)
@@ -37,7 +37,7 @@ bool ParseLimits(const std::string& text, TargetLimits& limits, std::string& err
 {
     double n = 0.0;
     if (text.find(':') == std::string::npos && text.find(',') == std::string::npos) {
-        if (!ReadNumber(text, n) || !(n > 0.0)) {
+        if (!ReadWholeFinite(text, n) || !(n > 0.0)) {
             error = "The limits \"" + text + "\" are neither a positive number N nor X0:X1,Y0:Y1,Z0:Z1.";
             return false;
         }
@@ -54,7 +54,7 @@ bool ParseLimits(const std::string& text, TargetLimits& limits, std::string& err
     for (size_t k = 0; k < 3; ++k) {
         const std::vector<std::string> ends = Split(axes[k], ':');
         double lo = 0.0, hi = 0.0;
-        if (ends.size() != 2 || !ReadNumber(ends[0], lo) || !ReadNumber(ends[1], hi)) {
+        if (ends.size() != 2 || !ReadWholeFinite(ends[0], lo) || !ReadWholeFinite(ends[1], hi)) {
             error = std::string("The ") + axisNames[k] + " range \"" + axes[k] + "\" is not of the form LOW:HIGH.";
             return false;
         }
@@ -94,9 +94,8 @@ BoundsKind ConstructionBounds(const ConstructTarget& parsed, Vect3<int>& lo, Vec
 
 BoundsKind ConstructionBounds(const std::string& text, Vect3<int>& lo, Vect3<int>& hi)
 {
-    ConstructTarget probe(nullptr, Vect3<double>(-ProbeLimit, -ProbeLimit, -ProbeLimit),
-                          Vect3<double>(ProbeLimit, ProbeLimit, ProbeLimit));
-    if (!probe.FromString(text.c_str())) return BoundsFailed;
+    ConstructTarget probe(nullptr);
+    if (!probe.ParseUnbound(text)) return BoundsFailed;
     return ConstructionBounds(probe, lo, hi);
 }
 

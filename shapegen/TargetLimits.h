@@ -32,7 +32,7 @@ enum BoundsKind {
 extern const double ProbeLimit;
 
 // The lattice box (both corners included) that holds every point the string
-// can accept, clone copies included, parsed within +-ProbeLimit.
+// can accept, clone copies included, from one parse without limits.
 BoundsKind ConstructionBounds(const std::string& text, Vect3<int>& lo, Vect3<int>& hi);
 // The same for a target whose string has been parsed.
 BoundsKind ConstructionBounds(const ConstructTarget& parsed, Vect3<int>& lo, Vect3<int>& hi);

@@ -139,8 +139,12 @@ public:
     bool Flush() override
     {
         if (Size() > 0) {
+            // A full disk may take fewer bytes than asked without an error:
+            // the count in the status says what landed.
             MPI_Status status;
-            if (MPI_File_write_at(file, offset, Data(), static_cast<int>(Size()), MPI_CHAR, &status) != MPI_SUCCESS)
+            int written = 0;
+            if (MPI_File_write_at(file, offset, Data(), static_cast<int>(Size()), MPI_CHAR, &status) != MPI_SUCCESS ||
+                MPI_Get_count(&status, MPI_CHAR, &written) != MPI_SUCCESS || written != static_cast<int>(Size()))
                 failed = true;
             offset += static_cast<MPI_Offset>(Size());
             Clear();
@@ -154,10 +158,27 @@ private:
     MPI_Offset offset;
 };
 
-// The shape file of the x-slab this process holds; rank 0 writes the
-// heading. The text is made twice: once counted, once written.
-bool WriteFromXSlabs(const ConstructTarget& t, const ConstructTarget::SlabFacts& whole, const std::string& name)
+// Whether `ok` holds on every process.
+bool Everywhere(bool ok)
 {
+    int all = ok ? 1 : 0;
+    MPI_Allreduce(MPI_IN_PLACE, &all, 1, MPI_INT, MPI_MIN, MPI_COMM_WORLD);
+    return all != 0;
+}
+
+// The shape file of the x-slab this process holds; rank 0 writes the
+// heading. The text is made twice: once counted, once written. `built`
+// says whether this process built and completed its slab: the file is
+// written only when every process did, and gets its name only when every
+// process wrote its part whole.
+bool WriteFromXSlabs(const ConstructTarget& t, const ConstructTarget::SlabFacts& whole, const std::string& name,
+                     bool built)
+{
+    if (!Everywhere(built)) {
+        if (rank == 0)
+            std::fprintf(stderr, "mpi_slabs: not every process built its slab; %s is left as it was\n", name.c_str());
+        return false;
+    }
     unsigned long long count = t.Dipoles().size(), first = 0;
     MPI_Exscan(&count, &first, 1, MPI_UNSIGNED_LONG_LONG, MPI_SUM, MPI_COMM_WORLD);
     if (rank == 0) first = 0; // MPI_Exscan leaves rank 0's result undefined
@@ -183,23 +204,47 @@ bool WriteFromXSlabs(const ConstructTarget& t, const ConstructTarget::SlabFacts&
     // the final name.
     const std::string temporary = name + ".part";
     MPI_File file;
-    int ok = MPI_File_open(MPI_COMM_WORLD, temporary.c_str(), MPI_MODE_CREATE | MPI_MODE_WRONLY, MPI_INFO_NULL,
-                           &file) == MPI_SUCCESS;
-    if (ok) {
-        MPI_File_set_size(file, static_cast<MPI_Offset>(total)); // no tail of an older file stays
+    // The open is collective: every process learns its result alike.
+    const bool opened = MPI_File_open(MPI_COMM_WORLD, temporary.c_str(), MPI_MODE_CREATE | MPI_MODE_WRONLY,
+                                      MPI_INFO_NULL, &file) == MPI_SUCCESS;
+    bool ok = opened;
+    if (opened) {
+        // No tail of an older file stays; setting the size reserves no
+        // space, so the size is checked again after the writes.
+        ok = MPI_File_set_size(file, static_cast<MPI_Offset>(total)) == MPI_SUCCESS;
         MpiFileText text(file, static_cast<MPI_Offset>(offset));
-        ok = compose(text) && !text.failed;
+        ok = compose(text) && !text.failed && ok;
+        ok = MPI_File_sync(file) == MPI_SUCCESS && ok;
+        MPI_Offset size = -1;
+        ok = MPI_File_get_size(file, &size) == MPI_SUCCESS && size == static_cast<MPI_Offset>(total) && ok;
         ok = MPI_File_close(&file) == MPI_SUCCESS && ok;
     }
-    MPI_Allreduce(MPI_IN_PLACE, &ok, 1, MPI_INT, MPI_MIN, MPI_COMM_WORLD);
+    if (!ok) std::fprintf(stderr, "mpi_slabs (rank %d): cannot write its part of %s\n", rank, temporary.c_str());
+    ok = Everywhere(ok);
     if (rank == 0) {
-        if (ok)
+        if (ok) {
             ok = std::rename(temporary.c_str(), name.c_str()) == 0;
-        else
-            std::remove(temporary.c_str());
+            if (!ok) std::fprintf(stderr, "mpi_slabs: cannot rename %s to %s\n", temporary.c_str(), name.c_str());
+        } else {
+            if (opened) std::remove(temporary.c_str());
+            std::fprintf(stderr, "mpi_slabs: %s is left as it was\n", name.c_str());
+        }
     }
-    MPI_Bcast(&ok, 1, MPI_INT, 0, MPI_COMM_WORLD);
-    return ok != 0;
+    int installed = ok ? 1 : 0;
+    MPI_Bcast(&installed, 1, MPI_INT, 0, MPI_COMM_WORLD);
+    return installed != 0;
+}
+
+// Whether every process was given the same text: rank 0's is sent to the
+// others, which compare it with their own.
+bool AgreesWithRankZero(const std::string& mine)
+{
+    unsigned long long length = mine.size();
+    MPI_Bcast(&length, 1, MPI_UNSIGNED_LONG_LONG, 0, MPI_COMM_WORLD);
+    std::string first(static_cast<size_t>(length), '\0');
+    if (rank == 0) first = mine;
+    MPI_Bcast(&first[0], static_cast<int>(length), MPI_CHAR, 0, MPI_COMM_WORLD);
+    return Everywhere(first == mine);
 }
 
 std::string ReadWhole(const std::string& name)
@@ -244,6 +289,19 @@ int main(int argc, char** argv)
             return 2;
         }
     }
+    // The processes build parts of one target into one file: each must have
+    // been given the same one (a mixed file, or a hang on different names,
+    // otherwise).
+    char limitText[64];
+    std::snprintf(limitText, sizeof limitText, "%.17g", limit);
+    const bool agree = AgreesWithRankZero(text) && AgreesWithRankZero(limitText) && AgreesWithRankZero(out);
+    if (!agree) {
+        if (rank == 0)
+            std::fprintf(stderr, "mpi_slabs: the processes were given different arguments (--text, --limit or --out "
+                                 "differ from rank 0's)\n");
+        MPI_Finalize();
+        return 2;
+    }
     if (rank != 0) SetMessageSink(Quiet, nullptr);
     SetThreadCount(ThreadsOfThisRank());
 
@@ -273,6 +331,7 @@ int main(int argc, char** argv)
         serial.FromString(text);
         serial.Build();
         serial.PostBuild();
+        serial.Headings() = text;
         Check(serial.Nx() == slab.Nx() && serial.Ny() == slab.Ny() && serial.Nz() == slab.Nz(), "the lattice box");
         Check(serial.X0() == slab.X0() && serial.Nat() == slab.Nat(), "the offset and the cell count");
         Check(serial.NcompNeed() == slab.NcompNeed() && serial.Ianiso() == slab.Ianiso(), "compositions, anisotropy");
@@ -297,16 +356,21 @@ int main(int argc, char** argv)
         xslab.FromString(text);
         const int xFirst = static_cast<int>(minn.data[0]), xLast = static_cast<int>(maxx.data[0]);
         Cut(xFirst, xLast, rank, ranks, lo, hi);
-        Check(xslab.BuildSlab(AxisX, lo, hi), "the x-slab builds");
+        const bool xbuilt = xslab.BuildSlab(AxisX, lo, hi);
+        Check(xbuilt, "the x-slab builds");
         const ConstructTarget::SlabFacts xwhole = JoinOverRanks(xslab.GetSlabFacts());
         xslab.CompleteSlab(xwhole);
-        Check(WriteFromXSlabs(xslab, xwhole, out), "the shape file is written");
+        const bool completed = xslab.Iocc() != nullptr;
+        Check(completed, "the x-slab is completed");
+        xslab.Headings() = text; // the heading line names the target, as a serial build's does
+        Check(WriteFromXSlabs(xslab, xwhole, out, failures == 0 && xbuilt && completed), "the shape file is written");
         writeSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
         if (check && rank == 0) {
             ConstructTarget serial(nullptr, minn, maxx);
             serial.FromString(text);
             serial.Build();
             serial.PostBuild();
+            serial.Headings() = text;
             const std::string reference = out + ".serial";
             serial.Save(reference.c_str());
             Check(ReadWhole(out) == ReadWhole(reference), "the shape file equals the serial build's");
@@ -325,6 +389,10 @@ int main(int argc, char** argv)
         std::fflush(stdout);
     }
     MPI_Allreduce(MPI_IN_PLACE, &failures, 1, MPI_INT, MPI_SUM, MPI_COMM_WORLD);
+    if (rank == 0 && failures > 0)
+        std::fprintf(stderr, "mpi_slabs: %d %s failed\n", failures, failures == 1 ? "check" : "checks");
+    else if (rank == 0 && check)
+        std::printf("mpi_slabs: every check holds\n");
     MPI_Finalize();
     return failures == 0 ? 0 : 1;
 }

@@ -7,6 +7,7 @@
 
 #include "General/Definitions.h"
 #include "General/Messages.h"
+#include "General/TextInput.h"
 #include "General/Tokenizer.h"
 #include "General/Vect6.h"
 
@@ -118,9 +119,9 @@ const char* Figure::ProcessParam(const char* text)
             return nullptr;
         }
         parserCurPos = tokenStart + skip;
-        char* end = nullptr;
-        const double v = std::strtod(value, &end);
-        if (end != value && *end == '\0') {
+        double v = 0.0;
+        const char* end = ReadNumber(value, v);
+        if (end != nullptr && *end == '\0') {
             ProcessNumericParam(v);
         } else {
             // Kept as read for a report on the text (braces belong to an
@@ -177,7 +178,7 @@ static Figure::OperatorText ReadOperatorText(const char* text, const char* keywo
         if (symbol == nullptr) return op;
         op.axis = symbol;
     }
-    while (const char* piece = tok.Next()) op.numbers.push_back(std::atof(piece));
+    while (const char* piece = tok.Next()) op.numbers.push_back(LeadingNumber(piece));
     return op;
 }
 
@@ -283,7 +284,7 @@ size_t Figure::ProcessRotate(const char* text, Axis& axis, double& angle)
     const char* symbol = tok.Next();
     axis = symbol ? OrientFromSymbol(symbol[0]) : AxisEnd;
     const char* value = symbol ? tok.Next() : nullptr;
-    angle = value ? std::atof(value) : 0.0;
+    angle = LeadingNumber(value);
     return close;
 }
 

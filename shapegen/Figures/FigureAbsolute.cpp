@@ -31,10 +31,18 @@ void FigureAbsolute::PostInit(const Vect3<double>& minn, const Vect3<double>& ma
         paintHi[i] = std::min(32767, LatticeCoordinate(std::ceil(maxx[i])) + 1);
     }
     painting = StartCanvas();
+    PrepareBounds();
     BuildMe(minn, maxx);
     if (painting) FlushCanvas();
     box = DipolesBox();
     ownBox = OwnBounds();
+}
+
+void FigureAbsolute::PostInitBounds()
+{
+    PrepareBounds();
+    ownBox = OwnBounds();
+    box = ownBox;
 }
 
 LatticeBounds FigureAbsolute::DipolesBox() const

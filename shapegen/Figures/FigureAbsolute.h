@@ -48,6 +48,12 @@ public:
     void Init() override;
     // Calls BuildMe, then notes the box of the points.
     void PostInit(const Vect3<double>& minn, const Vect3<double>& maxx) override;
+    // For a parse whose limits are chosen afterwards: learns OwnBounds
+    // without building a point (the bounds then stand for the box of the
+    // points too), so that the limits can be chosen from them; PostInit
+    // builds later. A figure whose bounds need preparation of its own (a
+    // model scaled, a circle's centre) does it in PrepareBounds.
+    void PostInitBounds();
     // Refuses every operator: writes the operator text and a message, null.
     const char* ProcessOperator(const char* text) override;
 
@@ -64,6 +70,10 @@ public:
                    const Vect3<unsigned char>& mat, short int angleIndex);
 
 protected:
+    // What OwnBounds needs that the parameters and files do not give
+    // directly; called before OwnBounds and before BuildMe, possibly more
+    // than once.
+    virtual void PrepareBounds() {}
     // The box of myDipoles (empty when there is none).
     LatticeBounds DipolesBox() const;
 

@@ -66,6 +66,8 @@ public:
     double GetAngle() const { return angle; }
 
 protected:
+    // The centre, radius and angle that the bounds are found from.
+    void PrepareBounds() override { PrepareCenter(); }
     // Whether PrepareCenter found a circle.
     bool Prepared() const;
     // Sample i of the arc of BuildMe2 (step ang / n, sine = sin(ang)).

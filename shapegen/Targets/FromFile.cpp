@@ -1,5 +1,6 @@
 #include "shapegen/Targets/FromFile.h"
 #include "General/Messages.h"
+#include "General/TextInput.h"
 
 #include <climits>
 #include <cmath>
@@ -15,9 +16,9 @@ void FromFile::ReadVector(const char* line, Vect3<double>& v)
 {
     const char* p = line;
     for (size_t i = 0; i < 3; ++i) {
-        char* end = nullptr;
-        const double d = std::strtod(p, &end);
-        if (end == p) return;
+        double d = 0.0;
+        const char* end = ReadNumber(p, d);
+        if (end == nullptr) return;
         v.data[i] = d;
         p = end;
     }
@@ -41,7 +42,8 @@ void FromFile::ReadLatticeVector(const char* who, int lineNumber, const char* li
 
 int FromFile::ReadCount(const char* line)
 {
-    const long n = std::strtol(line, nullptr, 10);
+    long n = 0;
+    ReadInteger(line, n);
     if (n > INT_MAX) return INT_MAX;
     if (n < INT_MIN) return INT_MIN;
     return static_cast<int>(n);
@@ -57,9 +59,9 @@ int ScanIntegers(const char* line, long* values, int n)
     const char* p = line;
     int count = 0;
     while (count < n) {
-        char* end = nullptr;
-        const long v = std::strtol(p, &end, 10);
-        if (end == p) break;
+        long v = 0;
+        const char* end = ReadInteger(p, v);
+        if (end == nullptr) break;
         values[count++] = v;
         p = end;
     }

@@ -9,6 +9,7 @@
 
 #include "General/Definitions.h"
 #include "General/Messages.h"
+#include "General/TextInput.h"
 #include "shapegen/Figures/DataFile.h"
 
 REGISTER_FIGURE(Gauss)
@@ -40,20 +41,17 @@ double Variance(const Array2F<Complex>& alm, int l0, int l1)
 // integer is out of the int range.
 bool ReadReal(const char* text, double& a, double& b)
 {
-    char* end = nullptr;
-    a = std::strtod(text, &end);
-    if (end == text) return false;
-    const char* next = end;
-    b = std::strtod(next, &end);
-    return end != next;
+    const char* next = ReadNumber(text, a);
+    if (next == nullptr) return false;
+    return ReadNumber(next, b) != nullptr;
 }
 
 bool ReadInt(const char* text, int& v, const char** rest = nullptr)
 {
-    char* end = nullptr;
-    errno = 0;
-    const long n = std::strtol(text, &end, 10);
-    if (end == text || errno == ERANGE || n < INT_MIN || n > INT_MAX) return false;
+    long n = 0;
+    bool outOfRange = false;
+    const char* end = ReadInteger(text, n, &outOfRange);
+    if (end == nullptr || outOfRange || n < INT_MIN || n > INT_MAX) return false;
     v = static_cast<int>(n);
     if (rest) *rest = end;
     return true;

@@ -27,6 +27,7 @@ bool Graphics::Load()
     myDipoles.clear();
     delete file;
     file = nullptr;
+    prepared = false;
     const std::string type = TypeName(fileName);
     if (type.empty()) return false;
     file = CreateVisualFile(VisualFileTypeFromString(type));
@@ -50,8 +51,10 @@ const char* Graphics::ProcessParam(const char* text)
     return r;
 }
 
-void Graphics::BuildMe(const Vect3<double>& minn, const Vect3<double>& maxx)
+void Graphics::PrepareBounds()
 {
+    if (prepared) return;
+    prepared = true;
     modelBox = LatticeBounds::Empty();
     if (file == nullptr) return;
     if (GetScale() != 1.0) file->Scale(GetScale());
@@ -60,6 +63,12 @@ void Graphics::BuildMe(const Vect3<double>& minn, const Vect3<double>& maxx)
                                                                    Vect3<int>(boxHi[0], boxHi[1], boxHi[2]))
                                               : LatticeBounds::Unbounded();
     if (modelBox.IsEmpty()) modelBox = LatticeBounds::Empty();
+}
+
+void Graphics::BuildMe(const Vect3<double>& minn, const Vect3<double>& maxx)
+{
+    PrepareBounds();
+    if (file == nullptr) return;
     // Only the points strictly inside the limits can be kept: the model is
     // voxelized there only.
     int lo[3], hi[3];

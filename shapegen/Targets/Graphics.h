@@ -44,9 +44,14 @@ public:
     // The first numeric parameter, 1 without one.
     double GetScale() const { return param.empty() ? 1.0 : param[0]; }
 
+protected:
+    // Scales the model and finds modelBox from its vertices, once.
+    void PrepareBounds() override;
+
 private:
     VisualFile* file; // owned; null before Load and after BuildMe
     LatticeBounds modelBox;
+    bool prepared = false; // the model is scaled and modelBox found
 };
 
 #endif

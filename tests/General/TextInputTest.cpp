@@ -1,5 +1,7 @@
 #include "General/TextInput.h"
 
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <sys/stat.h>
@@ -156,6 +158,53 @@ TEST(NumberList, ReadsByEitherCuttingRule)
     EXPECT_EQ(n, 5);
     NumberList huge("99999999999999999999", NumberList::Tokens);
     EXPECT_FALSE(huge.Integer(n, -2147483647L - 1, 2147483647L));
+}
+
+TEST(ReadNumber, ReadsWhatStrtodReads)
+{
+    struct Case {
+        const char* what;
+        const char* text;
+        double value;
+        long read; // characters read; -1: no number
+        bool outOfRange;
+    };
+    const std::vector<Case> cases = {
+        {"a number and what follows", "1.5x", 1.5, 3, false},
+        {"white space before it", " \t-2e1,", -20, 6, false},
+        {"hexadecimal", "0x10", 16, 4, false},
+        {"an infinity", "inf)", HUGE_VAL, 3, false},
+        {"a word is no number", "abc", 0, -1, false},
+        {"a sign alone is no number", "-", 0, -1, false},
+        {"empty text", "", 0, -1, false},
+        {"beyond the range of double", "1e999", HUGE_VAL, 5, true},
+    };
+    for (const Case& c : cases) {
+        double v = 7;
+        bool range = !c.outOfRange;
+        const char* end = ReadNumber(c.text, v, &range);
+        EXPECT_EQ(end == nullptr ? -1L : static_cast<long>(end - c.text), c.read) << c.what;
+        EXPECT_EQ(v, c.value) << c.what;
+        EXPECT_EQ(range, c.outOfRange) << c.what;
+        EXPECT_EQ(LeadingNumber(c.text), c.value) << c.what;
+    }
+    double v = 7;
+    EXPECT_EQ(ReadNumber(nullptr, v), nullptr);
+    EXPECT_EQ(v, 0);
+    EXPECT_EQ(LeadingNumber(nullptr), 0);
+    // Integers saturate at the limits of long, and say so.
+    long n = 0;
+    bool range = false;
+    const char* big = "99999999999999999999 ";
+    EXPECT_EQ(ReadInteger(big, n, &range), big + 20);
+    EXPECT_EQ(n, LONG_MAX);
+    EXPECT_TRUE(range);
+    const char* real = "12.5";
+    EXPECT_EQ(ReadInteger(real, n, &range), real + 2);
+    EXPECT_EQ(n, 12);
+    EXPECT_FALSE(range);
+    EXPECT_EQ(ReadInteger("x1", n), nullptr);
+    EXPECT_EQ(n, 0);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -267,7 +268,18 @@ TEST(DdatargetProgram, InfoOfAKnownSphere)
                      "FFT box      5 x 5 x 5\n"
                      "composition  1: 33 dipoles\n"
                      "isotropy     isotropic\n"
-                     "radius       1.9898 (volume-equivalent, lattice units)\n");
+                     "radius       1.9898 (volume-equivalent, lattice units)\n"
+                     "volume       33 (lattice units)\n"
+                     "composition  1: volume 33\n"
+                     "centroid     (0, 0, 0)\n"
+                     "gyration     1.61667 (radius of gyration)\n"
+                     "moments      57.5 57.5 57.5 (principal moments of inertia, unit density)\n"
+                     "axes         (1, 0, 0) (0, 1, 0) (0, 0, 1)\n"
+                     "shadow       x 13, y 13, z 13 (projected areas: occupied columns)\n"
+                     "shadow       16.3184 averaged over all directions (8-point Gauss-Legendre in cos(theta) over "
+                     "the half sphere x 16 equal azimuths, rasterized at 1/8 dipole)\n"
+                     "faces        78 (exposed cell-face area)\n"
+                     "surface      17.3397 (smooth estimate: marching tetrahedra over the smoothed occupancy)\n");
     const testutil::ProcessResult sized = Ddatarget(
         {"info", "Ellipsoid(z,2,2,2,0);", "--dipole-size", "0.1", "--wavelength", "0.5", "--m", "1.5,0.1", "--json"});
     EXPECT_EQ(sized.status, 0) << sized.err;
@@ -291,10 +303,26 @@ TEST(DdatargetProgram, InfoOfAKnownSphere)
                   "  \"dipoles_per_wavelength\": 5,\n"
                   "  \"largest_index\": %.17g,\n"
                   "  \"mkd\": %.17g,\n"
-                  "  \"largest_dipole_size\": %.17g\n"
-                  "}\n",
+                  "  \"largest_dipole_size\": %.17g,\n"
+                  "  \"cell_volume\": 1,\n"
+                  "  \"volume\": 33,\n"
+                  "  \"composition_volumes\": {\"1\": 33},\n"
+                  "  \"centroid\": [0, 0, 0],\n",
                   radius, radius * 0.1, m, 2 * M_PI * m * 0.1 / 0.5, 0.5 / (2 * M_PI * m));
-    EXPECT_EQ(sized.out, expected);
+    EXPECT_EQ(sized.out.substr(0, std::strlen(expected)), expected);
+    EXPECT_NE(sized.out.find("  \"projected_areas\": [],\n"
+                             "  \"projected_area_mean\": 16.318358016863691,\n"),
+              std::string::npos)
+        << sized.out;
+    // A volume gives the dipole size; the shadows along chosen directions.
+    const testutil::ProcessResult byVolume = Ddatarget(
+        {"info", "Ellipsoid(z,2,2,2,0);", "--volume", "0.033", "--direction", "0,0,-2", "--direction", "1,0,0"});
+    EXPECT_EQ(byVolume.status, 0) << byVolume.err;
+    EXPECT_NE(byVolume.out.find("dipole size  0.1\n"), std::string::npos) << byVolume.out;
+    EXPECT_NE(byVolume.out.find("sized by     volume 0.033: dipole size 0.1\n"), std::string::npos) << byVolume.out;
+    EXPECT_NE(byVolume.out.find("shadow       13 along (0, 0, -1)\nshadow       13 along (1, 0, 0)\n"),
+              std::string::npos)
+        << byVolume.out;
     const testutil::ProcessResult advice =
         Ddatarget({"info", "Ellipsoid(z,2,2,2,0);", "--dipole-size", "0.1", "--wavelength", "0.5", "--m", "1.5,0.1"});
     EXPECT_NE(advice.out.find("|m|kd        1.88914 (largest |m| = 1.50333)\n"
@@ -442,7 +470,8 @@ TEST(DdatargetProgram, Errors)
         {{"info", "Ellipsoid(z,2000,2000,2000,0);"},
          1,
          "ddatarget: the limits -2002:2002,-2002:2002,-2002:2002 cannot be held by a target: a box of at most 32767 "
-         "points per axis, coordinates within +-32767 and at most 2^31 - 1 cells.\n"},
+         "points per axis, coordinates within +-32767 and at most 2^31 - 1 cells (the box needs 66430125000 cells "
+         "once each extent is rounded up to a transform size).\n"},
         {{"build", "Brick(z,1,1,1,0);", "--limits", "0"},
          2,
          "ddatarget: The limits \"0\" are neither a positive number N nor X0:X1,Y0:Y1,Z0:Z1.\n"},
@@ -453,6 +482,12 @@ TEST(DdatargetProgram, Errors)
          2,
          "ddatarget: The limits \"1:2,3\" need three ranges X0:X1,Y0:Y1,Z0:Z1.\n"},
         {{"info", "Brick(z,1,1,1,0);", "--m", "1.5"}, 2, "ddatarget: --m needs --wavelength and --dipole-size.\n"},
+        {{"info", "Brick(z,1,1,1,0);", "--dipole-size", "1", "--volume", "1"},
+         2,
+         "ddatarget: --dipole-size, --volume and --equivalent-radius exclude each other.\n"},
+        {{"info", "Brick(z,1,1,1,0);", "--direction", "0,0,0"},
+         2,
+         "ddatarget: --direction 0,0,0 is not a nonzero direction X,Y,Z.\n"},
         {{"info", "Brick(z,1,1,1,0);", "--dipole-size", "1", "--wavelength", "5", "--m", "x"},
          2,
          "ddatarget: --m x is not a refractive index RE or RE,IM.\n"},

@@ -195,3 +195,23 @@ def test_a_message_repeated_at_once_is_kept_once_with_its_count():
                           "ConstructTarget::Build. Target consist of 123 dipoles.\n",
                           "AbstractTarget: Dimension 7 changed to 8\n",
                           "(the message above was repeated 2 more times)\n"]
+
+
+def test_info_is_the_library_report_with_the_derived_numbers():
+    t = ddatools.build("Ellipsoid(z,20,20,20,0);")
+    info = t.info(equivalent_radius=0.5, wavelength=0.5, m=[1.5 + 0.1j], directions=[(0, 0, 2)])
+    assert info["dipoles"] == len(t)
+    assert info["sized_by"] == {"equivalent_radius": 0.5}
+    assert info["physical_radius"] == pytest.approx(0.5)
+    assert info["mkd"] == pytest.approx(2 * math.pi * abs(1.5 + 0.1j) * info["dipole_size"] / 0.5)
+    assert info["radius_of_gyration"] == pytest.approx(math.sqrt(0.6) * 20, rel=0.01)
+    assert info["projected_areas"] == [{"direction": [0.0, 0.0, 1.0], "area": info["projected_area_axes"][2]}]
+    assert info["surface_area"] == pytest.approx(4 * math.pi * 400, rel=0.03)
+    # Direct over the points: the centroid and the second moment.
+    r = t.points + np.array(t.x0)
+    np.testing.assert_allclose(info["centroid"], r.mean(axis=0), atol=1e-9)
+    second = ((r - r.mean(axis=0)) ** 2).sum(axis=1).mean() + 3 / 12
+    assert info["radius_of_gyration"] == pytest.approx(math.sqrt(second))
+    assert "projected_area_mean" in t.info(shadows=False) and t.info(shadows=False)["projected_area_mean"] is None
+    with pytest.raises(ValueError, match="Give one of a dipole size, a volume and an equivalent radius."):
+        t.info(dipole_size=1, volume=2)

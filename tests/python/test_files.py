@@ -109,8 +109,9 @@ def test_save_adda_writes_the_solvers_geometry(tmp_path):
 def test_save_adda_refusals(brick, tmp_path):
     with pytest.raises(ValueError) as e:
         brick.save_adda(str(tmp_path / "b.geom"))
-    assert str(e.value) == ("SaveAdda. The target is anisotropic, and the ADDA format holds one composition per "
-                            "dipole; {} not written.".format(tmp_path / "b.geom"))
+    assert str(e.value) == ("SaveAdda. The target is anisotropic (its composition differs by direction), and the "
+                            "ADDA format holds one composition per dipole: write it as a shape file. {} is not "
+                            "written.".format(tmp_path / "b.geom"))
     assert not (tmp_path / "b.geom").exists()
     with pytest.raises(OSError) as e:
         ddatools.build("Brick(z,2,1,1,0);", limits=4).save_adda("/nonexistent/b.geom")

@@ -1,0 +1,213 @@
+#include "shapegen/TargetRequest.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "General/TextInput.h"
+#include "General/Threads.h"
+#include "shapegen/RequestText.h"
+
+namespace {
+
+const char* const samplingNames[SamplingRuleEnd] = {"truncated"};
+
+bool IsWordCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.'; }
+
+// The messages of the request are kept and passed on to the sink that was
+// installed at the call.
+struct Keeper {
+    std::vector<LibraryMessage>* messages;
+    MessageSinkScope* outer;
+};
+
+void Keep(void* context, MessageKind kind, const char* text)
+{
+    Keeper* k = static_cast<Keeper*>(context);
+    LibraryMessage m;
+    m.kind = kind;
+    m.text = text;
+    k->messages->push_back(std::move(m));
+    k->outer->PassOn(kind, text);
+}
+
+// The process-wide thread count for the time of one request (0 keeps it).
+class ThreadCountScope {
+public:
+    explicit ThreadCountScope(int n) : previous(GetThreadCount()), set(n > 0)
+    {
+        if (set) SetThreadCount(n);
+    }
+    ~ThreadCountScope()
+    {
+        if (set) SetThreadCount(previous);
+    }
+    ThreadCountScope(const ThreadCountScope&) = delete;
+    ThreadCountScope& operator=(const ThreadCountScope&) = delete;
+
+private:
+    int previous;
+    bool set;
+};
+
+// The string of a file; false with the reason in detail.
+bool ReadRequestFile(const std::string& name, std::string& text, RequestFailure& failure)
+{
+    PathKind kind = PathMissing;
+    FILE* f = OpenRegularFile(name.c_str(), kind);
+    if (f == nullptr) {
+        failure.kind = RequestUnreadable;
+        failure.expected = "open";
+        failure.detail = kind == PathMissing ? std::strerror(errno) : std::string("it is ") + PathKindText(kind);
+        return false;
+    }
+    text.clear();
+    char chunk[4096];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) text.append(chunk, n);
+    const bool failed = std::ferror(f) != 0;
+    const int readErrno = errno;
+    std::fclose(f);
+    if (failed) {
+        failure.kind = RequestUnreadable;
+        failure.expected = "read";
+        failure.detail = std::strerror(readErrno);
+        return false;
+    }
+    return true;
+}
+
+// "column N: ..." gives the place N - 1.
+size_t PlaceOf(const std::string& warning)
+{
+    static const char prefix[] = "column ";
+    if (warning.compare(0, sizeof prefix - 1, prefix) != 0) return RequestWarning::NoPosition;
+    size_t n = 0, i = sizeof prefix - 1;
+    if (i >= warning.size() || !std::isdigit(static_cast<unsigned char>(warning[i]))) return RequestWarning::NoPosition;
+    for (; i < warning.size() && std::isdigit(static_cast<unsigned char>(warning[i])); ++i)
+        n = n * 10 + static_cast<size_t>(warning[i] - '0');
+    return n > 0 ? n - 1 : RequestWarning::NoPosition;
+}
+
+void Warn(TargetResult& result, RequestWarningKind kind, const std::string& text)
+{
+    RequestWarning w;
+    w.kind = kind;
+    w.text = text;
+    w.position = kind == WarningCheck ? PlaceOf(text) : RequestWarning::NoPosition;
+    result.warnings.push_back(std::move(w));
+}
+
+void Fail(TargetResult& result, RequestFailureKind kind, const std::string& detail = std::string())
+{
+    result.failure.kind = kind;
+    result.failure.detail = detail;
+    result.target.reset();
+}
+
+// Parses, bounds, checks and (for a build) builds; the result's failure
+// says where it stopped.
+void Run(const TargetRequest& request, const std::string& given, TargetResult& result)
+{
+    const std::string text = JoinTextLines(given);
+    result.target.reset(new ConstructTarget(nullptr));
+    ConstructTarget& target = *result.target;
+    target.ParseUnbound(text);
+    result.report = CheckParsed(text, target);
+    result.text = result.report.text;
+    if (result.report.failure.failed) {
+        const ParseFailure& f = result.report.failure;
+        Fail(result, RequestParse, f.detail);
+        result.failure.position = f.position;
+        result.failure.expected = f.expected;
+        return;
+    }
+    if (target.GetStatus() != ConstructorNoError) return Fail(result, RequestRefused);
+    for (const std::string& w : result.report.warnings) Warn(result, WarningCheck, w);
+
+    if (request.hasLimits) {
+        result.limits = request.limits;
+    } else if (AutomaticLimits(result.report, result.limits) != BoundsBounded) {
+        return Fail(result, RequestUnbounded);
+    }
+    result.limitsChosen = true;
+    const std::string misfit = ConstructTarget::BoxMisfit(result.limits.minn, result.limits.maxx);
+    if (!misfit.empty()) return Fail(result, RequestTooLarge, misfit);
+    if (request.hasLimits && result.report.bounds == BoundsBounded) {
+        const std::string sides = LimitsCuttingBounds(result.report.lo, result.report.hi, result.limits);
+        if (!sides.empty() && request.stage == StageCheck)
+            Warn(result, WarningClipped, ClippedWarningText(result.limits, sides));
+    }
+    if (request.stage == StageCheck) {
+        result.target.reset();
+        return;
+    }
+    if (!target.SetLimits(result.limits.minn, result.limits.maxx)) return Fail(result, RequestTooLarge, misfit);
+    target.Headings() = result.text;
+    if (request.stage == StageBind) return;
+
+    ThreadCountScope threads(request.threads);
+    target.SetProgress(request.progress);
+    const bool built = target.Build();
+    target.SetProgress(nullptr);
+    if (!built) return Fail(result, RequestBuildFailed);
+    if (request.hasLimits) {
+        const std::string sides = TouchedLimits(target);
+        if (!sides.empty()) Warn(result, WarningTouches, TouchWarningText(sides));
+    }
+    if (target.Dipoles().empty() && !request.allowEmpty) return Fail(result, RequestEmpty);
+    target.PostBuild();
+    target.Headings() = result.text;
+}
+
+} // namespace
+
+const char* SamplingRuleName(SamplingRule rule)
+{
+    return rule >= SamplingTruncated && rule < SamplingRuleEnd ? samplingNames[rule] : "unknown";
+}
+
+bool SamplingRuleFromName(const std::string& name, SamplingRule& rule)
+{
+    for (int r = 0; r < SamplingRuleEnd; ++r)
+        if (name == samplingNames[r]) {
+            rule = static_cast<SamplingRule>(r);
+            return true;
+        }
+    return false;
+}
+
+std::string JoinTextLines(const std::string& text)
+{
+    std::string joined;
+    joined.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != '\n' && c != '\r') {
+            joined += c;
+            continue;
+        }
+        // A run of line ends is one break: a blank between two words.
+        size_t next = i;
+        while (next < text.size() && (text[next] == '\n' || text[next] == '\r')) ++next;
+        if (!joined.empty() && next < text.size() && IsWordCharacter(joined.back()) && IsWordCharacter(text[next]))
+            joined += ' ';
+        i = next - 1;
+    }
+    return joined;
+}
+
+TargetResult RunTargetRequest(const TargetRequest& request)
+{
+    TargetResult result;
+    Keeper keeper;
+    keeper.messages = &result.messages;
+    MessageSinkScope scope(&Keep, &keeper);
+    keeper.outer = &scope;
+    std::string text = request.text;
+    result.file = request.file;
+    if (!request.file.empty() && !ReadRequestFile(request.file, text, result.failure)) return result;
+    Run(request, text, result);
+    return result;
+}
