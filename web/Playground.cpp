@@ -24,8 +24,8 @@
 #include "shapegen/ConstructTarget.h"
 #include "shapegen/Figures/Figure.h"
 #include "shapegen/Opcode.h"
-#include "shapegen/TargetInfo.h"
 #include "shapegen/TargetLimits.h"
+#include "shapegen/TargetMeasures.h"
 
 using emscripten::val;
 
@@ -180,11 +180,6 @@ bool WithinPageLimit(const TargetLimits& limits, std::string& reason)
     return false;
 }
 
-const char* IsotropyName(IsotropicFlag flag)
-{
-    return flag == TargetIsAnisotropic ? "anisotropic" : flag == TargetIsIsotropic ? "isotropic" : "disoriented";
-}
-
 // What a library writer wrote to the download file; empty when it failed.
 template <typename Writer> std::string WrittenText(Writer write)
 {
@@ -297,56 +292,32 @@ val Adda()
     return result;
 }
 
-// info(dipoleSize, wavelength, indices) -> what `ddatarget info` reports of
-// the target last built: dipoles, lo, hi, extent, box, compositions ([index,
-// count] pairs, a dipole counted under each of its composition indices),
-// isotropy, radius, periods, and its sizing (dipoleSize, extent, radius;
-// with a wavelength dipolesPerWavelength; with indices largestIndex, mkd,
-// largestDipole). dipoleSize <= 0: lattice units; wavelength <= 0: none;
-// indices: [re, im] pairs. Null when no target is built.
-val Info(double dipoleSize, double wavelength, val indicesArray)
+// info(dipoleSize, wavelength, indices, shadows) -> what `ddatarget info`
+// reports of the target last built, by the same operation: { ok, json (its
+// --json text), text (its lines), messages }. dipoleSize <= 0: lattice
+// units; wavelength <= 0: none; indices: [re, im] pairs; shadows: whether
+// to rasterize the shadows (their mean over all directions). Null when no
+// target is built.
+val Info(double dipoleSize, double wavelength, val indicesArray, bool shadows)
 {
     if (!current) return val::null();
-    const TargetInfo info = DescribeTarget(*current);
-    std::vector<std::pair<double, double>> indices;
+    MessageCapture capture;
+    MeasureRequest request;
+    request.dipoleSize = dipoleSize > 0.0 ? dipoleSize : 0.0;
+    request.wavelength = wavelength > 0.0 ? wavelength : 0.0;
+    request.shadows = shadows;
     const unsigned n = indicesArray.isArray() ? indicesArray["length"].as<unsigned>() : 0;
     for (unsigned i = 0; i < n; ++i)
-        indices.emplace_back(indicesArray[i][0].as<double>(), indicesArray[i][1].as<double>());
-    const bool sized = dipoleSize > 0.0;
-    const TargetSizing sizing = SizeTarget(info, sized ? dipoleSize : 1.0, sized ? wavelength : 0.0, indices);
+        request.indices.emplace_back(indicesArray[i][0].as<double>(), indicesArray[i][1].as<double>());
+    TargetMeasures measures;
     val r = val::object();
-    r.set("dipoles", static_cast<double>(info.dipoles));
-    r.set("lo", Triple(info.lo));
-    r.set("hi", Triple(info.hi));
-    r.set("extent", Triple(info.extent));
-    r.set("box", Triple(info.box));
-    val compositions = val::array();
-    for (const auto& c : info.compositions) {
-        val pair = val::array();
-        pair.call<void>("push", c.first);
-        pair.call<void>("push", static_cast<double>(c.second));
-        compositions.call<void>("push", pair);
+    const bool ok = MeasureTarget(*current, request, measures);
+    r.set("ok", ok);
+    if (ok) {
+        r.set("json", InfoJson(measures));
+        r.set("text", InfoText(measures));
     }
-    r.set("compositions", compositions);
-    r.set("isotropy", std::string(IsotropyName(info.isotropy)));
-    r.set("radius", info.radius);
-    r.set("periods", Triple(Vect3<double>(0.0, info.periodY, info.periodZ)));
-    if (sized) {
-        val s = val::object();
-        s.set("dipoleSize", sizing.dipoleSize);
-        s.set("extent", Triple(sizing.extent));
-        s.set("radius", sizing.radius);
-        if (sizing.hasWavelength) {
-            s.set("wavelength", sizing.wavelength);
-            s.set("dipolesPerWavelength", sizing.dipolesPerWavelength);
-        }
-        if (sizing.hasIndex) {
-            s.set("largestIndex", sizing.largestIndex);
-            s.set("mkd", sizing.mkd);
-            s.set("largestDipole", sizing.largestDipole);
-        }
-        r.set("sizing", s);
-    }
+    r.set("messages", capture.Text());
     return r;
 }
 
@@ -377,7 +348,8 @@ EMSCRIPTEN_BINDINGS(playground)
     emscripten::function("shapeFile", &ShapeFile);
     emscripten::function("adda", &Adda);
     emscripten::function("info", &Info);
-    emscripten::function("pageCellLimit", +[] { return PageCellLimit; });
+    emscripten::function(
+        "pageCellLimit", +[] { return PageCellLimit; });
     emscripten::function("figureNames", &FigureNames);
     emscripten::function("keywords", &Keywords);
 }

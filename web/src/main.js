@@ -340,14 +340,32 @@ function showDownloads(showingError) {
 }
 
 // The legend (each composition present, with its colour and its count as
-// `ddatarget info` counts it), the extent and box, and the sizing.
+// `ddatarget info` counts it), the extent and box, the sizing, and the
+// whole report of `ddatarget info` under Measures. info: the fields of
+// its JSON report, with `text` its lines.
 function showInfo(info, result) {
   const legend = $('legend');
   legend.replaceChildren();
   $('extent').textContent = '';
   $('sizing').replaceChildren();
+  $('measures').textContent = info && info.text ? info.text : '';
+  const { units, problems } = readUnits();
+  const sizing = $('sizing');
+  const line = (text, cls) => {
+    const p = document.createElement('div');
+    if (cls) p.className = cls;
+    p.textContent = text;
+    sizing.appendChild(p);
+    return p;
+  };
+  for (const problem of problems) line(problem, 'bad');
   if (!info) return;
-  for (const [index, n] of info.compositions) {
+  if (info.error) {
+    line(info.error, 'bad');
+    return;
+  }
+  const compositions = Object.entries(info.compositions).map(([k, n]) => [Number(k), n]);
+  for (const [index, n] of compositions) {
     const li = document.createElement('li');
     li.dataset.composition = String(index);
     li.dataset.count = String(n);
@@ -365,37 +383,29 @@ function showInfo(info, result) {
   }
   const [ex, ey, ez] = info.extent;
   const lines = [`extent ${ex} × ${ey} × ${ez}`];
-  if (result && result.min) lines[0] += `  (x ${result.min[0]}:${result.max[0]}, y ${result.min[1]}:${result.max[1]}, z ${result.min[2]}:${result.max[2]})`;
+  if (result && result.min)
+    lines[0] += `  (x ${result.min[0]}:${result.max[0]}, y ${result.min[1]}:${result.max[1]}, z ${result.min[2]}:${result.max[2]})`;
   lines.push(`FFT box ${info.box.join(' × ')}`);
   lines.push(`radius ${g6(info.radius)} (volume-equivalent, lattice units)`);
   $('extent').textContent = lines.join('\n');
 
-  const { problems } = readUnits();
-  const sizing = $('sizing');
-  const line = (text, cls) => {
-    const p = document.createElement('div');
-    if (cls) p.className = cls;
-    p.textContent = text;
-    sizing.appendChild(p);
-    return p;
-  };
-  for (const problem of problems) line(problem, 'bad');
-  const s = info.sizing;
-  if (!s) {
+  if (info.dipole_size === undefined) {
     if (!problems.length) line('Give a dipole size to see the physical sizes.', 'note');
     return;
   }
-  line(`size ${s.extent.map(g6).join(' × ')}, radius ${g6(s.radius)} (volume-equivalent), in the unit of d`).dataset.size =
-    s.extent.join(',');
-  if (s.dipolesPerWavelength !== undefined) line(`dipoles per wavelength ${g6(s.dipolesPerWavelength)}`).id = 'per-wavelength';
-  if (s.mkd !== undefined) {
-    line(`|m|kd ${g6(s.mkd)} (largest |m| = ${g6(s.largestIndex)})`).id = 'mkd';
-    if (info.compositions.length !== readUnits().units.indices.length)
-      line(`${readUnits().units.indices.length} refractive indices for ${info.compositions.length} compositions.`, 'advice');
-    if (s.mkd > 1)
+  line(
+    `size ${info.physical_extent.map(g6).join(' × ')}, radius ${g6(info.physical_radius)} (volume-equivalent), in the unit of d`,
+  ).dataset.size = info.physical_extent.join(',');
+  if (info.dipoles_per_wavelength !== undefined)
+    line(`dipoles per wavelength ${g6(info.dipoles_per_wavelength)}`).id = 'per-wavelength';
+  if (info.mkd !== undefined && info.mkd !== null) {
+    line(`|m|kd ${g6(info.mkd)} (largest |m| = ${g6(info.largest_index)})`).id = 'mkd';
+    if (compositions.length !== units.indices.length)
+      line(`${units.indices.length} refractive indices for ${compositions.length} compositions.`, 'advice');
+    if (info.mkd > 1)
       line(
         `|m|kd exceeds 1: the dipoles are too coarse for the DDA to be accurate; use a dipole size of at most ` +
-          `${g6(s.largestDipole)} (|m|kd < 1; 0.5 or less for accurate cross sections).`,
+          `${g6(info.largest_dipole_size)} (|m|kd < 1; 0.5 or less for accurate cross sections).`,
         'advice',
       );
   }
@@ -439,12 +449,14 @@ async function present(job, result) {
   }
   $('count').dataset.count = String(count);
   showInfo(result.info, lastGood.result);
+  if ($('measures-box').open) refreshUnits(); // with the shadows
   const shown = performance.now();
   // Drawn once the frame with the new target has been presented.
   await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
   const total = performance.now() - job.stamp;
   $('timing').textContent = `built in ${result.buildMillis.toFixed(0)} ms, drawn ${total.toFixed(0)} ms after the last keystroke`;
   $('timing').dataset.build = result.buildMillis.toFixed(1);
+  $('timing').dataset.measures = (result.infoMillis || 0).toFixed(1);
   $('timing').dataset.total = total.toFixed(1);
   $('timing').dataset.debounce = String(DebounceMillis);
   $('timing').dataset.received = (job.received - job.stamp).toFixed(1);
@@ -453,13 +465,15 @@ async function present(job, result) {
   document.body.dataset.drawn = String(++drawn);
 }
 
-// The sizing of the target shown, again, after an edit of the units.
+// The sizing of the target shown, again, after an edit of the units, and
+// its shadows when the Measures panel is open.
 async function refreshUnits() {
   writeState();
   if (!lastGood) return;
   const target = lastGood;
   try {
-    const info = await engine.request('info', { target: target.target, units: readUnits().units });
+    const shadows = $('measures-box').open;
+    const info = await engine.request('info', { target: target.target, units: readUnits().units, shadows });
     if (target === lastGood) showInfo(info, target.result);
   } catch (e) {
     if (!(e instanceof Cancelled)) showFailure(String(e.message || e));
@@ -625,6 +639,7 @@ async function start() {
 
   $('limits').addEventListener('change', () => schedule(editor.value));
   for (const id of ['dipole-size', 'wavelength', 'indices']) $(id).addEventListener('input', refreshUnits);
+  $('measures-box').addEventListener('toggle', () => $('measures-box').open && refreshUnits());
   for (const id of ['cut-on', 'cut-sign', 'cut-at']) $(id).addEventListener('input', applyCut);
   $('cut-axis').addEventListener('input', updateCutRange);
   $('fit').addEventListener('click', () => view.fit(false));

@@ -62,6 +62,7 @@ const keyOf = (text, limits) => JSON.stringify([text, limits]);
 function buildTarget(text, limits) {
   const result = module.build(text, limits);
   held = result.ok ? keyOf(text, limits) : null;
+  heldCount = result.ok ? result.count : 0;
   return result;
 }
 
@@ -74,10 +75,22 @@ function hold(target) {
   return held === keyOf(target.text, target.limits);
 }
 
-// units: { dipoleSize, wavelength, indices: [[re, im], ...] } (0: none).
-function info(units) {
+// Targets up to this many dipoles have their shadows measured when asked
+// (the mean over all directions rasterizes the body 128 times: about 1.5 s
+// a million dipoles).
+const ShadowLimit = 1000000;
+let heldCount = 0;
+
+// What `ddatarget info` reports of the target held, by the same library
+// operation: its JSON's fields, with `text` its lines; { error } when the
+// units are refused. units: { dipoleSize, wavelength, indices: [[re, im],
+// ...] } (0: none); shadows: whether to measure them.
+function info(units, shadows) {
   const u = units || {};
-  return module.info(u.dipoleSize || 0, u.wavelength || 0, u.indices || []);
+  const r = module.info(u.dipoleSize || 0, u.wavelength || 0, u.indices || [], shadows && heldCount <= ShadowLimit);
+  if (!r) return null;
+  if (!r.ok) return { error: r.messages.trim() };
+  return { ...JSON.parse(r.json), text: r.text };
 }
 
 const handlers = {
@@ -90,7 +103,9 @@ const handlers = {
     result.buildMillis = performance.now() - started;
     if (result.ok) {
       result.faces = exposedFaces(result.xyz, result.min, result.max);
-      result.info = info(units);
+      const measured = performance.now();
+      result.info = info(units, false);
+      result.infoMillis = performance.now() - measured;
     }
     result.printed = takePrinted();
     return result;
@@ -100,8 +115,8 @@ const handlers = {
     result.printed = takePrinted();
     return result;
   },
-  info({ target, units }) {
-    return hold(target) ? info(units) : null;
+  info({ target, units, shadows }) {
+    return hold(target) ? info(units, shadows) : null;
   },
   shapeFile({ target }) {
     return { text: hold(target) ? module.shapeFile() : '' };

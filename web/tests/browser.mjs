@@ -111,11 +111,15 @@ export function nativeFiles(paths, strings, args = []) {
 }
 
 // What `ddatarget info --json` reports for a string (automatic limits), with
-// `args` added (["--dipole-size", "0.1"]).
-export function nativeInfo(paths, string, args = []) {
+// `args` added (["--dipole-size", "0.1"]); its lines with `lines`.
+export function nativeInfo(paths, string, args = [], lines = false) {
   const run = join(paths.data, '..', 'run');
   mkdirSync(run, { recursive: true });
-  return JSON.parse(execFileSync(join(paths.bin, 'ddatarget'), ['info', string, '--json', ...args], { cwd: run, encoding: 'utf8' }));
+  const out = execFileSync(join(paths.bin, 'ddatarget'), ['info', string, ...(lines ? [] : ['--json']), ...args], {
+    cwd: run,
+    encoding: 'utf8',
+  });
+  return lines ? out : JSON.parse(out);
 }
 
 // The NAT line of a shape file.

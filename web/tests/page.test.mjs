@@ -235,6 +235,11 @@ test('the legend and the sizing are what ddatarget info reports', async () => {
   const size = await page.$eval('#sizing [data-size]', (e) => e.dataset.size.split(',').map(Number));
   assert.deepEqual(size, native.physical_extent);
   assert.match(await text('#sizing'), /\|m\|kd exceeds 1: .* at most 0\.0529341/);
+  // Measures: ddatarget info's report, shadows included.
+  await page.click('#measures-box summary');
+  await page.waitForFunction(() => /averaged over all directions/.test(document.getElementById('measures').textContent));
+  assert.equal(await text('#measures'), nativeInfo(paths, strings[0], units, true));
+  await page.click('#measures-box summary');
   for (const id of ['dipole-size', 'wavelength', 'indices'])
     await page.$eval(`#${id}`, (e) => {
       e.value = '';
