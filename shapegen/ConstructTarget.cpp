@@ -84,6 +84,7 @@ bool ConstructTarget::FromString(const char* s)
 {
     delete currentConstructor;
     currentConstructor = new Constructor(s, minnLimits, maxxLimits);
+    currentConstructor->SetSiteRule(siteRule);
     if (!currentConstructor->AreLimitsOk() || !LimitsFitTarget(minnLimits, maxxLimits)) {
         status = ConstructorWrongLimits;
         parseError = ConstructorError();

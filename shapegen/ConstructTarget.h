@@ -107,6 +107,10 @@ public:
     // as SaveStreamed is.
     bool SaveCompletedStreamed(const char* fileName, size_t slabDipoles = 0);
 
+    // The site rule the next FromString parses by (SiteRule.h; the library's
+    // default SitesTruncated).
+    void SetSiteRule(SiteRule rule) { siteRule = rule; }
+    SiteRule GetSiteRule() const { return siteRule; }
     ConstructorStatus GetStatus() const { return status; }
     // What went wrong in the last FromString (status, position in the
     // trimmed text, what was expected there), for callers that format their
@@ -193,6 +197,7 @@ protected:
     ConstructorStatus status;
     Constructor* currentConstructor;
     ConstructorError parseError;
+    SiteRule siteRule = SitesTruncated;
 
 private:
     // Takes the status of the Constructor's parse: the record, the periods

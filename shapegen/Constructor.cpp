@@ -214,6 +214,7 @@ ConstructorStatus Constructor::Parse()
         if (n > 0) {
             if (Figure* created = Figure::Create(name.c_str())) {
                 std::unique_ptr<Figure> f(created);
+                f->SetSiteRule(siteRule);
                 if (!operand)
                     return Refuse(at, operatorExpected,
                                   "Two figures need a set operator (AND, OR, OVER) between them.");

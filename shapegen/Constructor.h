@@ -68,6 +68,10 @@ public:
     // Releases the text and every token; keeps a copy of str when it is not
     // null. Clone and periodic parameters and the limits are kept.
     void Reset(const char* str);
+    // The site rule every figure parsed from now on samples by (SiteRule.h;
+    // SitesTruncated until set). Set it before Parse.
+    void SetSiteRule(SiteRule rule) { siteRule = rule; }
+    SiteRule GetSiteRule() const { return siteRule; }
     // Reads the text into the program; stores and returns the status (and
     // the record GetError). A figure whose text fails gives
     // ConstructorIsInvalid, and so does an expression that cannot reduce to
@@ -159,6 +163,7 @@ private:
     std::vector<double> cloneParams;
     Vect2<double> periodicParams;
     short int angleIndex;
+    SiteRule siteRule = SitesTruncated;
     Program::Scratch scratch; // of IsPointInside
     bool unbound = false;     // ParseUnbound left the absolute figures unbuilt
 };

@@ -216,8 +216,9 @@ bool Figure::Sample(const Vect3<short int>& p, SampleValue& value, SampleScratch
 {
     value.material = material;
     value.angleIndex = -1;
-    if (!IsPointInsideWith(Vect3<int>(p), scratch)) return false;
-    return cutSign == SignDoesntMatter || !ToBeCut(Vect3<double>(p.data[0], p.data[1], p.data[2]));
+    const Vect3<double> q(p.data[0], p.data[1], p.data[2]);
+    if (!IsPointInsideWith(q, scratch)) return false;
+    return cutSign == SignDoesntMatter || !ToBeCut(q);
 }
 
 LatticeBounds Figure::Bounds() const { return LatticeBounds::Unbounded(); }

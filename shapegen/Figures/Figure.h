@@ -12,6 +12,7 @@
 #include "General/Vect2.h"
 #include "General/Vect3.h"
 #include "shapegen/LatticeBounds.h"
+#include "shapegen/SiteRule.h"
 #include "shapegen/Token.h"
 
 // Which side of a figure's cutting plane is removed.
@@ -33,9 +34,10 @@ struct SampleScratch {
 
 // The base of every figure of the construction language. A figure reads its
 // own text (FromString: parameters, then operators), is prepared once for
-// the construction limits (PostInit) and then answers, for integer lattice
-// points in its own frame, whether they are inside (IsPointInside) and
-// whether its cutting plane removes them (ToBeCut).
+// the construction limits (PostInit) and then answers, for points in its
+// own frame, whether they are inside (IsPointInside) and whether its cutting
+// plane removes them (ToBeCut). Which own-frame point a lattice site asks is
+// the site rule's (SiteRule.h): the truncated point or the site's centre.
 //
 // Figures are made by name through the registry (Create). Every concrete
 // figure registers itself when the library is loaded; see the two macros at
@@ -64,18 +66,25 @@ public:
     // The one question the construction asks a figure: whether it holds
     // lattice point p (lattice frame), with the composition triple and angle
     // index it gives there (given also when it does not hold p). A movable
-    // figure takes p into its own frame, truncates it toward zero for its
-    // shape test and asks its cut with the untruncated point; an absolute
-    // figure looks p up among its points. Const: the figure is not changed,
-    // and all working room is the caller's scratch.
+    // figure takes p into its own frame, hands its shape test the point the
+    // site rule gives (SitePoint) and asks its cut with the own-frame point
+    // before truncation; an absolute figure looks p up among its points.
+    // Const: the figure is not changed, and all working room is the
+    // caller's scratch.
     virtual bool Sample(const Vect3<short int>& p, SampleValue& value, SampleScratch& scratch) const;
-    // Whether lattice point p (in the figure's own frame) is inside: the
-    // figure's shape test. Called once per lattice point: implementations
+    // Whether point p (in the figure's own frame, real coordinates) is
+    // inside: the figure's shape test, with the inequality and boundary
+    // convention of the figure's definition (under the truncated rule p is
+    // a whole-number point). Called once per lattice site: implementations
     // allocate nothing and do no text work.
-    virtual bool IsPointInside(const Vect3<int>& p) const = 0;
+    virtual bool IsPointInside(const Vect3<double>& p) const = 0;
     // The shape test with the caller's working room; figures that need room
     // (a formula) override it, the others answer IsPointInside.
-    virtual bool IsPointInsideWith(const Vect3<int>& p, SampleScratch&) const { return IsPointInside(p); }
+    virtual bool IsPointInsideWith(const Vect3<double>& p, SampleScratch&) const { return IsPointInside(p); }
+    // The site rule the figure samples by (SitesTruncated until set); set
+    // before PostInit and never while the figure is being sampled.
+    void SetSiteRule(SiteRule rule) { siteRule = rule; }
+    SiteRule GetSiteRule() const { return siteRule; }
     // Reads the parameter list, which ends at the first closing parenthesis
     // of text. Returns the position of that parenthesis (or, for an
     // inclinable figure, of the opening brace of its inclinator); null after
@@ -210,6 +219,7 @@ protected:
     bool isLoadable;
     bool isAggregate;
     CuttingSign cutSign;
+    SiteRule siteRule = SitesTruncated;
     size_t listEnd = 0;
     std::vector<OperatorText> operatorTexts;
     std::vector<std::pair<std::string, size_t>> wordTexts;
@@ -249,14 +259,18 @@ inline int TruncatedLattice(double v)
     return static_cast<int>(v);
 }
 
-// Truncates a point of a figure's frame toward zero to lattice coordinates
-// (TruncatedLattice); false (the point is outside every figure) when a
-// coordinate is not a number.
-inline bool ToLattice(const Vect3<double>& q, Vect3<int>& r)
+// The one place where a site's own-frame point q becomes the point a shape
+// test is asked: each coordinate snapped to a whole number within 1e-9 (q
+// keeps the snapped value, for the cut), then, under the truncated rule,
+// truncated toward zero (TruncatedLattice) into r; under the centre rule r is
+// q. False (the point is outside every figure) when a coordinate is not a
+// number.
+inline bool SitePoint(Vect3<double>& q, SiteRule rule, Vect3<double>& r)
 {
     for (size_t k = 0; k < 3; ++k) {
         if (!(q.data[k] == q.data[k])) return false;
-        r.data[k] = TruncatedLattice(q.data[k]);
+        q.data[k] = SnappedToWhole(q.data[k]);
+        r.data[k] = rule == SitesCentre ? q.data[k] : static_cast<double>(TruncatedLattice(q.data[k]));
     }
     return true;
 }

@@ -215,10 +215,12 @@ void FigureAbsolute::FlushCanvas()
     inks.clear();
 }
 
-bool FigureAbsolute::IsPointInside(const Vect3<int>& point) const
+bool FigureAbsolute::IsPointInside(const Vect3<double>& point) const
 {
+    // Its points are lattice sites: a point off the lattice is none of them.
     for (size_t k = 0; k < 3; ++k)
-        if (point.data[k] < -32768 || point.data[k] > 32767) return false;
+        if (!(point.data[k] >= -32768 && point.data[k] <= 32767) || point.data[k] != std::trunc(point.data[k]))
+            return false;
     const Vect3<short int> p(static_cast<short int>(point.data[0]), static_cast<short int>(point.data[1]),
                              static_cast<short int>(point.data[2]));
     return myDipoles.find(DipoleIndexed(p)) != myDipoles.end();

@@ -22,7 +22,7 @@ public:
     virtual void BuildMe(const Vect3<double>& minn, const Vect3<double>& maxx) = 0;
 
     // Whether point is in myDipoles.
-    bool IsPointInside(const Vect3<int>& point) const override;
+    bool IsPointInside(const Vect3<double>& point) const override;
     // The lattice point itself is looked up: a point found gives the
     // composition triple of its dipole and, for an aggregate, its angle
     // index; any other point the figure's material and -1.

@@ -38,9 +38,9 @@ bool FigureMovable::Sample(const Vect3<short int>& p, SampleValue& value, Sample
 {
     value.material = material;
     value.angleIndex = -1;
-    const Vect3<double> q = TransformBackward(Vect3<double>(p.data[0], p.data[1], p.data[2]));
-    Vect3<int> r;
-    if (!ToLattice(q, r) || !IsPointInsideWith(r, scratch)) return false;
+    Vect3<double> q = TransformBackward(Vect3<double>(p.data[0], p.data[1], p.data[2]));
+    Vect3<double> r;
+    if (!SitePoint(q, siteRule, r) || !IsPointInsideWith(r, scratch)) return false;
     // Without a cutting plane nothing is cut.
     return cutSign == SignDoesntMatter || !ToBeCut(q);
 }
@@ -51,9 +51,7 @@ LatticeBounds FigureMovable::Bounds() const
 {
     Vect3<double> lo, hi;
     if (!OwnExtent(lo, hi)) return LatticeBounds::Unbounded();
-    // A point truncated toward zero onto an integer point lies within 1 of it.
-    lo -= Vect3<double>(1, 1, 1);
-    hi += Vect3<double>(1, 1, 1);
+    WidenForRule(lo, hi);
     // The cut is asked with the untruncated point: a plane normal to an own
     // axis clips that axis exactly.
     if (!ClipByCut(lo, hi)) return LatticeBounds::Empty();
@@ -112,12 +110,33 @@ void FigureMovable::RowLine(int x, int y, int z0, Vect3<double>& origin, Vect3<d
     step = TransformBackward(Vect3<double>(x, y, z0 + 1.0)) - origin;
 }
 
-bool FigureMovable::NarrowRow(double t0, double t1, int& z0, int& z1)
+void FigureMovable::WidenForRule(Vect3<double>& lo, Vect3<double>& hi) const
+{
+    // A point truncated toward zero onto an integer point lies within 1 of
+    // it; a centre is asked as it is (the snap to whole numbers stays within
+    // the rounding room of Bounds and RowSpan).
+    if (siteRule == SitesCentre) return;
+    lo -= Vect3<double>(1, 1, 1);
+    hi += Vect3<double>(1, 1, 1);
+}
+
+bool FigureMovable::NarrowRow(double t0, double t1, int& z0, int& z1) const
 {
     if (std::isnan(t0) || std::isnan(t1)) return true;
     if (t0 > t1) return false;
-    // One lattice unit of room covers the rounding of the placement.
-    const double lo = std::floor(t0) - 1.0, hi = std::ceil(t1) + 1.0;
+    // Under truncation one lattice unit of room covers the rounding of the
+    // placement; a centre is asked as it is, so the interval is exact but
+    // for that rounding.
+    double lo, hi;
+    if (siteRule == SitesCentre) {
+        const double room = 1e-6 * (1.0 + std::fmax(std::fabs(t0), std::fabs(t1)));
+        lo = std::ceil(t0 - room);
+        hi = std::floor(t1 + room);
+        if (lo > hi) return false;
+    } else {
+        lo = std::floor(t0) - 1.0;
+        hi = std::ceil(t1) + 1.0;
+    }
     const double first = z0;
     if (lo + first > z0) z0 = static_cast<int>(std::max(lo + first, -1e9));
     if (hi + first < z1) z1 = static_cast<int>(std::min(hi + first, 1e9));
@@ -128,9 +147,8 @@ bool FigureMovable::RowSpan(int x, int y, int& z0, int& z1) const
 {
     Vect3<double> lo, hi;
     if (!OwnExtent(lo, hi)) return true;
-    // The extent widened by the truncation, clipped as for Bounds.
-    lo -= Vect3<double>(1, 1, 1);
-    hi += Vect3<double>(1, 1, 1);
+    // The extent widened as for Bounds, clipped as for Bounds.
+    WidenForRule(lo, hi);
     if (!ClipByCut(lo, hi)) return false;
     Vect3<double> origin, step;
     RowLine(x, y, z0, origin, step);

@@ -28,10 +28,12 @@ public:
     // the parameters in order; lines without a number are skipped. False
     // with a message when the name is too long or the file cannot be opened.
     bool ProcessAlphaParam(const char* token) override;
-    // The point in the own frame, truncated, asked of the shape test; the
-    // cut asked with the untruncated point.
+    // The site in the own frame, snapped and (under the truncated rule)
+    // truncated by SitePoint, asked of the shape test; the cut asked with the
+    // snapped point before truncation.
     bool Sample(const Vect3<short int>& p, SampleValue& value, SampleScratch& scratch) const override;
-    // The own-frame extent widened by the truncation to lattice points,
+    // The own-frame extent widened by the truncation to lattice points
+    // (not widened under the centre rule),
     // clipped by a cutting plane normal to an own axis, and mapped through
     // the placement (TransformForward of its corners).
     LatticeBounds Bounds() const override;
@@ -68,8 +70,12 @@ protected:
     // z0 being the row's first point.
     void RowLine(int x, int y, int z0, Vect3<double>& origin, Vect3<double>& step) const;
     // Narrows [z0, z1] to the real interval [t0, t1] of z - z0 (from the
-    // first point), widened for the rounding of the placement.
-    static bool NarrowRow(double t0, double t1, int& z0, int& z1);
+    // first point), widened for the rounding of the placement (and, under
+    // the truncated rule, by a lattice unit).
+    bool NarrowRow(double t0, double t1, int& z0, int& z1) const;
+    // Widens an own-frame box [lo, hi] of the shape test's points to one of
+    // the own-frame points whose sites it can accept under the site rule.
+    void WidenForRule(Vect3<double>& lo, Vect3<double>& hi) const;
 
     Vect3<double> shiftA;
     Vect3<double> shiftB;

@@ -2,7 +2,7 @@
 
 REGISTER_FIGURE(Box)
 
-bool Box::IsPointInside(const Vect3<int>& p) const
+bool Box::IsPointInside(const Vect3<double>& p) const
 {
     const Halves h = GetHalves();
     if (!Outer(p, h)) return false;

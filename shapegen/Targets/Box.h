@@ -9,7 +9,7 @@
 class Box : public Brick {
     FIGURE_REGISTRATION(Box, ParamNumber)
 public:
-    bool IsPointInside(const Vect3<int>& p) const override;
+    bool IsPointInside(const Vect3<double>& p) const override;
 };
 
 #endif

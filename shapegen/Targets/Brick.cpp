@@ -6,7 +6,7 @@
 
 REGISTER_FIGURE(Brick)
 
-bool Brick::IsPointInside2(const Vect3<int>& p, double a, double b, double c, Axis skip)
+bool Brick::IsPointInside2(const Vect3<double>& p, double a, double b, double c, Axis skip)
 {
     const double lim[3] = {a, b, c};
     for (int i = 0; i < 3; ++i)
@@ -19,12 +19,12 @@ Brick::Halves Brick::GetHalves() const
     return Halves{param[Thickness] / 2, param[XLength] / 2, param[YLength] / 2, param[ZLength] / 2};
 }
 
-bool Brick::Outer(const Vect3<int>& p, const Halves& h)
+bool Brick::Outer(const Vect3<double>& p, const Halves& h)
 {
     return IsPointInside2(p, h.e + h.d, h.f + h.d, h.g + h.d, AxisEnd);
 }
 
-bool Brick::IsPointInside(const Vect3<int>& p) const
+bool Brick::IsPointInside(const Vect3<double>& p) const
 {
     const Halves h = GetHalves();
     const bool outer = Outer(p, h);

@@ -13,7 +13,7 @@ class Brick : public FigureOriented {
 public:
     enum { XLength, YLength, ZLength, Thickness, ParamNumber };
 
-    bool IsPointInside(const Vect3<int>& p) const override;
+    bool IsPointInside(const Vect3<double>& p) const override;
     bool OwnExtent(Vect3<double>& lo, Vect3<double>& hi) const override;
     // A solid uncut brick in any placement: each own coordinate is monotone
     // along a row and the test keeps an interval of each (Box and OpenBox
@@ -21,7 +21,7 @@ public:
     bool ConvexAlongRows() const override;
     // |x| <= a, |y| <= b, |z| <= c, leaving out the condition on axis skip
     // (AxisEnd tests all three).
-    static bool IsPointInside2(const Vect3<int>& p, double a, double b, double c, Axis skip);
+    static bool IsPointInside2(const Vect3<double>& p, double a, double b, double c, Axis skip);
 
 protected:
     // Half the thickness and half the three edges.
@@ -30,7 +30,7 @@ protected:
     };
     Halves GetHalves() const;
     // The point is within the outer faces (the nominal ones moved out by d).
-    static bool Outer(const Vect3<int>& p, const Halves& h);
+    static bool Outer(const Vect3<double>& p, const Halves& h);
 };
 
 #endif

@@ -11,7 +11,7 @@ class Cap : public Ellipsoid {
 public:
     enum { CutHeight = Ellipsoid::ParamNumber, ParamNumber };
 
-    bool IsPointInside(const Vect3<int>& p) const override;
+    bool IsPointInside(const Vect3<double>& p) const override;
     virtual double GetHeight() const { return param[CutHeight]; }
 };
 

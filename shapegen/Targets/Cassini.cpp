@@ -15,7 +15,7 @@ void Cassini::PostInit(const Vect3<double>& minn, const Vect3<double>& maxx)
     e4 = param[Eccentricity] * param[Eccentricity] * param[Eccentricity] * param[Eccentricity];
 }
 
-bool Cassini::IsPointInside(const Vect3<int>& p) const
+bool Cassini::IsPointInside(const Vect3<double>& p) const
 {
     const double rho = p.Projection(2);
     const double d = std::cos(2.0 * std::atan2(static_cast<double>(p[2]), rho));

@@ -15,7 +15,7 @@ class Cassini : public FigureOriented {
 public:
     enum { Radius, Eccentricity, ParamNumber };
 
-    bool IsPointInside(const Vect3<int>& p) const override;
+    bool IsPointInside(const Vect3<double>& p) const override;
     bool OwnExtent(Vect3<double>& lo, Vect3<double>& hi) const override;
     // Takes a^2 and e^4 from the parameters, once they are read.
     void PostInit(const Vect3<double>& minn, const Vect3<double>& maxx) override;

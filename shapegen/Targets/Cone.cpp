@@ -2,7 +2,7 @@
 
 REGISTER_FIGURE(Cone)
 
-bool Cone::IsPointInside(const Vect3<int>& p) const
+bool Cone::IsPointInside(const Vect3<double>& p) const
 {
     return InsideEllipse(param[BasementMajorSemiaxis], param[BasementMinorSemiaxis], p, GetHeight(), true);
 }

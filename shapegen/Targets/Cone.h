@@ -10,7 +10,7 @@
 class Cone : public Cylinder {
     FIGURE_REGISTRATION(Cone, ParamNumber)
 public:
-    bool IsPointInside(const Vect3<int>& p) const override;
+    bool IsPointInside(const Vect3<double>& p) const override;
 };
 
 #endif

@@ -7,7 +7,7 @@
 
 REGISTER_FIGURE(Cube)
 
-bool Cube::IsPointInside(const Vect3<int>& p) const
+bool Cube::IsPointInside(const Vect3<double>& p) const
 {
     const double h = param[Height];
     return std::abs(p[0]) <= h && std::abs(p[1]) <= h && std::abs(p[2]) <= h;

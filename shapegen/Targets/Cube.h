@@ -13,7 +13,7 @@ class Cube : public Prism, public PlatoBody {
 public:
     enum { Height, ParamNumber };
 
-    bool IsPointInside(const Vect3<int>& p) const override;
+    bool IsPointInside(const Vect3<double>& p) const override;
     bool OwnExtent(Vect3<double>& lo, Vect3<double>& hi) const override;
     double GetHeight() const override { return param[Height]; }
     // The unit diamond, which no test reads.

@@ -5,7 +5,7 @@
 
 REGISTER_FIGURE(Cylinder)
 
-bool Cylinder::IsPointInside(const Vect3<int>& p) const
+bool Cylinder::IsPointInside(const Vect3<double>& p) const
 {
     return InsideEllipse(param[BasementMajorSemiaxis], param[BasementMinorSemiaxis], p, GetHeight(), false);
 }

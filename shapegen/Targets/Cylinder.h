@@ -11,7 +11,7 @@ class Cylinder : public Prism {
 public:
     enum { Height, BasementMajorSemiaxis, BasementMinorSemiaxis, ParamNumber };
 
-    bool IsPointInside(const Vect3<int>& p) const override;
+    bool IsPointInside(const Vect3<double>& p) const override;
     bool OwnExtent(Vect3<double>& lo, Vect3<double>& hi) const override;
     double GetHeight() const override { return param[Height]; }
     void Vertices() override {}

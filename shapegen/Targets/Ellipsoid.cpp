@@ -5,13 +5,13 @@
 
 REGISTER_FIGURE(Ellipsoid)
 
-bool Ellipsoid::IsPointInside2(const Vect3<int>& p, double a, double b, double c)
+bool Ellipsoid::IsPointInside2(const Vect3<double>& p, double a, double b, double c)
 {
     const double x = p[0] / a, y = p[1] / b, z = p[2] / c;
     return x * x + y * y + z * z <= 1.0;
 }
 
-bool Ellipsoid::IsPointInside(const Vect3<int>& p) const
+bool Ellipsoid::IsPointInside(const Vect3<double>& p) const
 {
     const double A = param[XSemiaxis], B = param[YSemiaxis], C = param[ZSemiaxis], T = param[Thickness];
     const bool outer = IsPointInside2(p, A + T, B + T, C + T);
@@ -34,8 +34,12 @@ bool Ellipsoid::RowSpan(int x, int y, int& z0, int& z1) const
                          std::fabs(param[ZSemiaxis] + T)};
     if (!(a[0] > 0 && a[1] > 0 && a[2] > 0)) return FigureOriented::RowSpan(x, y, z0, z1);
     // With |t/a| <= 1 for the truncated point t, the point q itself has
-    // |q/a| <= 1 + |1/a| (triangle inequality, |q_i| < |t_i| + 1).
-    const double k = 1.0 + std::sqrt(1 / (a[0] * a[0]) + 1 / (a[1] * a[1]) + 1 / (a[2] * a[2]));
+    // |q/a| <= 1 + |1/a| (triangle inequality, |q_i| < |t_i| + 1); a centre
+    // is asked as it is (a little room for the rounding where a row grazes
+    // the surface).
+    const double k = siteRule == SitesCentre
+                         ? 1.0 + 1e-9
+                         : 1.0 + std::sqrt(1 / (a[0] * a[0]) + 1 / (a[1] * a[1]) + 1 / (a[2] * a[2]));
     Vect3<double> origin, step;
     RowLine(x, y, z0, origin, step);
     double qa = 0, qb = 0, qc = -1;

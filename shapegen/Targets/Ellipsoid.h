@@ -13,7 +13,7 @@ class Ellipsoid : public FigureOriented {
 public:
     enum { XSemiaxis, YSemiaxis, ZSemiaxis, Thickness, ParamNumber };
 
-    bool IsPointInside(const Vect3<int>& p) const override;
+    bool IsPointInside(const Vect3<double>& p) const override;
     bool OwnExtent(Vect3<double>& lo, Vect3<double>& hi) const override;
     // The row clipped to the ellipsoid widened for the truncation.
     bool RowSpan(int x, int y, int& z0, int& z1) const override;
@@ -21,7 +21,7 @@ public:
     // coordinate t changes, monotonically, and the test is monotone in |t|.
     bool ConvexAlongRows() const override;
     // (x/a)^2 + (y/b)^2 + (z/c)^2 <= 1.
-    static bool IsPointInside2(const Vect3<int>& p, double a, double b, double c);
+    static bool IsPointInside2(const Vect3<double>& p, double a, double b, double c);
 };
 
 #endif

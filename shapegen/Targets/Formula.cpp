@@ -6,13 +6,13 @@ Formula::Formula() {}
 
 Formula::~Formula() {}
 
-bool Formula::IsPointInside(const Vect3<int>& p) const
+bool Formula::IsPointInside(const Vect3<double>& p) const
 {
     SampleScratch scratch;
     return IsPointInsideWith(p, scratch);
 }
 
-bool Formula::IsPointInsideWith(const Vect3<int>& p, SampleScratch& scratch) const
+bool Formula::IsPointInsideWith(const Vect3<double>& p, SampleScratch& scratch) const
 {
     const Vect3<double> sph = Vect3<double>(p.x(), p.y(), p.z()).ToSpherical();
     const double r = sph.x();

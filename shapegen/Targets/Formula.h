@@ -15,9 +15,9 @@ class Formula : public FigureFormulable {
 public:
     Formula();
     ~Formula() override;
-    bool IsPointInside(const Vect3<int>& p) const override;
+    bool IsPointInside(const Vect3<double>& p) const override;
     // The test with the caller's room for the formula's operands.
-    bool IsPointInsideWith(const Vect3<int>& p, SampleScratch& scratch) const override;
+    bool IsPointInsideWith(const Vect3<double>& p, SampleScratch& scratch) const override;
 };
 
 #endif

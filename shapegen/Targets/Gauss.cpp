@@ -521,7 +521,7 @@ double Gauss::Rgspher(double theta, double phi) const
     return std::exp(Series(theta, phi, degrees)) / std::sqrt(1 + param[S2]);
 }
 
-bool Gauss::IsPointInside(const Vect3<int>& p) const
+bool Gauss::IsPointInside(const Vect3<double>& p) const
 {
     const Vect3<double> d(p.x(), p.y(), p.z());
     const Vect3<double> sph = d.ToSpherical();

@@ -40,7 +40,7 @@ public:
 
     // Inside when R of the point's direction is at least the length of the
     // point truncated to an integer.
-    bool IsPointInside(const Vect3<int>& p) const override;
+    bool IsPointInside(const Vect3<double>& p) const override;
     // The ball of the radius bound, for the scan's bounds.
     bool OwnExtent(Vect3<double>& lo, Vect3<double>& hi) const override;
     // The trimmed text names the coefficient file; it is read in PostInit.

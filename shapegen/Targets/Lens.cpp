@@ -22,7 +22,7 @@ void Lens::FaceCentres(double& c1, double& delta, double& h2) const
     h2 = param[Thickness] + delta + c2;
 }
 
-bool Lens::IsPointInside(const Vect3<int>& p) const
+bool Lens::IsPointInside(const Vect3<double>& p) const
 {
     const double R = param[Radius], R1 = param[FirstCurvatureRadius], R2 = param[LastCurvatureRadius];
     const double x = p[0], y = p[1], z = p[2];

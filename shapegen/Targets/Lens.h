@@ -19,7 +19,7 @@ class Lens : public FigureOriented {
 public:
     enum { Radius, FirstCurvatureRadius, LastCurvatureRadius, Thickness, ParamNumber };
 
-    bool IsPointInside(const Vect3<int>& p) const override;
+    bool IsPointInside(const Vect3<double>& p) const override;
     // The cylinder's square, and along z what the two faces leave: a face
     // inside its sphere bounds z on both sides, a flat face on one, a face
     // outside its sphere (or one without a condition) not at all. None when

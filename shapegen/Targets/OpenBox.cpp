@@ -2,7 +2,7 @@
 
 REGISTER_FIGURE(OpenBox)
 
-bool OpenBox::IsPointInside(const Vect3<int>& p) const
+bool OpenBox::IsPointInside(const Vect3<double>& p) const
 {
     const Halves h = GetHalves();
     if (!Outer(p, h)) return false;

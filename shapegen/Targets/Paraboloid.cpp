@@ -8,7 +8,7 @@
 
 REGISTER_FIGURE(Paraboloid)
 
-bool Paraboloid::IsPointInside(const Vect3<int>& p) const
+bool Paraboloid::IsPointInside(const Vect3<double>& p) const
 {
     const double H = GetHeight(), z = p[2];
     if (z >= H || z < 0) return false;

@@ -14,7 +14,7 @@ class Paraboloid : public FigureOriented {
 public:
     enum { Height, BasementMajorSemiaxis, BasementMinorSemiaxis, Thickness, ParamNumber };
 
-    bool IsPointInside(const Vect3<int>& p) const override;
+    bool IsPointInside(const Vect3<double>& p) const override;
     bool OwnExtent(Vect3<double>& lo, Vect3<double>& hi) const override;
     virtual double GetHeight() const { return param[Height]; }
     // Nothing: the paraboloid has no outline to prepare.

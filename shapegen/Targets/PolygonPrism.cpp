@@ -11,4 +11,17 @@ const char* PolygonPrism::ProcessParam(const char* text)
     return nullptr;
 }
 
-void PolygonPrism::Vertices() { AppendPointOutline(vert2d, param, FirstPointX); }
+void PolygonPrism::Vertices()
+{
+    AppendPointOutline(vert2d, param, FirstPointX);
+    // A short outline is asked faster edge by edge.
+    bands.Clear();
+    if (vert2d.size() > 32) bands.Build(vert2d);
+}
+
+bool PolygonPrism::IsPointInside(const Vect3<double>& p) const
+{
+    if (bands.Empty()) return Prism::IsPointInside(p);
+    double scale;
+    return OutlineScale(p[2], GetHeight(), false, scale) && bands.Inside(p[0], p[1]);
+}

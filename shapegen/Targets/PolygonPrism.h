@@ -1,6 +1,7 @@
 #ifndef SHAPEGEN_TARGETS_POLYGONPRISM_H
 #define SHAPEGEN_TARGETS_POLYGONPRISM_H
 
+#include "shapegen/Targets/OutlineBands.h"
 #include "shapegen/Targets/Prism.h"
 
 // PolygonPrism(o,H,x1,y1,x2,y2,...): the prism of height H over the polygon
@@ -16,6 +17,11 @@ public:
     const char* ProcessParam(const char* text) override;
     double GetHeight() const override { return param[Height]; }
     void Vertices() override;
+    // The outline's test through its bands when it is long.
+    bool IsPointInside(const Vect3<double>& p) const override;
+
+private:
+    OutlineBands bands;
 };
 
 #endif

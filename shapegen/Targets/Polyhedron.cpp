@@ -1,5 +1,6 @@
 #include "shapegen/Targets/Polyhedron.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +26,34 @@ void Polyhedron::PostInit(const Vect3<double>&, const Vect3<double>&)
     VerticesAndNormals();
     std::vector<Vect3<double>> normal, point;
     hasExtent = FacePlanes(normal, point) && HalfSpaceExtent(normal, point, extentLo, extentHi);
+    BuildTree();
+}
+
+void Polyhedron::BuildTree()
+{
+    tree.Clear();
+    // A few faces are asked faster one by one.
+    if (faces.size() <= TreeFaces || vert3d.empty()) return;
+    std::vector<PolyhedronTree::Plane> planes;
+    for (size_t i = 0; i < faces.size() && i < norm3d.size(); ++i) {
+        const int k = faces[i][0];
+        if (k < 0 || static_cast<size_t>(k) >= vert3d.size()) continue;
+        planes.push_back(PolyhedronTree::Plane{vert3d[static_cast<size_t>(k)], norm3d[i]});
+    }
+    // The box of the corners, twice as wide and a point more: the points a
+    // scan asks near the body.
+    Vect3<double> lo = vert3d[0], hi = vert3d[0];
+    for (const Vect3<double>& v : vert3d)
+        for (size_t k = 0; k < 3; ++k) {
+            lo[k] = std::min(lo[k], v[k]);
+            hi[k] = std::max(hi[k], v[k]);
+        }
+    for (size_t k = 0; k < 3; ++k) {
+        const double mid = (lo[k] + hi[k]) / 2, half = (hi[k] - lo[k]) + 2;
+        lo[k] = mid - half;
+        hi[k] = mid + half;
+    }
+    tree.Build(planes, lo, hi);
 }
 
 bool Polyhedron::OwnExtent(Vect3<double>& lo, Vect3<double>& hi) const
@@ -124,10 +153,11 @@ bool Polyhedron::HalfSpaceExtent(const std::vector<Vect3<double>>& normal, const
     return true;
 }
 
-bool Polyhedron::IsPointInside(const Vect3<int>& p) const
+bool Polyhedron::IsPointInside(const Vect3<double>& p) const
 {
     // A polyhedron without faces holds no point.
     if (faces.empty()) return false;
+    if (!tree.Empty()) return tree.Inside(Vect3<double>(p[0], p[1], p[2]));
     return pnhedr(vert3d, norm3d, faces, Vect3<double>(p[0], p[1], p[2]));
 }
 
@@ -147,7 +177,7 @@ void Polyhedron::NormalsFromFaces(const FaceEntry* table, size_t count)
     }
 }
 
-bool Polyhedron::BehindFacePlanes(const Vect3<int>& p) const
+bool Polyhedron::BehindFacePlanes(const Vect3<double>& p) const
 {
     const Vect3<double> q(p[0], p[1], p[2]);
     for (size_t k = 0; k < norm3d.size(); ++k)

@@ -7,6 +7,7 @@
 
 #include "General/Vect3.h"
 #include "shapegen/Figures/FigureOriented.h"
+#include "shapegen/Targets/PolyhedronTree.h"
 
 // Polyhedron(o,file): the convex polyhedron read from a text file. The file
 // lists the vertices, one a line as three numbers separated by blanks, then a
@@ -36,7 +37,7 @@ public:
     Polyhedron();
     ~Polyhedron() override;
 
-    bool IsPointInside(const Vect3<int>& p) const override;
+    bool IsPointInside(const Vect3<double>& p) const override;
     // The box of the points behind every face plane (FacePlanes); none when
     // they do not close a body of at most MaxExtentPlanes planes.
     bool OwnExtent(Vect3<double>& lo, Vect3<double>& hi) const override;
@@ -81,7 +82,7 @@ protected:
     // Fills norm3d from a face table over vert3d.
     void NormalsFromFaces(const FaceEntry* table, size_t count);
     // Inside when norm3d[k] . (p - planeP[k]) <= 0 for every face k.
-    bool BehindFacePlanes(const Vect3<int>& p) const;
+    bool BehindFacePlanes(const Vect3<double>& p) const;
     // The planes the point test asks: through the first corner of each face
     // (a solid read from a file) or through planeP (a generated solid). False
     // when the test accepts no point at all (a file without faces).
@@ -96,11 +97,16 @@ protected:
     // OwnExtent, found once by PostInit (the row scan asks it per row).
     bool hasExtent;
     Vect3<double> extentLo, extentHi;
+    // The point test of a file of many faces, built by PostInit.
+    PolyhedronTree tree;
 
 private:
     // Reads the file into the tables; false, with a message, when it is
     // refused.
     bool ReadFile();
+    // Builds the tree of face planes for a file of more than TreeFaces faces.
+    void BuildTree();
+    static const size_t TreeFaces = 16;
 };
 
 #endif

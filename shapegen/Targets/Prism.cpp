@@ -10,7 +10,7 @@
 
 REGISTER_FIGURE(Prism)
 
-bool Prism::IsPointInside(const Vect3<int>& p) const { return InsideOutline(vert2d, p, GetHeight(), false); }
+bool Prism::IsPointInside(const Vect3<double>& p) const { return InsideOutline(vert2d, p, GetHeight(), false); }
 
 void Prism::Vertices()
 {
@@ -51,16 +51,23 @@ bool OutlineCoordinatesPaired(const char* figure, const std::vector<double>& par
     return false;
 }
 
-bool Prism::OwnExtent(Vect3<double>& lo, Vect3<double>& hi) const
+void Prism::PostInit(const Vect3<double>& minn, const Vect3<double>& maxx)
 {
-    lo.Set(0, 0, 0);
-    hi.Set(0, 0, std::max(0.0, GetHeight()));
-    if (std::isnan(GetHeight())) hi[2] = GetHeight();
+    FigureOrientedInclinable::PostInit(minn, maxx);
+    outlineLo.Set(0.0, 0.0);
+    outlineHi.Set(0.0, 0.0);
     for (const Vect2<double>& v : vert2d)
         for (size_t k = 0; k < 2; ++k) {
-            if (std::isnan(v[k])) lo[k] = v[k];
-            lo[k] = std::min(lo[k], v[k]);
-            hi[k] = std::max(hi[k], v[k]);
+            if (std::isnan(v[k])) outlineLo[k] = v[k];
+            outlineLo[k] = std::min(outlineLo[k], v[k]);
+            outlineHi[k] = std::max(outlineHi[k], v[k]);
         }
+}
+
+bool Prism::OwnExtent(Vect3<double>& lo, Vect3<double>& hi) const
+{
+    lo.Set(outlineLo[0], outlineLo[1], 0);
+    hi.Set(outlineHi[0], outlineHi[1], std::max(0.0, GetHeight()));
+    if (std::isnan(GetHeight())) hi[2] = GetHeight();
     return true;
 }

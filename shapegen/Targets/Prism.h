@@ -30,12 +30,18 @@ public:
         ParamNumber
     };
 
-    bool IsPointInside(const Vect3<int>& p) const override;
+    bool IsPointInside(const Vect3<double>& p) const override;
     // The outline's box (with the origin, toward which a pyramid tapers)
     // from z = 0 to the height.
     bool OwnExtent(Vect3<double>& lo, Vect3<double>& hi) const override;
     double GetHeight() const override { return param[Height]; }
     void Vertices() override;
+    // The base's PostInit, then the outline's box, found once (the row scan
+    // asks OwnExtent per row).
+    void PostInit(const Vect3<double>& minn, const Vect3<double>& maxx) override;
+
+private:
+    Vect2<double> outlineLo{0.0, 0.0}, outlineHi{0.0, 0.0};
 };
 
 // Outline helpers shared by the prisms and pyramids.
@@ -60,13 +66,13 @@ inline bool OutlineScale(double z, double H, bool tapered, double& scale)
     return true;
 }
 // The column test of an outline figure at point p.
-inline bool InsideOutline(const std::vector<Vect2<double>>& vert, const Vect3<int>& p, double H, bool tapered)
+inline bool InsideOutline(const std::vector<Vect2<double>>& vert, const Vect3<double>& p, double H, bool tapered)
 {
     double scale;
     return OutlineScale(p[2], H, tapered, scale) && pnpoly(vert, Vect2<double>(p[0], p[1]), scale);
 }
 // The column test of an elliptic figure (cylinder, cone) at point p.
-inline bool InsideEllipse(double a, double b, const Vect3<int>& p, double H, bool tapered)
+inline bool InsideEllipse(double a, double b, const Vect3<double>& p, double H, bool tapered)
 {
     double scale;
     return OutlineScale(p[2], H, tapered, scale) && pnellipse(p[0], p[1], a, b, scale);

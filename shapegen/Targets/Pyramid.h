@@ -10,7 +10,7 @@
 // pyramid is the tapered form of its prism, so only the column test differs.
 template <class Base> class Tapered : public Base {
 public:
-    bool IsPointInside(const Vect3<int>& p) const override
+    bool IsPointInside(const Vect3<double>& p) const override
     {
         return InsideOutline(this->vert2d, p, this->GetHeight(), true);
     }

@@ -16,7 +16,7 @@ class RegularPolyhedron : public Polyhedron, public PlatoBody {
 public:
     enum { EdgeLength = PlatoBody::EdgeLength, ParamNumber = PlatoBody::ParamNumber };
 
-    bool IsPointInside(const Vect3<int>& p) const override { return BehindFacePlanes(p); }
+    bool IsPointInside(const Vect3<double>& p) const override { return BehindFacePlanes(p); }
     // The planes of BehindFacePlanes; none for an edge that is not a
     // positive number (the tables are then not a body).
     bool FacePlanes(std::vector<Vect3<double>>& normal, std::vector<Vect3<double>>& point) const override

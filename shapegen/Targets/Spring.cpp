@@ -18,7 +18,7 @@ const double MaxTurns = 4503599627370496.0; // 2^52
 
 void Spring::Vertices() {}
 
-bool Spring::IsPointInside(const Vect3<int>& p) const
+bool Spring::IsPointInside(const Vect3<double>& p) const
 {
     const double x = p[0], y = p[1], z = p[2];
     const double H = param[Height], A = param[BasementMajorSemiaxis], B = param[BasementMinorSemiaxis];

@@ -23,7 +23,7 @@ class Spring : public Prism {
 public:
     enum { Height, BasementMajorSemiaxis, BasementMinorSemiaxis, NumberOfWinds, Radius, ParamNumber };
 
-    bool IsPointInside(const Vect3<int>& p) const override;
+    bool IsPointInside(const Vect3<double>& p) const override;
     bool OwnExtent(Vect3<double>& lo, Vect3<double>& hi) const override;
     double GetHeight() const override { return param[Height]; }
     // The spring has no outline.

@@ -6,7 +6,7 @@
 
 REGISTER_FIGURE(Torus)
 
-bool Torus::IsPointInside(const Vect3<int>& p) const
+bool Torus::IsPointInside(const Vect3<double>& p) const
 {
     const double x = p[0], y = p[1], z = p[2];
     const double phi = std::atan2(y, x);

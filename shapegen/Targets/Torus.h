@@ -17,7 +17,7 @@ class Torus : public FigureOriented {
 public:
     enum { MainMajorSemiaxis, MainMinorSemiaxis, SecondaryMajorSemiaxis, SecondaryMinorSemiaxis, ParamNumber };
 
-    bool IsPointInside(const Vect3<int>& p) const override;
+    bool IsPointInside(const Vect3<double>& p) const override;
     bool OwnExtent(Vect3<double>& lo, Vect3<double>& hi) const override;
 };
 

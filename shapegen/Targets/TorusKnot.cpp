@@ -16,7 +16,7 @@ const double MaxStrands = 4503599627370496.0; // 2^52
 
 } // namespace
 
-bool TorusKnot::IsPointInside(const Vect3<int>& p) const
+bool TorusKnot::IsPointInside(const Vect3<double>& p) const
 {
     const double x = p[0], y = p[1], z = p[2];
     const double R = param[MainRadius], r = param[SecondaryRadius], t = param[TubeRadius];

@@ -20,7 +20,7 @@ class TorusKnot : public FigureOriented {
 public:
     enum { MainRadius, SecondaryRadius, TubeRadius, LongitudeWinds, MeridionalWinds, ParamNumber };
 
-    bool IsPointInside(const Vect3<int>& p) const override;
+    bool IsPointInside(const Vect3<double>& p) const override;
     bool OwnExtent(Vect3<double>& lo, Vect3<double>& hi) const override;
 };
 

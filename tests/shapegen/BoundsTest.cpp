@@ -75,20 +75,25 @@ const std::vector<Row> fileRows = {
 
 class FigureBounds : public ::testing::TestWithParam<Row> {};
 
+// Under both site rules: the centre rule's bounds and spans are exact, not
+// widened by the truncation.
 TEST_P(FigureBounds, HoldEveryAcceptedPoint)
 {
-    const Vect3<double> minn(-reach - 1, -reach - 1, -reach - 1), maxx(reach + 1, reach + 1, reach + 1);
-    std::unique_ptr<Figure> f = pointset::Make(GetParam().text, minn, maxx);
-    ASSERT_TRUE(f);
-    const LatticeBounds b = f->Bounds();
-    ASSERT_TRUE(b.bounded);
-    const pointset::Points pts = pointset::Accepted(*f, pointset::Box(-reach, reach));
-    ASSERT_FALSE(pts.empty());
-    for (const pointset::Point& p : pts) {
-        ASSERT_TRUE(b.Contains(p[0], p[1], p[2])) << pointset::ToString(p);
-        int z0 = -reach, z1 = reach;
-        ASSERT_TRUE(f->RowSpan(p[0], p[1], z0, z1)) << pointset::ToString(p);
-        ASSERT_TRUE(z0 <= p[2] && p[2] <= z1) << pointset::ToString(p) << " not in " << z0 << ".." << z1;
+    for (SiteRule rule : {SitesTruncated, SitesCentre}) {
+        SCOPED_TRACE(SiteRuleName(rule));
+        const Vect3<double> minn(-reach - 1, -reach - 1, -reach - 1), maxx(reach + 1, reach + 1, reach + 1);
+        std::unique_ptr<Figure> f = pointset::Make(GetParam().text, minn, maxx, rule);
+        ASSERT_TRUE(f);
+        const LatticeBounds b = f->Bounds();
+        ASSERT_TRUE(b.bounded);
+        const pointset::Points pts = pointset::Accepted(*f, pointset::Box(-reach, reach));
+        ASSERT_FALSE(pts.empty());
+        for (const pointset::Point& p : pts) {
+            ASSERT_TRUE(b.Contains(p[0], p[1], p[2])) << pointset::ToString(p);
+            int z0 = -reach, z1 = reach;
+            ASSERT_TRUE(f->RowSpan(p[0], p[1], z0, z1)) << pointset::ToString(p);
+            ASSERT_TRUE(z0 <= p[2] && p[2] <= z1) << pointset::ToString(p) << " not in " << z0 << ".." << z1;
+        }
     }
 }
 

@@ -41,7 +41,7 @@ std::unique_ptr<FigureOriented> Oriented(const std::string& args)
 class Slanted : public FigureOrientedInclinable {
 public:
     Slanted() { SetName("Slanted"); }
-    bool IsPointInside(const Vect3<int>&) const override { return false; }
+    bool IsPointInside(const Vect3<double>&) const override { return false; }
     double GetHeight() const override { return param[0]; }
     void Vertices() override { ++verticesCalls; }
     size_t NeededParams() const override { return 1; }
@@ -74,7 +74,7 @@ public:
 class Formulated : public FigureFormulable {
 public:
     Formulated() { SetName("Formulated"); }
-    bool IsPointInside(const Vect3<int>&) const override { return false; }
+    bool IsPointInside(const Vect3<double>&) const override { return false; }
     FormulaProcessor& Processor() { return prc; }
 };
 

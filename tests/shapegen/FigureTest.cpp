@@ -32,7 +32,7 @@ public:
         isInclinable = inclinable;
         SetName("Probe");
     }
-    bool IsPointInside(const Vect3<int>&) const override { return false; }
+    bool IsPointInside(const Vect3<double>&) const override { return false; }
     bool ProcessAlphaParam(const char* token) override
     {
         alpha.push_back(token);

@@ -197,12 +197,12 @@ TEST(LensTorusCassini, CassiniKeepsItsSquaresFromItsParameters)
     c.Init();
     ASSERT_NE(c.FromString("z,10,1.2)"), nullptr);
     c.PostInit(Vect3<double>(-30, -30, -30), Vect3<double>(30, 30, 30));
-    EXPECT_TRUE(c.IsPointInside(Vect3<int>(15, 0, 0)));
+    EXPECT_TRUE(c.IsPointInside(Vect3<double>(15, 0, 0)));
     EXPECT_EQ(c.A2(), 100.0);
     EXPECT_DOUBLE_EQ(c.E4(), 1.2 * 1.2 * 1.2 * 1.2);
 
     c.Param()[Cassini::Radius] = 5.0;
-    EXPECT_TRUE(c.IsPointInside(Vect3<int>(15, 0, 0))) << "still the oval of a = 10";
+    EXPECT_TRUE(c.IsPointInside(Vect3<double>(15, 0, 0))) << "still the oval of a = 10";
     EXPECT_EQ(c.A2(), 100.0);
     EXPECT_FALSE(
         pointset::Holds(*pointset::Make("Cassini(z,5,1.2)", Vect3<double>(-30, -30, -30), Vect3<double>(30, 30, 30)),

@@ -183,8 +183,8 @@ TEST(Formula, NumberTextIsNumericAndLeavesTheProcessorEmpty)
     EXPECT_EQ(f->GetParam(), (std::vector<double>{0, 10}));
     testutil::CaptureStream err(2);
     // The origin has both angles 0 and radius 0 <= the empty formula's 0.
-    EXPECT_TRUE(f->IsPointInside(Vect3<int>(0, 0, 0)));
-    EXPECT_FALSE(f->IsPointInside(Vect3<int>(1, 0, 0)));
+    EXPECT_TRUE(f->IsPointInside(Vect3<double>(0, 0, 0)));
+    EXPECT_FALSE(f->IsPointInside(Vect3<double>(1, 0, 0)));
     EXPECT_EQ(err.Text(), "FormulaProcessor::Evaluate. Empty parse stack.\n"
                           "FormulaProcessor::Evaluate. Empty parse stack.\n");
 }
@@ -194,8 +194,8 @@ TEST(Formula, UnparsedFormulaIsReportedAndHoldsTheOriginOnly)
     testutil::CaptureStream err(2);
     std::unique_ptr<Figure> f = pointset::Make("Formula(z,0,10+2x.)", minn, maxx);
     ASSERT_TRUE(f);
-    EXPECT_TRUE(f->IsPointInside(Vect3<int>(0, 0, 0)));
-    EXPECT_FALSE(f->IsPointInside(Vect3<int>(0, 0, 1)));
+    EXPECT_TRUE(f->IsPointInside(Vect3<double>(0, 0, 0)));
+    EXPECT_FALSE(f->IsPointInside(Vect3<double>(0, 0, 1)));
     EXPECT_EQ(err.Text(), "FormulaProcessor::Parse. Syntax error at getting number from string.\n"
                           "FigureFormulable::ProcessAlphaParam. Parser error 2 in formula near position = 5\n"
                           "FormulaProcessor::Evaluate. Empty parse stack.\n"

@@ -14,6 +14,7 @@
 
 #include "General/Vect3.h"
 #include "shapegen/Targets/Polyhedron.h"
+#include "shapegen/Targets/PolyhedronTree.h"
 #include "tests/util/PointSet.h"
 #include "tests/util/TestUtil.h"
 
@@ -325,3 +326,63 @@ TEST(PolyhedronFile, EveryPrefixIsRead)
 }
 
 } // namespace
+
+namespace {
+
+// A faceted ball: a latitude-longitude net of triangles round a sphere of
+// radius r, each face's first corner and outward normal as a file gives
+// them.
+std::vector<PolyhedronTree::Plane> FacetedBall(int rings, int sectors, double r)
+{
+    auto at = [&](int i, int j) {
+        const double t = M_PI * i / rings, p = 2 * M_PI * j / sectors;
+        return Vect3<double>(r * std::sin(t) * std::cos(p), r * std::sin(t) * std::sin(p), r * std::cos(t));
+    };
+    std::vector<PolyhedronTree::Plane> planes;
+    auto face = [&](const Vect3<double>& a, const Vect3<double>& b, const Vect3<double>& c) {
+        Vect3<double> n = Polyhedron::FaceNormal(a, b, c);
+        if (n.Scalar(a + b + c) < 0) n = -n;
+        planes.push_back(PolyhedronTree::Plane{a, n});
+    };
+    for (int i = 0; i < rings; ++i)
+        for (int j = 0; j < sectors; ++j) {
+            if (i > 0) face(at(i, j), at(i + 1, j), at(i, j + 1));
+            if (i + 1 < rings) face(at(i + 1, j), at(i + 1, j + 1), at(i, j + 1));
+        }
+    return planes;
+}
+
+} // namespace
+
+// The tree of face planes answers every point as the test over all faces
+// does: lattice points through the body and round it, points on corners and
+// just off faces, and points outside the tree's box.
+TEST(PolyhedronFile, TreeOfPlanesAnswersAsEveryFace)
+{
+    const std::vector<PolyhedronTree::Plane> planes = FacetedBall(24, 48, 20.5);
+    PolyhedronTree tree;
+    tree.Build(planes, Vect3<double>(-41, -41, -41), Vect3<double>(41, 41, 41));
+    auto everyFace = [&](const Vect3<double>& q) {
+        for (const PolyhedronTree::Plane& p : planes)
+            if (!PolyhedronTree::Behind(p, q)) return false;
+        return true;
+    };
+    std::vector<Vect3<double>> asked;
+    for (int x = -23; x <= 23; ++x)
+        for (int y = -23; y <= 23; ++y)
+            for (int z = -23; z <= 23; ++z) asked.push_back(Vect3<double>(x, y, z));
+    for (const PolyhedronTree::Plane& p : planes) {
+        asked.push_back(p.corner);
+        asked.push_back(p.corner - p.normal * 1e-14);
+        asked.push_back(p.corner + p.normal * 1e-14);
+        asked.push_back(p.corner * 3); // outside the tree's box
+    }
+    size_t inside = 0, differ = 0;
+    for (const Vect3<double>& q : asked) {
+        const bool expected = everyFace(q);
+        inside += expected;
+        differ += tree.Inside(q) != expected;
+    }
+    EXPECT_EQ(differ, 0u);
+    EXPECT_GT(inside, 30000u); // the ball holds most of its 4/3 pi 20^3 points
+}

@@ -13,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include "General/Vect2.h"
+#include "shapegen/Figures/Figure.h"
 #include "shapegen/Figures/FigureOrientedInclinable.h"
+#include "shapegen/Targets/OutlineBands.h"
 #include "tests/util/PointSet.h"
 #include "tests/util/TestUtil.h"
 
@@ -280,3 +282,36 @@ TEST(PrismText, InclinatorGivesTheShearOverTheHeight)
 }
 
 } // namespace
+
+// The bands of a long outline answer every point as the crossing test over
+// all edges does: a jagged star with horizontal and vertical edges, asked
+// at lattice points, on its corners and on its edges' heights.
+TEST(OutlineBandsTest, AnswerAsEveryEdge)
+{
+    std::vector<Vect2<double>> star;
+    for (int k = 0; k < 600; ++k) {
+        const double a = 2 * M_PI * k / 600, r = k % 3 == 0 ? 9.5 : (k % 3 == 1 ? 20 : 14.25);
+        star.push_back(Vect2<double>(std::round(4 * r * std::cos(a)) / 4, std::round(4 * r * std::sin(a)) / 4));
+    }
+    star.push_back(Vect2<double>(0, 0)); // a spike to the centre, with a vertical and a horizontal edge
+    star.push_back(Vect2<double>(19, 0));
+    OutlineBands bands;
+    bands.Build(star);
+    ASSERT_FALSE(bands.Empty());
+    std::vector<Vect2<double>> asked;
+    for (int x = -22; x <= 22; ++x)
+        for (int y = -22; y <= 22; ++y) asked.push_back(Vect2<double>(x, y));
+    for (const Vect2<double>& v : star) {
+        asked.push_back(v);
+        asked.push_back(Vect2<double>(v[0] - 0.125, v[1]));
+        asked.push_back(Vect2<double>(v[0] + 0.125, v[1]));
+    }
+    size_t inside = 0, differ = 0;
+    for (const Vect2<double>& q : asked) {
+        const bool expected = pnpoly(star, q, 1.0);
+        inside += expected;
+        differ += bands.Inside(q[0], q[1]) != expected;
+    }
+    EXPECT_EQ(differ, 0u);
+    EXPECT_GT(inside, 500u);
+}

@@ -58,9 +58,10 @@ inline Points Accepted(const Figure& f, const Box& box)
 // A figure made from its text as the construction reads it: the name, an
 // opening parenthesis directly after it, the parameters, the closing
 // parenthesis and the operators ("Ellipsoid(z,5,5,5,0) & ShiftB(1,0,0)").
-// PostInit is given the limits minn, maxx. Null, with a test failure, when the
-// name is unknown or the text fails.
-inline std::unique_ptr<Figure> Make(const std::string& text, const Vect3<double>& minn, const Vect3<double>& maxx)
+// PostInit is given the limits minn, maxx; the figure samples by rule. Null,
+// with a test failure, when the name is unknown or the text fails.
+inline std::unique_ptr<Figure> Make(const std::string& text, const Vect3<double>& minn, const Vect3<double>& maxx,
+                                    SiteRule rule = SitesTruncated)
 {
     const size_t open = text.find('(');
     const std::string name = text.substr(0, open);
@@ -69,6 +70,7 @@ inline std::unique_ptr<Figure> Make(const std::string& text, const Vect3<double>
         ADD_FAILURE() << "no figure named " << name;
         return nullptr;
     }
+    f->SetSiteRule(rule);
     if (open == std::string::npos || f->FromString(text.c_str() + open + 1) == nullptr) {
         ADD_FAILURE() << "the text fails: " << text;
         return nullptr;
@@ -79,14 +81,17 @@ inline std::unique_ptr<Figure> Make(const std::string& text, const Vect3<double>
 
 // The point set of the figure of text over box; PostInit gets limits one
 // lattice unit outside the box, so that the whole box is strictly within.
-inline Points Accepted(const std::string& text, const Box& box)
+inline Points Accepted(const std::string& text, const Box& box, SiteRule rule = SitesTruncated)
 {
     const Vect3<double> minn(box.lo[0] - 1, box.lo[1] - 1, box.lo[2] - 1);
     const Vect3<double> maxx(box.hi[0] + 1, box.hi[1] + 1, box.hi[2] + 1);
-    std::unique_ptr<Figure> f = Make(text, minn, maxx);
+    std::unique_ptr<Figure> f = Make(text, minn, maxx, rule);
     return f ? Accepted(*f, box) : Points();
 }
-inline Points Accepted(const std::string& text, int lo, int hi) { return Accepted(text, Box(lo, hi)); }
+inline Points Accepted(const std::string& text, int lo, int hi, SiteRule rule = SitesTruncated)
+{
+    return Accepted(text, Box(lo, hi), rule);
+}
 
 // The points of the box for which pred(x, y, z) holds.
 template <class Pred> Points Where(const Box& box, Pred pred)
