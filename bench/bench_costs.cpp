@@ -7,6 +7,7 @@
 // Build messages go to standard error; run with 2>/dev/null for a clean
 // table.
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -78,6 +79,58 @@ void GraphicsLargeCube(benchmark::State& s)
                                                  "f 1 4 3 2\nf 5 6 7 8\nf 1 2 6 5\nf 2 3 7 6\nf 3 4 8 7\nf 4 1 5 8\n");
     Build(s, "Graphics(" + obj + ");");
 }
+// A convex polyhedron of 9 800 faces: a latitude-longitude net round a
+// sphere of radius 60.
+void PolyhedronManyFaces(benchmark::State& s)
+{
+    const int rings = 50, sectors = 100;
+    std::string text;
+    char line[96];
+    auto vertex = [&](double t, double p) {
+        std::snprintf(line, sizeof line, "%.9f %.9f %.9f\n", 60 * std::sin(t) * std::cos(p),
+                      60 * std::sin(t) * std::sin(p), 60 * std::cos(t));
+        text += line;
+    };
+    vertex(0, 0);
+    for (int i = 1; i < rings; ++i)
+        for (int j = 0; j < sectors; ++j) vertex(M_PI * i / rings, 2 * M_PI * j / sectors);
+    vertex(M_PI, 0);
+    text += "*\n";
+    const int last = 1 + (rings - 1) * sectors + 1;
+    auto at = [&](int i, int j) { return 2 + (i - 1) * sectors + j % sectors; };
+    auto face = [&](int a, int b, int c) {
+        std::snprintf(line, sizeof line, "%d %d %d\n", a, b, c);
+        text += line;
+    };
+    // Corners counterclockwise seen from outside: (v0 - v1) x (v2 - v1) out.
+    for (int j = 0; j < sectors; ++j) face(1, at(1, j + 1), at(1, j));
+    for (int i = 1; i < rings - 1; ++i)
+        for (int j = 0; j < sectors; ++j) {
+            face(at(i, j), at(i, j + 1), at(i + 1, j));
+            face(at(i, j + 1), at(i + 1, j + 1), at(i + 1, j));
+        }
+    for (int j = 0; j < sectors; ++j) face(last, at(rings - 1, j), at(rings - 1, j + 1));
+    Build(s, "Polyhedron(z," + TempFile("ball.txt", text) + ");");
+}
+// A prism over a circle of 100 000 outline points.
+void PolygonPrismLongOutline(benchmark::State& s)
+{
+    std::string text;
+    char line[64];
+    for (int k = 0; k < 100000; ++k) {
+        std::snprintf(line, sizeof line, "%.9f %.9f\n", 60 * std::cos(2 * M_PI * k / 100000),
+                      60 * std::sin(2 * M_PI * k / 100000));
+        text += line;
+    }
+    Build(s, "PolygonPrism(z,40," + TempFile("outline.txt", text) + ");");
+}
+// A tetrahedron whose four faces are listed 250 000 times.
+void GraphicsRepeatedFaces(benchmark::State& s)
+{
+    std::string obj = "v 0 0 0\nv 10 0 0\nv 0 10 0\nv 0 0 10\n";
+    for (int k = 0; k < 250000; ++k) obj += "f 1 3 2\nf 1 2 4\nf 1 4 3\nf 2 3 4\n";
+    Build(s, "Graphics(" + TempFile("tetrahedra.obj", obj) + ");");
+}
 void HundredThousandNots(benchmark::State& s) { Build(s, Repeat("NOT ", 100000) + "Ellipsoid(z,10,10,10,0);"); }
 void ThousandOrs(benchmark::State& s) { Build(s, Repeat("Ellipsoid(z,10,10,10,0)", 1000, " OR ") + ";"); }
 
@@ -90,6 +143,9 @@ BENCHMARK(ThickBezier)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(TwentyCloneGroups)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(GaussHighDegree)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(GraphicsLargeCube)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(PolyhedronManyFaces)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(PolygonPrismLongOutline)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(GraphicsRepeatedFaces)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(HundredThousandNots)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(ThousandOrs)->Unit(benchmark::kMillisecond)->Iterations(1);
 

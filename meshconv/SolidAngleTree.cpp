@@ -20,10 +20,11 @@ bool Bounded(const SolidAngleTree::Cluster& c)
 }
 } // namespace
 
-void SolidAngleTree::Build(const std::vector<Vect3<double>>& corners, size_t faceCount)
+void SolidAngleTree::Build(const std::vector<Vect3<double>>& corners, size_t faceCount, size_t repeats)
 {
     const size_t n = corners.size() / 3;
     terms = std::max(faceCount, n);
+    threshold = TwoPi / static_cast<double>(std::max<size_t>(repeats, 1));
     centroid.resize(n);
     order.resize(n);
     for (size_t i = 0; i < n; ++i) {
@@ -131,7 +132,7 @@ SolidAngleTree::Answer SolidAngleTree::Classify(const Vect3<double>& p)
         const Answer a = Decides(sums, exact, exactAbs);
         if (a != Undecided || open.empty()) return a;
         const double total = exact + sums.middle;
-        const double margin = std::min(std::fabs(total - TwoPi), std::fabs(total + TwoPi));
+        const double margin = std::min(std::fabs(total - threshold), std::fabs(total + threshold));
         double limit = sums.unbounded == 0 && std::isfinite(margin) ? margin / static_cast<double>(open.size()) : 0.0;
         // When no bound exceeds it (the rounding alone keeps the answer
         // open), every cluster is opened, so that each pass makes progress.
@@ -184,13 +185,16 @@ SolidAngleTree::Answer SolidAngleTree::Decides(const Sums& s, double exact, doub
     // at most (terms) * eps times the sum of the terms' magnitudes; the
     // dipole terms and the bounds round by a few eps.
     const double eps = DBL_EPSILON;
-    const double rounding = (2.0 * static_cast<double>(terms) + 16.0) * eps * (exactAbs + s.magnitude);
+    // The exact sum of repeated faces is multiplied by the repeats before
+    // it meets 2 pi: a few eps of the threshold more.
+    const double rounding =
+        (2.0 * static_cast<double>(terms) + 16.0) * eps * (exactAbs + s.magnitude) + 4.0 * eps * threshold;
     const double slack = (s.width + rounding) * (1.0 + 1e-9) + 1e-300;
     const double total = exact + s.middle;
     const double lo = total - slack, hi = total + slack;
     if (std::isfinite(lo) && std::isfinite(hi)) {
-        if (lo > TwoPi || hi < -TwoPi) return Inside;
-        if (lo > -TwoPi && hi < TwoPi) return Outside;
+        if (lo > threshold || hi < -threshold) return Inside;
+        if (lo > -threshold && hi < threshold) return Outside;
     }
     return Undecided;
 }

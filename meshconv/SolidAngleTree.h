@@ -16,8 +16,11 @@ public:
     enum Answer : unsigned char { Outside = 0, Inside = 1, Undecided = 2 };
 
     // Triangles by corner positions (three per face); faceCount is the
-    // number of terms the exact sum adds (every face of the model).
-    void Build(const std::vector<Vect3<double>>& corners, size_t faceCount);
+    // number of terms the exact sum adds (every face of the model). A model
+    // that lists each face `repeats` times is given its distinct faces: the
+    // exact sum is theirs times repeats, so their own sum is compared with
+    // 2 pi / repeats.
+    void Build(const std::vector<Vect3<double>>& corners, size_t faceCount, size_t repeats = 1);
     Answer Classify(const Vect3<double>& p);
 
     // Allowance for the rounding of one face's exact formula (see the docs).
@@ -61,6 +64,7 @@ private:
     std::vector<size_t> stack;
     std::vector<Vect3<double>> corners3;
     size_t terms = 0;
+    double threshold = 0; // 2 pi / repeats
 };
 
 #endif

@@ -39,7 +39,7 @@ void ReadCoordinates(char* text, Vect3<double>& v)
 
 VisualFileObj::VisualFileObj()
     : nbx(0), nby(0), nbz(0), nat_sum(0), solidAngleOnly(false), preparedByCrossings(false), solidAngleSamples(0),
-      exactSumSamples(0), corners(3)
+      exactSumSamples(0), faceRepeats(1), corners(3)
 {
 }
 

@@ -29,7 +29,9 @@ public:
     bool VoxlatWrite(const std::string& FileName) override;
 
     // The point lies inside the surface: the signed solid angles of all faces
-    // seen from p add up to more than 2*pi in magnitude.
+    // seen from p add up to more than 2*pi in magnitude. A model that lists
+    // each of its faces the same number of times m is summed over its
+    // distinct faces, times m (see Prepare).
     bool PolyhedronContainsPoint3d(const Vect3<double>& p);
     // Signed solid angle of the planar polygon of the first n points of v
     // seen from p; 0 for fewer than three points, for a polygon of no area,
@@ -50,6 +52,9 @@ public:
     // Of those, the samples whose bounds left the answer open, so that the
     // exact sum over every face settled them.
     size_t SamplesByExactSum() const { return exactSumSamples; }
+    // How many times the last Prepare found every face listed (1 for a model
+    // whose faces are distinct or repeat unevenly).
+    size_t FaceRepeats() const { return faceRepeats; }
 
     std::vector<Reference<VisualFile::Item<double>>> face;
     std::vector<Reference<VisualFile::ItemVertex>> vertex;
@@ -70,10 +75,23 @@ private:
     // spans more than the lattice holds; counts of 0 without vertices.
     bool SampleGrid(size_t counts[3], long firsts[3], Vect3<double>& centre, bool report) const;
 
+    // Finds whether every face is listed the same number of times (a
+    // corner triple in the same turn, from any corner): then the inside
+    // tests need the distinct faces only, whose winding number is the
+    // model's divided by that number.
+    void FindRepeatedFaces();
+    // The faces the inside tests ask: every face, or the distinct ones.
+    const std::vector<Reference<VisualFile::Item<double>>>& TestedFaces() const
+    {
+        return faceRepeats > 1 ? distinctFaces : face;
+    }
+
     bool solidAngleOnly;
     bool preparedByCrossings;
     size_t solidAngleSamples;
     size_t exactSumSamples;
+    size_t faceRepeats;
+    std::vector<Reference<VisualFile::Item<double>>> distinctFaces;
     std::vector<Vect3<double>> corners; // scratch of the inside test, reused
 };
 

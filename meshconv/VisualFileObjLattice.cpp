@@ -75,11 +75,60 @@ double VisualFileObj::GeoPolygonSolidAngle3d(size_t n, std::vector<Vect3<double>
     return plane.Scalar(r1) > 0.0 ? -area : area;
 }
 
+void VisualFileObj::FindRepeatedFaces()
+{
+    faceRepeats = 1;
+    distinctFaces.clear();
+    if (face.size() < 2) return;
+    // Each face as its corner triple turned to start at its least index;
+    // faces that name a missing vertex or have fewer corners keep every face
+    // in the tests (they are rare and cheap).
+    struct Key {
+        double c[3];
+        size_t at;
+        bool operator<(const Key& o) const
+        {
+            return std::lexicographical_compare(c, c + 3, o.c, o.c + 3) || (!o.Less(*this) && at < o.at);
+        }
+        bool Less(const Key& o) const { return std::lexicographical_compare(c, c + 3, o.c, o.c + 3); }
+        bool Same(const Key& o) const { return c[0] == o.c[0] && c[1] == o.c[1] && c[2] == o.c[2]; }
+    };
+    const double vertices = static_cast<double>(cor3.size());
+    std::vector<Key> keys(face.size());
+    for (size_t i = 0; i < face.size(); ++i) {
+        const Item<double>& f = *face[i];
+        if (f.order != 3) return;
+        const double* v = f.value.data;
+        for (int k = 0; k < 3; ++k)
+            if (!(v[k] >= 0.0 && v[k] < vertices)) return;
+        const int first = v[0] <= v[1] && v[0] <= v[2] ? 0 : (v[1] <= v[2] ? 1 : 2);
+        for (int k = 0; k < 3; ++k) keys[i].c[k] = v[(first + k) % 3];
+        keys[i].at = i;
+    }
+    std::sort(keys.begin(), keys.end());
+    size_t repeats = 0, run = 0;
+    for (size_t i = 0; i <= keys.size(); ++i) {
+        if (i > 0 && (i == keys.size() || !keys[i].Same(keys[i - 1]))) {
+            if (repeats == 0) repeats = run;
+            if (run != repeats) return;
+            run = 0;
+        }
+        ++run;
+    }
+    if (repeats < 2) return;
+    // The distinct faces in the order the file lists their first copies.
+    std::vector<size_t> firsts;
+    for (size_t i = 0; i < keys.size(); i += repeats) firsts.push_back(keys[i].at);
+    std::sort(firsts.begin(), firsts.end());
+    for (size_t i : firsts) distinctFaces.push_back(face[i]);
+    faceRepeats = repeats;
+}
+
 bool VisualFileObj::PolyhedronContainsPoint3d(const Vect3<double>& p)
 {
     double total = 0.0;
     const double vertices = static_cast<double>(cor3.size());
-    for (const Reference<Item<double>>& f : face) {
+    for (const Reference<Item<double>>& f : TestedFaces()) {
         const Vect3<double>& index = f->value;
         const size_t order = f->order < 3 ? (f->order > 0 ? static_cast<size_t>(f->order) : 0) : 3;
         bool named = true;
@@ -93,6 +142,7 @@ bool VisualFileObj::PolyhedronContainsPoint3d(const Vect3<double>& p)
         }
         if (named) total += GeoPolygonSolidAngle3d(order, corners, p);
     }
+    total *= static_cast<double>(faceRepeats);
     return total < -TwoPi || total > TwoPi;
 }
 
@@ -179,6 +229,8 @@ bool VisualFileObj::Prepare()
         to[k] = b <= 0 ? 0 : std::min(static_cast<size_t>(b), counts[k]);
         if (to[k] < from[k]) to[k] = from[k];
     }
+    FindRepeatedFaces();
+    const std::vector<Reference<Item<double>>>& tested = TestedFaces();
     const std::vector<double> rowYs(ys.begin() + static_cast<std::ptrdiff_t>(from[1]),
                                     ys.begin() + static_cast<std::ptrdiff_t>(to[1]));
     const std::vector<double> rowZs(zs.begin() + static_cast<std::ptrdiff_t>(from[2]),
@@ -191,9 +243,9 @@ bool VisualFileObj::Prepare()
         std::vector<Vect3<double>> positions(cor3.size());
         for (size_t i = 0; i < cor3.size(); ++i) positions[i] = cor3[i]->value;
         std::vector<uint32_t> triangles;
-        triangles.reserve(3 * face.size());
+        triangles.reserve(3 * tested.size());
         bool usable = true;
-        for (const Reference<Item<double>>& f : face) {
+        for (const Reference<Item<double>>& f : tested) {
             if (f->order < 3) continue; // no area
             for (int k = 0; k < 3; ++k) {
                 const double i = f->value.data[k];
@@ -211,9 +263,9 @@ bool VisualFileObj::Prepare()
     const bool useTree = !solidAngleOnly && to[0] > from[0] && to[1] > from[1] && to[2] > from[2];
     if (useTree) {
         std::vector<Vect3<double>> triangles;
-        triangles.reserve(3 * face.size());
+        triangles.reserve(3 * tested.size());
         const double vertices = static_cast<double>(cor3.size());
-        for (const Reference<Item<double>>& f : face) {
+        for (const Reference<Item<double>>& f : tested) {
             if (f->order < 3) continue; // subtends nothing
             bool named = true;
             for (int k = 0; k < 3; ++k) {
@@ -223,7 +275,7 @@ bool VisualFileObj::Prepare()
             if (!named) continue; // the exact sum skips it too
             for (int k = 0; k < 3; ++k) triangles.push_back(cor3[static_cast<size_t>(f->value.data[k])]->value);
         }
-        tree.Build(triangles, face.size());
+        tree.Build(triangles, tested.size(), faceRepeats);
     }
     exactSumSamples = 0;
 

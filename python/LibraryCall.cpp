@@ -6,21 +6,10 @@
 
 namespace {
 
-// Lines a build always writes: they report progress, not a problem.
-const char* const progressPrefixes[] = {
-    "ConstructTarget::Build. Started.",
-    "ConstructTarget::Build. Target consist of ",
-    "AbstractTarget: Dimension ",
-};
-
-bool IsProgress(const std::string& line)
+void Collect(void* context, MessageKind kind, const char* text)
 {
-    for (const char* p : progressPrefixes)
-        if (line.compare(0, std::strlen(p), p) == 0) return true;
-    return false;
+    static_cast<LibraryMessages*>(context)->Add(kind, text);
 }
-
-void Collect(void* context, const char* text) { static_cast<LibraryMessages*>(context)->Add(text); }
 
 const char* const repeatedPrefix = "(the message above was repeated ";
 
@@ -33,11 +22,12 @@ PyObject* warningType = nullptr;
 
 } // namespace
 
-void LibraryMessages::Add(const char* text)
+void LibraryMessages::Add(MessageKind kind, const char* text)
 {
     if (!lines.empty() && lines.back() == text) {
         ++repeats;
         lines.push_back(RepeatedLine(repeats));
+        kinds.push_back(kind);
         return;
     }
     if (repeats > 0 && lines.size() >= 2 && lines[lines.size() - 2] == text) {
@@ -47,40 +37,34 @@ void LibraryMessages::Add(const char* text)
     }
     repeats = 0;
     lines.emplace_back(text);
+    kinds.push_back(kind);
 }
 
 void LibraryMessages::Forget(size_t from)
 {
-    if (from < lines.size()) lines.resize(from);
+    if (from < lines.size()) {
+        lines.resize(from);
+        kinds.resize(from);
+    }
     repeats = 0;
 }
 
-std::vector<std::string> LibraryMessages::Notes(const std::string& listing) const
+std::vector<std::string> LibraryMessages::Notes() const
 {
     std::vector<std::string> notes;
-    bool listingSeen = listing.empty();
-    bool skipped = false; // the line before was no note
-    for (const std::string& l : lines) {
-        const bool repetition = l.compare(0, std::strlen(repeatedPrefix), repeatedPrefix) == 0;
-        if (repetition && skipped) continue;
-        skipped = true;
-        if (!listingSeen && l == listing) {
-            listingSeen = true;
-            continue;
-        }
-        if (IsProgress(l)) continue;
-        skipped = false;
-        std::string note = l;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (kinds[i] != MessageWarning && kinds[i] != MessageError) continue;
+        std::string note = lines[i];
         while (!note.empty() && (note.back() == '\n' || note.back() == '\r')) note.pop_back();
         if (!note.empty()) notes.push_back(note);
     }
     return notes;
 }
 
-std::string LibraryMessages::NotesText(const std::string& fallback, const std::string& listing) const
+std::string LibraryMessages::NotesText(const std::string& fallback) const
 {
     std::string text;
-    for (const std::string& n : Notes(listing)) text += (text.empty() ? "" : "\n") + n;
+    for (const std::string& n : Notes()) text += (text.empty() ? "" : "\n") + n;
     return text.empty() ? fallback : text;
 }
 
@@ -90,12 +74,7 @@ std::mutex& LibraryLock()
     return lock;
 }
 
-MessageScope::MessageScope(LibraryMessages& messages) : oldSink(GetMessageSink(&oldContext))
-{
-    SetMessageSink(&Collect, &messages);
-}
-
-MessageScope::~MessageScope() { SetMessageSink(oldSink, oldContext); }
+MessageScope::MessageScope(LibraryMessages& messages) : scope(&Collect, &messages) {}
 
 void WarnNotes(const std::vector<std::string>& notes)
 {

@@ -15,8 +15,9 @@
 // once, followed by a line that counts the repetitions.
 struct LibraryMessages {
     std::vector<std::string> lines;
+    std::vector<MessageKind> kinds; // of each line, kept in step with lines by Add and Forget
 
-    void Add(const char* text);
+    void Add(MessageKind kind, const char* text);
     // Drops the messages from position `from` on (a probe's, that a later
     // call repeats).
     void Forget(size_t from);
@@ -25,12 +26,12 @@ private:
     size_t repeats = 0; // of the message before the last line
 
 public:
-    // The messages that report something (warnings and errors), without the
-    // progress lines of a build and without the postfix listing of a parse
-    // (the listing's text, when given); each without its final line end.
-    std::vector<std::string> Notes(const std::string& listing = std::string()) const;
+    // The messages that report something (warnings and errors, by their
+    // kind: the progress of a build and the listing of a parse are left
+    // out); each without its final line end.
+    std::vector<std::string> Notes() const;
     // The notes joined by line ends; fallback when there are none.
-    std::string NotesText(const std::string& fallback, const std::string& listing = std::string()) const;
+    std::string NotesText(const std::string& fallback) const;
 };
 
 // The libraries serve one caller at a time: every call from Python holds
@@ -43,13 +44,11 @@ std::mutex& LibraryLock();
 class MessageScope {
 public:
     explicit MessageScope(LibraryMessages& messages);
-    ~MessageScope();
     MessageScope(const MessageScope&) = delete;
     MessageScope& operator=(const MessageScope&) = delete;
 
 private:
-    void* oldContext = nullptr;
-    MessageSink oldSink;
+    MessageSinkScope scope;
 };
 
 template <class Work> auto CallLibrary(LibraryMessages& messages, Work work) -> decltype(work())

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <complex>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,12 +19,12 @@
 #include "meshconv/VisualFileObj.h"
 #include "python/LibraryCall.h"
 #include "python/PyTarget.h"
-#include "shapegen/AddaWriter.h"
-#include "shapegen/ConstructCheck.h"
 #include "shapegen/ConstructTarget.h"
 #include "shapegen/Figures/Figure.h"
+#include "shapegen/RequestText.h"
 #include "shapegen/StoredTarget.h"
 #include "shapegen/TargetLimits.h"
+#include "shapegen/TargetRequest.h"
 
 namespace py = pybind11;
 
@@ -57,23 +56,6 @@ bool ExplicitLimits(const py::object& limits, TargetLimits& l)
     return true;
 }
 
-// The process-wide thread count for the time of one call (0 keeps it).
-class ThreadScope {
-public:
-    explicit ThreadScope(int n) : previous(GetThreadCount()), set(n > 0)
-    {
-        if (set) SetThreadCount(n);
-    }
-    ~ThreadScope()
-    {
-        if (set) SetThreadCount(previous);
-    }
-
-private:
-    int previous;
-    bool set;
-};
-
 int ThreadsFrom(const py::object& threads)
 {
     if (threads.is_none()) return 0;
@@ -82,133 +64,57 @@ int ThreadsFrom(const py::object& threads)
     return n;
 }
 
-std::string StatusText(ConstructorStatus s)
+// The request's failure as a Python exception: ValueError with the
+// position for a string that does not parse, else ValueError with the
+// library's messages before the request's sentence where they say why.
+[[noreturn]] void RaiseFailure(const TargetResult& r, const LibraryMessages& messages)
 {
-    switch (s) {
-    case ConstructorEmptyString:
-        return "The construction string is empty.";
-    case ConstructorInvalidKeyword:
-        return "The construction string holds an unknown keyword.";
-    case ConstructorUnbalancedParentesis:
-        return "The parentheses of the construction string do not match.";
-    case ConstructorWrongLimits:
-        return "The limits cannot hold a target.";
-    case ConstructorIsInvalid:
-    case ConstructorNoError:
-    case ConstructorEnd:
-        break;
-    }
-    return "The construction string was not accepted.";
+    const RequestFailure& f = r.failure;
+    const std::string text = FailureText(r, "");
+    if (f.kind == RequestParse) RaiseParseError(text, f.position, f.expected, f.detail);
+    if (f.kind == RequestUnreadable) RaiseOSError(text);
+    if (f.kind == RequestRefused || f.kind == RequestBuildFailed) RaiseParseError(messages.NotesText(text), 0, "", "");
+    throw py::value_error(text);
 }
 
-// The postfix listing a parse writes, to tell it from the notes.
-std::string Listing(const ConstructTarget& t)
+// The request's warnings, then the library's other warnings.
+std::vector<std::string> Warnings(const TargetResult& r, const LibraryMessages& messages)
 {
-    std::ostringstream os;
-    if (t.GetConstructor() != nullptr) t.GetConstructor()->Print(os);
-    return os.str();
-}
-
-// The shape file's heading line: the construction string, on one line.
-void SetHeading(ConstructTarget& t, const std::string& text)
-{
-    std::string heading = text;
-    for (char& c : heading)
-        if (c == '\n' || c == '\r') c = ' ';
-    t.Headings() = heading;
-}
-
-// A construction string checked, its limits chosen and the string parsed
-// within them.
-struct Preparation {
-    CheckReport report;
-    bool unbounded = false; // automatic limits asked for a string only limits bound
-    std::unique_ptr<ConstructTarget> target;
-    bool parsed = false;
-    std::string listing; // the postfix listing the parse wrote
-};
-
-// Runs within CallLibrary. The check's own parse says what the parse
-// within the limits says again: its lines are dropped.
-void Prepare(const std::string& text, const TargetLimits* explicitLimits, LibraryMessages& messages, Preparation& p)
-{
-    const size_t mark = messages.lines.size();
-    p.report = CheckConstruction(text);
-    messages.Forget(mark);
-    if (p.report.failure.failed) return;
-    TargetLimits l;
-    if (explicitLimits != nullptr)
-        l = *explicitLimits;
-    else if (AutomaticLimits(p.report, l) != BoundsBounded) {
-        p.unbounded = true;
-        return;
-    }
-    p.target.reset(new ConstructTarget(nullptr, l.minn, l.maxx));
-    p.parsed = p.target->FromString(text);
-    p.listing = Listing(*p.target);
-}
-
-// ValueError for a string that was not accepted: the string with a mark at
-// the failure and what was expected there, or the library's messages.
-[[noreturn]] void RaiseRefused(const Preparation& p, const LibraryMessages& messages)
-{
-    const ParseFailure& f = p.report.failure;
-    if (f.failed) {
-        std::string why = f.expected.empty() ? "" : "Expected " + f.expected + " here.";
-        if (!f.detail.empty()) why += (why.empty() ? "" : " ") + f.detail;
-        RaiseParseError("The construction string does not parse (column " + std::to_string(f.position + 1) + "):\n  " +
-                            p.report.text + "\n  " + std::string(f.position, ' ') + "^\n" + why,
-                        f.position, f.expected, f.detail);
-    }
-    if (p.unbounded)
-        throw py::value_error("The target is not bounded (a NOT, a plane or a formula reaches everywhere): give its "
-                              "limits.");
-    const ConstructorError& e = p.target->GetParseError();
-    RaiseParseError(messages.NotesText(StatusText(p.target->GetStatus()), p.listing), e.position, e.expected, "");
-}
-
-// The check's warnings, then the library's other messages.
-std::vector<std::string> Warnings(const Preparation& p, const LibraryMessages& messages)
-{
-    std::vector<std::string> w = p.report.warnings;
-    for (const std::string& n : messages.Notes(p.listing)) w.push_back(n);
+    std::vector<std::string> w;
+    for (const RequestWarning& rw : r.warnings) w.push_back(rw.text);
+    for (const std::string& n : messages.Notes()) w.push_back(n);
     return w;
 }
 
-std::unique_ptr<PyTarget> Build(const std::string& text, const py::object& limits, const py::object& threads)
+TargetResult RunRequest(const std::string& text, const py::object& limits, const py::object& threads,
+                        RequestStage stage, LibraryMessages& messages, bool allowEmpty = false)
 {
-    TargetLimits l;
-    const bool given = ExplicitLimits(limits, l);
-    const int threadCount = ThreadsFrom(threads);
+    TargetRequest request;
+    request.allowEmpty = allowEmpty;
+    request.text = text;
+    request.stage = stage;
+    request.hasLimits = ExplicitLimits(limits, request.limits);
+    request.threads = ThreadsFrom(threads);
+    return CallLibrary(messages, [&] { return RunTargetRequest(request); });
+}
+
+std::unique_ptr<PyTarget> Build(const std::string& text, const py::object& limits, const py::object& threads,
+                                bool allowEmpty)
+{
     LibraryMessages messages;
-    Preparation p;
-    bool built = false;
-    std::string touched;
-    CallLibrary(messages, [&] {
-        ThreadScope scope(threadCount);
-        Prepare(text, given ? &l : nullptr, messages, p);
-        if (!p.parsed || !p.target->Build()) return;
-        built = true;
-        // Explicit limits may clip the target: say where it touches them.
-        if (given) touched = TouchedLimits(*p.target);
-        p.target->PostBuild();
-        SetHeading(*p.target, p.report.text);
-    });
-    if (!built) RaiseRefused(p, messages);
-    std::vector<std::string> warnings = Warnings(p, messages);
-    if (!touched.empty())
-        warnings.push_back("The target touches the limits at " + touched + "; it may be clipped there.");
-    WarnNotes(warnings);
-    return std::unique_ptr<PyTarget>(new PyTarget(std::move(p.target), std::move(messages.lines)));
+    TargetResult r = RunRequest(text, limits, threads, StageBuild, messages, allowEmpty);
+    if (!r.Ok()) RaiseFailure(r, messages);
+    WarnNotes(Warnings(r, messages));
+    return std::unique_ptr<PyTarget>(new PyTarget(std::move(r.target), std::move(messages.lines)));
 }
 
 std::vector<std::string> Check(const std::string& text)
 {
     LibraryMessages messages;
-    Preparation p;
-    CallLibrary(messages, [&] { Prepare(text, nullptr, messages, p); });
-    if (p.report.failure.failed || (p.target && !p.parsed)) RaiseRefused(p, messages);
-    return Warnings(p, messages);
+    const TargetResult r = RunRequest(text, py::none(), py::none(), StageCheck, messages);
+    // A string only limits bound is no error of the string.
+    if (!r.Ok() && r.failure.kind != RequestUnbounded) RaiseFailure(r, messages);
+    return Warnings(r, messages);
 }
 
 // Completes a stored target that took its dipoles.
@@ -327,6 +233,7 @@ PYBIND11_MODULE(ddatools, m)
     BindTarget(m);
 
     m.def("build", &Build, py::arg("text"), py::arg("limits") = py::none(), py::arg("threads") = py::none(),
+          py::arg("allow_empty") = false,
           R"(Builds the target of a construction string and completes it for a solver.
 
 limits: None (automatic: the string's bounds widened by one on every side),
@@ -334,8 +241,9 @@ an int N for -N..N on every axis, or three (low, high) pairs for x, y and z,
 in lattice units; a target that touches explicit limits is warned about. threads: the thread count
 for this build (None keeps the process setting). The dipoles are shifted to
 the box starting at (1, 1, 1) and x0 records the shift. ValueError, with the
-library's message and the error's position, when the string is refused;
-other messages are issued as ddatools.LibraryWarning.)");
+library's message and the error's position, when the string is refused,
+and when the target has no dipole unless allow_empty; other messages are
+issued as ddatools.LibraryWarning.)");
     m.def("check", &Check, py::arg("text"),
           "Reads a construction string without building it: the list of warnings (an orientation that is no axis, "
           "missing or extra numbers, unused composition indices, ...); ValueError, with the position, on an error.");

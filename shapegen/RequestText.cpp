@@ -31,12 +31,21 @@ std::string Padded(const char* word, const std::string& rest)
 
 } // namespace
 
+ParseFailureLines ParseFailureParts(const std::string& text, const RequestFailure& failure)
+{
+    ParseFailureLines p;
+    p.headline = "The construction string does not parse (column " + std::to_string(failure.position + 1) + "):";
+    p.line = text;
+    p.caret = std::string(failure.position, ' ') + "^";
+    p.why = failure.expected.empty() ? "" : "Expected " + failure.expected + " here.";
+    if (!failure.detail.empty()) p.why += (p.why.empty() ? "" : " ") + failure.detail;
+    return p;
+}
+
 std::string ParseFailureText(const std::string& text, const RequestFailure& failure)
 {
-    std::string why = failure.expected.empty() ? "" : "Expected " + failure.expected + " here.";
-    if (!failure.detail.empty()) why += (why.empty() ? "" : " ") + failure.detail;
-    return "The construction string does not parse (column " + std::to_string(failure.position + 1) + "):\n  " + text +
-           "\n  " + std::string(failure.position, ' ') + "^\n  " + why;
+    const ParseFailureLines p = ParseFailureParts(text, failure);
+    return p.headline + "\n  " + p.line + "\n  " + p.caret + "\n  " + p.why;
 }
 
 std::string NotBoundedText(const std::string& hint)
@@ -86,6 +95,9 @@ std::string FailureText(const TargetResult& result, const std::string& hint)
         return "The target could not be built.";
     case RequestEmpty:
         return "The target has no dipole.";
+    case RequestBadLimits:
+        return "The limits " + LimitsText(result.limits) + " hold no target: the lower limit along " + f.detail +
+               " is not below the upper one.";
     case RequestFailureKindEnd:
         break;
     }

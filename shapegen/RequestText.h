@@ -14,9 +14,17 @@
 // first letter (InLine). None ends with a line end; lines are separated by
 // '\n'.
 
-// "The construction string does not parse (column N):", then the string
-// and a caret under the place, each indented by two blanks, then what was
-// expected there and why, indented by two blanks.
+// The parts of a parse failure's text, for a front door that lays them out
+// itself (the page shows the caret under its own editor line).
+struct ParseFailureLines {
+    std::string headline; // "The construction string does not parse (column N):"
+    std::string line;     // the string
+    std::string caret;    // blanks up to the place, then '^'
+    std::string why;      // "Expected ... here." and the detail
+};
+ParseFailureLines ParseFailureParts(const std::string& text, const RequestFailure& failure);
+// The parts as one text: the headline, then the string, the caret and why,
+// each indented by two blanks.
 std::string ParseFailureText(const std::string& text, const RequestFailure& failure);
 
 // Why the request gave no target. hint names how the front door takes

@@ -132,6 +132,9 @@ void Run(const TargetRequest& request, const std::string& given, TargetResult& r
         return Fail(result, RequestUnbounded);
     }
     result.limitsChosen = true;
+    for (size_t k = 0; k < 3; ++k)
+        if (!(result.limits.minn[k] < result.limits.maxx[k]))
+            return Fail(result, RequestBadLimits, std::string(1, "xyz"[k]));
     const std::string misfit = ConstructTarget::BoxMisfit(result.limits.minn, result.limits.maxx);
     if (!misfit.empty()) return Fail(result, RequestTooLarge, misfit);
     if (request.hasLimits && result.report.bounds == BoundsBounded) {

@@ -64,7 +64,8 @@ enum RequestFailureKind {
     RequestTooLarge = 5,    // the limits cannot be held by a target (detail: which rule, the cells needed)
     RequestBuildFailed = 6, // the build failed (the library's messages say why)
     RequestEmpty = 7,       // the target has no dipole
-    RequestFailureKindEnd = 8
+    RequestBadLimits = 8,   // explicit limits whose lower end is not below the upper one (detail: the axis)
+    RequestFailureKindEnd = 9
 };
 
 struct RequestFailure {

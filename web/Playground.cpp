@@ -1,7 +1,8 @@
 // The playground's binding: what the page asks of the libraries, in the
 // shapes a script can use (typed arrays, plain objects, strings). One target
 // is kept between calls, so that the downloads write the target last built.
-// The page formats its own messages from the check's report.
+// The page shows the library's texts of the request (the failure, its caret,
+// the warnings, the program listing) as they come.
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
@@ -20,12 +21,13 @@
 #include "General/Messages.h"
 #include "General/Vect3.h"
 #include "shapegen/AddaWriter.h"
-#include "shapegen/ConstructCheck.h"
 #include "shapegen/ConstructTarget.h"
 #include "shapegen/Figures/Figure.h"
 #include "shapegen/Opcode.h"
+#include "shapegen/RequestText.h"
 #include "shapegen/TargetLimits.h"
 #include "shapegen/TargetMeasures.h"
+#include "shapegen/TargetRequest.h"
 
 using emscripten::val;
 
@@ -45,6 +47,7 @@ public:
     MessageCapture(const MessageCapture&) = delete;
     MessageCapture& operator=(const MessageCapture&) = delete;
     const std::string& Text() const { return text; }
+    void Clear() { text.clear(); }
 
 private:
     static void Collect(void* context, const char* line) { static_cast<std::string*>(context)->append(line); }
@@ -73,26 +76,50 @@ template <typename T> val ArrayOf(const std::vector<T>& v)
     return a;
 }
 
-// The check's report as a plain object. Positions are offsets into the
-// text as given (the report counts in the trimmed text).
-val ReportObject(const std::string& text, const CheckReport& report)
+// The line as the page shows it: every line end a blank, so that places in
+// it are the places typed.
+std::string ShownLine(const std::string& text)
 {
+    std::string line = text;
+    for (char& c : line)
+        if (c == '\n' || c == '\r') c = ' ';
+    return line;
+}
+
+// The request's report as a plain object. Positions are offsets into the
+// text as given (the report counts in the trimmed text); the warnings are
+// every warning of the request.
+val ReportObject(const std::string& text, const TargetResult& result)
+{
+    const CheckReport& report = result.report;
     const size_t lead = text.find_first_not_of(" \t\r\n") == std::string::npos ? 0 : text.find_first_not_of(" \t\r\n");
     val r = val::object();
     r.set("text", report.text);
     val failure = val::object();
-    failure.set("failed", report.failure.failed);
-    failure.set("position", static_cast<double>(lead + report.failure.position));
-    failure.set("expected", report.failure.expected);
-    failure.set("detail", report.failure.detail);
+    failure.set("failed", result.failure.kind == RequestParse);
+    if (result.failure.kind == RequestParse) {
+        RequestFailure typed = result.failure;
+        typed.position += lead;
+        const ParseFailureLines parts = ParseFailureParts(ShownLine(text), typed);
+        failure.set("position", static_cast<double>(typed.position));
+        failure.set("expected", typed.expected);
+        failure.set("detail", typed.detail);
+        failure.set("headline", parts.headline);
+        failure.set("line", parts.line);
+        failure.set("caret", parts.caret);
+        failure.set("why", parts.why);
+    }
     r.set("failure", failure);
-    r.set("warnings", ArrayOf(report.warnings));
+    std::vector<std::string> warnings;
+    for (const RequestWarning& w : result.warnings) warnings.push_back(w.text);
+    r.set("warnings", ArrayOf(warnings));
     r.set("bounded", report.bounds == BoundsBounded);
     r.set("unbounded", report.bounds == BoundsUnbounded);
     if (report.bounds == BoundsBounded) {
         r.set("lo", Triple(report.lo));
         r.set("hi", Triple(report.hi));
     }
+    r.set("listing", ProgramListing(report, "give the limits"));
     val items = val::array();
     for (const CheckedItem& item : report.items) {
         val o = val::object();
@@ -120,21 +147,17 @@ val ReportObject(const std::string& text, const CheckReport& report)
     return r;
 }
 
-// The limits a string is built within: "auto" (or empty) for its bounds
-// widened by one, else what ParseLimits reads. False with the reason.
-bool ChooseLimits(const std::string& given, const CheckReport& report, TargetLimits& limits, std::string& reason)
+// The request of the page: its text (line ends as blanks) within "auto"
+// (or empty: the bounds widened by one), "N" or "X0:X1,Y0:Y1,Z0:Z1".
+// False with the reason when the limits do not read.
+bool PageRequest(const std::string& text, const std::string& limitsText, RequestStage stage, TargetRequest& request,
+                 std::string& reason)
 {
-    if (!given.empty() && given != "auto") return ParseLimits(given, limits, reason);
-    const BoundsKind bounds = AutomaticLimits(report, limits);
-    if (bounds == BoundsUnbounded) {
-        reason = "The target is not bounded (a NOT or a plane reaches everywhere): give its limits.";
-        return false;
-    }
-    if (bounds != BoundsBounded) { // it does not parse: the build says why
-        limits.minn.Set(-1, -1, -1);
-        limits.maxx.Set(1, 1, 1);
-    }
-    return true;
+    request.text = ShownLine(text);
+    request.stage = stage;
+    if (limitsText.empty() || limitsText == "auto") return true;
+    request.hasLimits = true;
+    return ParseLimits(limitsText, request.limits, reason);
 }
 
 // The largest scanned box, in lattice cells, the page builds: a box
@@ -180,6 +203,20 @@ bool WithinPageLimit(const TargetLimits& limits, std::string& reason)
     return false;
 }
 
+// The same for a request, before it builds: its check (no target, no
+// memory of the target's size) gives the limits it would be built within.
+// A request that fails its check goes on, and its build says why; the
+// check's messages are dropped when it does (the build repeats them).
+bool WithinPageLimit(const TargetRequest& request, std::string& reason, MessageCapture& capture)
+{
+    TargetRequest plan = request;
+    plan.stage = StageCheck;
+    const TargetResult planned = RunTargetRequest(plan);
+    if (planned.Ok() && planned.limitsChosen && !WithinPageLimit(planned.limits, reason)) return false;
+    capture.Clear();
+    return true;
+}
+
 // What a library writer wrote to the download file; empty when it failed.
 template <typename Writer> std::string WrittenText(Writer write)
 {
@@ -196,11 +233,11 @@ template <typename Writer> std::string WrittenText(Writer write)
 
 } // namespace
 
-// build(text, limits) -> { ok, check (the report), count, xyz (Int16Array,
-// three per dipole, lattice units as scanned), comp (Uint8Array, the
-// composition triple of each dipole), min, max (the box of the dipoles),
-// limits, touched (the faces of explicit limits the target lies on),
-// reason (why it was not built), messages (the library's lines) }.
+// build(text, limits) -> { ok, check (the report, its warnings those of the
+// build too), count, xyz (Int16Array, three per dipole, lattice units as
+// scanned), comp (Uint8Array, the composition triple of each dipole), min,
+// max (the box of the dipoles), limits, reason (why it was not built: the
+// library's sentence), messages (the library's lines) }.
 // limits: "auto", "N" or "X0:X1,Y0:Y1,Z0:Z1".
 val Build(const std::string& text, const std::string& limitsText)
 {
@@ -208,29 +245,30 @@ val Build(const std::string& text, const std::string& limitsText)
     val result = val::object();
     result.set("ok", false);
     current.reset();
-    const CheckReport report = CheckConstruction(text);
-    result.set("check", ReportObject(text, report));
-    TargetLimits limits;
+    TargetRequest request;
     std::string reason;
-    if (report.failure.failed) {
-        reason = "The construction string does not parse.";
-    } else if (ChooseLimits(limitsText, report, limits, reason) && WithinPageLimit(limits, reason)) {
-        result.set("limits", ArrayOf(std::vector<double>{limits.minn[0], limits.minn[1], limits.minn[2], limits.maxx[0],
-                                                         limits.maxx[1], limits.maxx[2]}));
-        auto target = std::make_unique<ConstructTarget>(nullptr, limits.minn, limits.maxx);
-        if (!target->FromString(text))
-            reason = "The construction string was refused.";
-        else if (!target->Build())
-            reason = "The target could not be built.";
-        else {
-            const std::vector<DipoleIndexed>& dipoles = target->Dipoles();
+    if (PageRequest(text, limitsText, StageBuild, request, reason) && WithinPageLimit(request, reason, capture)) {
+        TargetResult r = RunTargetRequest(request);
+        result.set("check", ReportObject(text, r));
+        const TargetLimits& limits = r.limits;
+        if (r.limitsChosen)
+            result.set("limits", ArrayOf(std::vector<double>{limits.minn[0], limits.minn[1], limits.minn[2],
+                                                             limits.maxx[0], limits.maxx[1], limits.maxx[2]}));
+        if (!r.Ok()) {
+            reason = FailureText(r, "");
+        } else {
+            const ConstructTarget& target = *r.target;
+            const std::vector<DipoleIndexed>& dipoles = target.Dipoles();
             std::vector<int16_t> xyz(3 * dipoles.size());
             std::vector<uint8_t> comp(3 * dipoles.size());
+            // The completed target's points start at 1; the page draws them
+            // where they were scanned, in the frame of min and max.
+            const Vect3<short int>& lo = target.GetMinnJ();
             for (size_t i = 0; i < dipoles.size(); ++i) {
                 const DipoleIndexed& d = dipoles[i];
-                xyz[3 * i] = d.X();
-                xyz[3 * i + 1] = d.Y();
-                xyz[3 * i + 2] = d.Z();
+                xyz[3 * i] = static_cast<int16_t>(d.X() + lo[0] - 1);
+                xyz[3 * i + 1] = static_cast<int16_t>(d.Y() + lo[1] - 1);
+                xyz[3 * i + 2] = static_cast<int16_t>(d.Z() + lo[2] - 1);
                 comp[3 * i] = d.mx;
                 comp[3 * i + 1] = d.my;
                 comp[3 * i + 2] = d.mz;
@@ -238,13 +276,10 @@ val Build(const std::string& text, const std::string& limitsText)
             result.set("count", static_cast<double>(dipoles.size()));
             result.set("xyz", CopyToArray("Int16Array", xyz));
             result.set("comp", CopyToArray("Uint8Array", comp));
-            result.set("min", Triple(target->GetMinnJ()));
-            result.set("max", Triple(target->GetMaxxJ()));
-            result.set("touched", limitsText.empty() || limitsText == "auto" ? std::string() : TouchedLimits(*target));
-            target->PostBuild();
-            target->Headings() = report.text;
-            current = std::move(target);
-            currentText = report.text;
+            result.set("min", Triple(target.GetMinnJ()));
+            result.set("max", Triple(target.GetMaxxJ()));
+            current = std::move(r.target);
+            currentText = r.text;
             result.set("ok", true);
         }
     }
@@ -254,11 +289,14 @@ val Build(const std::string& text, const std::string& limitsText)
 }
 
 // check(text) -> the report of the string as read: text (trimmed), items
-// (the program as written), failure, warnings, bounds (lo, hi).
+// (the program as written), failure, warnings, bounds (lo, hi), listing.
 val Check(const std::string& text)
 {
     MessageCapture capture;
-    val result = ReportObject(text, CheckConstruction(text));
+    TargetRequest request;
+    std::string reason;
+    PageRequest(text, "auto", StageCheck, request, reason);
+    val result = ReportObject(text, RunTargetRequest(request));
     result.set("messages", capture.Text());
     return result;
 }
@@ -282,9 +320,8 @@ val Adda()
     std::string text;
     if (!current)
         MessageText("No target has been built.\n");
-    else if (current->Ianiso() == TargetIsAnisotropic)
-        MessageText("The target is anisotropic (its composition differs by direction), and the ADDA format holds "
-                    "one composition per dipole: download the shape file.\n");
+    else if (!AddaHoldsTarget(*current))
+        MessageTextOf(MessageError, (std::string(AddaRefusal()) + "\n").c_str());
     else
         text = WrittenText([](const char* path) { return SaveAdda(*current, path, currentText); });
     result.set("text", text);

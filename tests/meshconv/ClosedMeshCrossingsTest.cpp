@@ -136,16 +136,18 @@ TEST(ClosedMeshCrossings, OtherMeshesKeepTheSolidAngleSum)
             if (c >= static_cast<int>(sphere.v.size())) c -= static_cast<int>(sphere.v.size());
     Mesh touching = Box(Vect3<double>(0, 0, 0), Vect3<double>(5, 5, 5)); // two boxes sharing an edge
     touching.Add(Box(Vect3<double>(5, 5, 0), Vect3<double>(10, 10, 5)));
-    const std::vector<Model> rows = {{"open", open},
-                                     {"one face turned", oneTurned},
-                                     {"faces used twice", doubled},
-                                     {"edge of four faces", touching}};
+    const std::vector<Model> rows = {{"open", open}, {"one face turned", oneTurned}, {"edge of four faces", touching}};
     for (const Model& m : rows) {
         const Lattice fast = Prepare(m.mesh, false);
         const Lattice reference = Prepare(m.mesh, true);
         EXPECT_FALSE(fast.byCrossings) << m.name;
         EXPECT_TRUE(fast.points == reference.points) << m.name;
     }
+    // A mesh that lists every face twice is counted over its distinct
+    // faces, which close the sphere.
+    const Lattice twice = Prepare(doubled, false);
+    EXPECT_TRUE(twice.byCrossings);
+    EXPECT_TRUE(twice.points == Prepare(sphere, false).points);
 }
 
 } // namespace

@@ -313,3 +313,76 @@ TEST(ShapeFile, Failures)
 }
 
 } // namespace
+
+// A model that lists every face m times gets the points of the sum over all
+// its faces (sample by sample against that sum, samples on faces, edges and
+// corners included) while the tests run over its distinct faces; faces
+// repeated unevenly keep the plain path.
+TEST(Voxelizer, RepeatedFacesCountAsTheyAreListed)
+{
+    struct Row {
+        const char* what;
+        Mesh mesh;
+        int repeats;
+        size_t found; // FaceRepeats() after Prepare
+    };
+    // Faces on the sample planes x, y, z = 0 and +-1.1.
+    const Mesh box = Box(Vect3<double>(-1.1, -1.1, -1.1), Vect3<double>(1.1, 1.1, 1.1));
+    Mesh uneven = box;
+    uneven.f.push_back(box.f[0]);
+    const std::vector<Row> rows = {
+        {"box on the samples, twice", box, 2, 2},
+        {"box on the samples, three times", box, 3, 3},
+        {"ball, four times", IcoSphere(4.3, 2, Vect3<double>(0.2, 0.1, 0)), 4, 4},
+        {"box with one face more", uneven, 2, 1},
+    };
+    for (const Row& r : rows) {
+        Mesh listed;
+        listed.v = r.mesh.v;
+        for (int k = 0; k < r.repeats; ++k)
+            for (const auto& t : r.mesh.f)
+                listed.f.push_back(k % 2 == 0 ? t : std::array<int, 3>{t[1], t[2], t[0]}); // from another corner
+        for (bool solidAngleOnly : {false, true}) {
+            VisualFileObj model;
+            model.UseSolidAngleOnly(solidAngleOnly);
+            listed.Into(model);
+            ASSERT_TRUE(model.PrepareLattice()) << r.what;
+            EXPECT_EQ(model.FaceRepeats(), r.found) << r.what;
+            // The sum over every face as listed, at every sample.
+            Vect3<double> lo = listed.v[0], hi = listed.v[0];
+            for (const Vect3<double>& v : listed.v)
+                for (size_t k = 0; k < 3; ++k) {
+                    lo.data[k] = std::min(lo.data[k], v.data[k]);
+                    hi.data[k] = std::max(hi.data[k], v.data[k]);
+                }
+            const Vect3<double> centre = (lo + hi) * 0.5;
+            auto first = [](size_t n) {
+                return n % 2 == 1 ? -static_cast<long>(n / 2) : -static_cast<long>(n / 2) + 1;
+            };
+            std::vector<Vect3<short>> expected;
+            std::vector<Vect3<double>> corners(3);
+            for (long iz = first(model.nbz); iz < first(model.nbz) + static_cast<long>(model.nbz); ++iz)
+                for (long iy = first(model.nby); iy < first(model.nby) + static_cast<long>(model.nby); ++iy)
+                    for (long ix = first(model.nbx); ix < first(model.nbx) + static_cast<long>(model.nbx); ++ix) {
+                        const Vect3<double> p(centre.data[0] + 1.1 * ix, centre.data[1] + 1.1 * iy,
+                                              centre.data[2] + 1.1 * iz);
+                        double total = 0;
+                        for (const auto& t : listed.f) {
+                            for (int k = 0; k < 3; ++k) corners[k] = listed.v[t[k]];
+                            total += VisualFileObj::GeoPolygonSolidAngle3d(3, corners, p);
+                        }
+                        if (total > 2 * M_PI || total < -2 * M_PI)
+                            expected.push_back(
+                                Vect3<short>(static_cast<short>(ix), static_cast<short>(iy), static_cast<short>(iz)));
+                    }
+            std::vector<Vect3<short>> got = Points(model);
+            auto less = [](const Vect3<short>& a, const Vect3<short>& b) {
+                return std::lexicographical_compare(a.data, a.data + 3, b.data, b.data + 3);
+            };
+            std::sort(got.begin(), got.end(), less);
+            std::sort(expected.begin(), expected.end(), less);
+            EXPECT_EQ(got, expected) << r.what << (solidAngleOnly ? ", solid angles" : ", crossings");
+            EXPECT_FALSE(expected.empty()) << r.what;
+        }
+    }
+}

@@ -88,7 +88,8 @@ def test_limits_refused(limits, error):
 
 
 def test_limits_that_hold_no_target_are_the_librarys_error():
-    with pytest.raises(ValueError, match=r"^ConstructTarget::FromString\. Constructor detected wrong limits\.$"):
+    with pytest.raises(ValueError, match=r"^The limits 3:1,0:1,0:1 hold no target: the lower limit along x is not below "
+                                         r"the upper one\.$"):
         ddatools.build("Ellipsoid(z,3,3,3,0);", limits=((3, 1), (0, 1), (0, 1)))
 
 
@@ -97,18 +98,18 @@ def test_limits_that_hold_no_target_are_the_librarys_error():
      "The construction string does not parse (column 16):\n"
      "  Ellipsoid(z,3,3);\n"
      "                 ^\n"
-     "Expected a valid figure text here. Figure Ellipsoid needs 4 numeric parameters, 2 given."),
+     "  Expected a valid figure text here. Figure Ellipsoid needs 4 numeric parameters, 2 given."),
     ("Elipsoid(z,3,3,3,0);", 0,
      "The construction string does not parse (column 1):\n"
      "  Elipsoid(z,3,3,3,0);\n"
      "  ^\n"
-     "Expected a figure or an operator keyword here. Elipsoid is no figure name. Did you mean Ellipsoid? "
+     "  Expected a figure or an operator keyword here. Elipsoid is no figure name. Did you mean Ellipsoid? "
      "(Names are case-sensitive.)"),
     ("(Ellipsoid(z,3,3,3,0);", 0,
      "The construction string does not parse (column 1):\n"
      "  (Ellipsoid(z,3,3,3,0);\n"
      "  ^\n"
-     "Unmatched '(' at column 1: it is never closed."),
+     "  Unmatched '(' at column 1: it is never closed."),
 ])
 def test_refused_strings_raise_with_the_message_and_the_position(text, position, message):
     for call in (ddatools.build, ddatools.check):

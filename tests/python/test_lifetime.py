@@ -43,7 +43,9 @@ def test_arrays_are_read_only(name):
 
 
 def test_an_empty_target_gives_empty_arrays():
-    t = ddatools.build("Ellipsoid(z,3,3,3,0)&ShiftA(40,0,0);", limits=4)
+    with pytest.raises(ValueError, match="^The target has no dipole"):
+        ddatools.build("Ellipsoid(z,3,3,3,0)&ShiftA(40,0,0);", limits=4)
+    t = ddatools.build("Ellipsoid(z,3,3,3,0)&ShiftA(40,0,0);", limits=4, allow_empty=True)
     assert len(t) == 0
     assert t.points.shape == (0, 3) and t.compositions.shape == (0, 3) and t.angle_index.shape == (0,)
     assert t.occupancy().shape == t.box and not t.occupancy().any()

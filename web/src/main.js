@@ -229,32 +229,28 @@ async function run(job) {
   }
 }
 
-// Why the text gave no target: a parse failure with the caret at its
-// position, or the reason the target could not be made.
-function showError(text, result) {
+// Why the text gave no target: a parse failure as the library lays it out
+// (the line, the caret under the place, the headline and why), or the
+// library's sentence why the target could not be made.
+function showError(result) {
   const failure = result.check && result.check.failure;
-  const line = text.replace(/[\r\n]/g, ' ');
   $('error').hidden = false;
-  $('error-line').textContent = line;
   if (failure && failure.failed) {
-    const at = Math.min(failure.position, Math.max(line.length - 1, 0));
-    $('error-caret').textContent = ' '.repeat(at) + '^';
-    let why = `The construction string does not parse (column ${at + 1}).`;
-    if (failure.expected) why += ` Expected ${failure.expected} here.`;
-    if (failure.detail) why += ` ${failure.detail}`;
-    $('error-text').textContent = why;
-    editor.markError(at);
+    $('error-line').textContent = failure.line;
+    $('error-caret').textContent = failure.caret;
+    $('error-text').textContent = `${failure.headline} ${failure.why}`;
+    editor.markError(failure.position);
   } else {
+    $('error-line').textContent = '';
     $('error-caret').textContent = '';
     $('error-text').textContent = result.reason || 'The target could not be built.';
     editor.markError(-1);
   }
 }
 
+// Every warning of the request, as the library says it.
 function warningsOf(result) {
-  const warnings = [...((result.check && result.check.warnings) || [])];
-  if (result.touched) warnings.push(`The target touches the limits at ${result.touched}; it may be clipped there.`);
-  return warnings;
+  return (result.check && result.check.warnings) || [];
 }
 
 function showWarnings(result) {
@@ -291,36 +287,6 @@ function showMessages(result) {
   for (const m of entries) counts[m.kind] = (counts[m.kind] || 0) + 1;
   const parts = Object.entries(counts).map(([k, n]) => `${n} ${k}${n === 1 ? '' : 's'}`);
   $('messages-summary').textContent = parts.length ? `Messages: ${parts.join(', ')}` : 'Messages';
-}
-
-const number = (v) => String(Number(v.toPrecision(12)));
-
-// The program as read, one step a line.
-function programText(check) {
-  if (!check || !check.items) return '';
-  const lines = [];
-  for (const item of check.items) {
-    if (item.kind === 'set') {
-      if (item.name !== '^') lines.push(item.name === ';' ? 'end      ;' : `set      ${item.name}`);
-      continue;
-    }
-    if (item.kind === 'statement') {
-      lines.push(`${item.name === 'Clone' ? 'clone' : 'periodic'}    ${item.numbers.map(number).join(' ')}`);
-      continue;
-    }
-    const parts = [];
-    if (item.orientation) parts.push(item.orientation);
-    parts.push(...item.numbers.map(number), ...item.words);
-    lines.push(`figure   ${item.name}(${parts.join(',')})`);
-    for (const op of item.operators) {
-      const args = [op.axis, ...op.numbers.map(number)].filter((a) => a !== '');
-      lines.push(`  &${op.keyword}(${args.join(',')})`);
-    }
-    lines.push(`  composition ${item.material.join(',')}`);
-  }
-  if (check.bounded) lines.push(`bounds   ${check.lo.join(',')} .. ${check.hi.join(',')}`);
-  else if (check.unbounded) lines.push('bounds   unbounded');
-  return lines.join('\n');
 }
 
 // The downloads name the target they give: the one shown, or the last
@@ -412,11 +378,11 @@ function showInfo(info, result) {
 }
 
 async function present(job, result) {
-  $('program').textContent = programText(result.check);
+  $('program').textContent = (result.check && result.check.listing) || '';
   showWarnings(result);
   showMessages(result);
   if (!result.ok) {
-    showError(job.text, result);
+    showError(result);
     $('timing').textContent = '';
     document.body.dataset.result = 'error';
     if (lastGood) {

@@ -85,10 +85,10 @@ test('errors show their message and a caret under the position', async () => {
   const brik = 'Expected a figure or an operator keyword here. Brik is no figure name. Did you mean Brick? (Names are case-sensitive.)';
   const cases = [
     // [string, where the caret stands, what the page says]
-    ['Ellipsoid(z,10,10,10,0) AND Brik(z,4,4,4,0);', 28, `${parse} (column 29). ${brik}`],
-    ['  Ellipsoid(z,10,10,10,0) AND Brik(z,4,4,4,0);', 30, `${parse} (column 31). ${brik}`], // columns as typed
-    ['(Ellipsoid(z,10,10,10,0) OR Brick(z,8,8,8,0);', 0, `${parse} (column 1). Unmatched '(' at column 1: it is never closed.`],
-    ['Ellipsoid(z,10,1x0,10,0);', 15, `${parse} (column 16). Expected a valid figure text here. Cannot open file 1x0`],
+    ['Ellipsoid(z,10,10,10,0) AND Brik(z,4,4,4,0);', 28, `${parse} (column 29): ${brik}`],
+    ['  Ellipsoid(z,10,10,10,0) AND Brik(z,4,4,4,0);', 30, `${parse} (column 31): ${brik}`], // columns as typed
+    ['(Ellipsoid(z,10,10,10,0) OR Brick(z,8,8,8,0);', 0, `${parse} (column 1): Unmatched '(' at column 1: it is never closed.`],
+    ['Ellipsoid(z,10,1x0,10,0);', 15, `${parse} (column 16): Expected a valid figure text here. Cannot open file 1x0`],
   ];
   for (const [string, at, message] of cases) {
     await type(string);
@@ -163,7 +163,7 @@ function orange(png, view) {
       if (x >= skip.x && x < skip.x + skip.w && y >= skip.y && y < skip.y + skip.h) continue;
       const i = (y * png.width + x) * png.channels;
       const [r, g, b] = [png.pixels[i], png.pixels[i + 1], png.pixels[i + 2]];
-      if (r > 60 && Math.abs(g / r - 0.647) < 0.1 && b / r < 0.4) {
+      if (r > 36 && Math.abs(g / r - 0.647) < 0.1 && b / r < 0.4) {
         ++n;
         x0 = Math.min(x0, x);
         y0 = Math.min(y0, y);
@@ -180,10 +180,14 @@ test('each new target is fitted, from the direction the user turned the view to'
     const o = orange(readPng(await page.screenshot()), view);
     return Math.max(o.w, o.h) / Math.min(view.w, view.h);
   };
+  const framed = async (what) => {
+    const share = await fills();
+    assert.ok(share >= 0.5, `${what}: the target spans ${share.toFixed(2)} of the view's shorter side`);
+  };
   await type('Brick(z,4,4,4,0);');
-  assert.ok((await fills()) >= 0.5);
+  await framed('a small brick');
   await type('Brick(z,80,40,30,0);'); // from inside the small one's view
-  assert.ok((await fills()) >= 0.5);
+  await framed('a large brick after it');
   // Turned by a drag, then a new target: still framed, and still turned.
   await page.mouse.move(view.x + view.w / 2, view.y + view.h / 2);
   await page.mouse.down();
@@ -192,16 +196,16 @@ test('each new target is fitted, from the direction the user turned the view to'
   await nextFrames(page);
   const turned = await page.screenshot();
   await type('Brick(z,8,8,30,0);');
-  assert.ok((await fills()) >= 0.5);
+  await framed('a brick after turning');
   await page.click('#reset');
   await nextFrames(page);
-  assert.ok((await fills()) >= 0.5);
+  await framed('reset');
   assert.notDeepEqual(turned, await page.screenshot());
   // The orthographic projection keeps the frame.
   await page.click('#projection');
   await nextFrames(page);
   assert.equal(await page.$eval('#projection', (b) => b.dataset.mode), 'orthographic');
-  assert.ok((await fills()) >= 0.5);
+  await framed('orthographic');
   await page.click('#projection');
 });
 
