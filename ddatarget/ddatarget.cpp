@@ -1,9 +1,12 @@
 // The users' front door: one target per command.
 //
-//   ddatarget build TEXT [-o FILE] [--vtk PREFIX] [--format shape|adda] [--stream] [--limits L]
+//   ddatarget build TEXT [-o FILE] [--vtk NAME [--vtk-format binary|ascii]] [--format shape|adda] [--stream]
+//                   [--limits L]
 //   ddatarget check TEXT [--strict] [--limits L]
 //   ddatarget info TEXT [--dipole-size D | --volume V | --equivalent-radius A [--wavelength L [--m RE[,IM]]...]]
 //                  [--direction X,Y,Z]... [--json] [--limits L]
+//   ddatarget aggregate N [--df DF] [--kf KF] [--radius A] [--sigma S] [--overlap F] [--method cc|pc]
+//                         [--seed S] [-o FILE] [--format aggregate|xyzr] [--build FILE --dipoles-per-diameter D]
 //
 // TEXT is a construction string, or @FILE to read one from a file. Exit
 // status: 0 when all was done, 1 when the target could not be made or
@@ -26,12 +29,14 @@
 #include "General/TextInput.h"
 #include "General/Threads.h"
 #include "shapegen/AddaWriter.h"
+#include "shapegen/AggregateFiles.h"
 #include "shapegen/ConstructTarget.h"
 #include "shapegen/RequestText.h"
 #include "shapegen/TargetInfo.h"
 #include "shapegen/TargetLimits.h"
 #include "shapegen/TargetMeasures.h"
 #include "shapegen/TargetRequest.h"
+#include "shapegen/TargetVti.h"
 
 #ifndef DDA_VERSION
 #define DDA_VERSION "unknown"
@@ -53,6 +58,7 @@ struct CommonOptions {
 struct BuildOptions {
     std::string output;
     std::string vtk;
+    std::string vtkFormat = "binary";
     std::string format = "shape";
     bool stream = false;
 };
@@ -213,6 +219,15 @@ int RunStreamedBuild(const CommonOptions& common, const BuildOptions& options)
     return ExitDone;
 }
 
+// The binary VTK file of --vtk NAME: NAME.vti (NAME itself when it ends so).
+std::string VtiName(const std::string& name)
+{
+    const std::string suffix = ".vti";
+    const bool has =
+        name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+    return has ? name : name + suffix;
+}
+
 int RunBuild(const CommonOptions& common, const BuildOptions& options)
 {
     if (options.stream) return RunStreamedBuild(common, options);
@@ -245,7 +260,16 @@ int RunBuild(const CommonOptions& common, const BuildOptions& options)
         std::fputs(libraryLines.text.c_str() + writerLines, stderr);
         libraryLines.text.resize(writerLines);
     }
-    if (!options.vtk.empty()) {
+    if (!options.vtk.empty() && options.vtkFormat == "binary") {
+        const std::string name = VtiName(options.vtk);
+        errno = 0;
+        if (!SaveVti(target, name)) {
+            const int vtkErrno = errno;
+            Error("cannot write the VTK file " + name + ": " + std::strerror(vtkErrno != 0 ? vtkErrno : EIO) + ".");
+            return ExitFailed;
+        }
+    }
+    if (!options.vtk.empty() && options.vtkFormat == "ascii") {
         errno = 0;
         if (!target.SaveVtr(options.vtk)) {
             const int vtkErrno = errno;
@@ -358,6 +382,122 @@ int RunInfo(const CommonOptions& common, const InfoOptions& options)
     return ExitDone;
 }
 
+struct AggregateOptions {
+    FractalAggregateRequest request;
+    std::string method = "cc";
+    std::string seed;
+    std::string output;
+    std::string format = "aggregate";
+    unsigned composition = 1;
+    std::string build;
+    std::string vtk;
+    double dipolesPerDiameter = 0.0;
+};
+
+// Grows an aggregate, writes its sphere file and, with --build, builds its
+// target at the given dipoles per monomer diameter through the Aggregate
+// figure. The statistics go to standard error.
+int RunAggregate(CommonOptions& common, AggregateOptions& options)
+{
+    FractalAggregateRequest& rq = options.request;
+    rq.method = options.method == "pc" ? AggregationMethod::ParticleCluster : AggregationMethod::ClusterCluster;
+    if (!options.seed.empty()) {
+        char* end = nullptr;
+        errno = 0;
+        const unsigned long long seed = std::strtoull(options.seed.c_str(), &end, 10);
+        if (errno != 0 || end == options.seed.c_str() || *end != '\0' || options.seed[0] == '-') {
+            Error("--seed " + options.seed + " is not a whole number from 0 to 18446744073709551615.");
+            return ExitUsage;
+        }
+        rq.seeded = true;
+        rq.seed = seed;
+    }
+    if (!options.build.empty() && !(options.dipolesPerDiameter > 0.0)) {
+        Error("--build needs --dipoles-per-diameter.");
+        return ExitUsage;
+    }
+    if (!options.vtk.empty() && options.build.empty()) {
+        Error("--vtk needs --build.");
+        return ExitUsage;
+    }
+    FractalAggregate aggregate;
+    if (!GrowFractalAggregate(rq, aggregate)) {
+        ShowLibraryLines();
+        Error("no aggregate was grown.");
+        return ExitFailed;
+    }
+    const SphereFileFormat format =
+        options.format == "xyzr" ? SphereFileFormat::SphereFilePlain : SphereFileFormat::SphereFileAggregate;
+    const std::string text = SphereFileText(rq, aggregate, format, options.composition);
+    const bool toStdout = options.output.empty() || options.output == "-";
+    if (toStdout) {
+        if (options.build.empty()) std::fputs(text.c_str(), stdout);
+    } else if (!WriteSphereFile(options.output, text)) {
+        ShowLibraryLines();
+        return ExitFailed;
+    }
+    if (!common.quiet) {
+        std::fprintf(stderr, "seed         %llu\n", static_cast<unsigned long long>(aggregate.seed));
+        std::fprintf(stderr, "monomers     %zu\n", aggregate.spheres.size());
+        std::fprintf(stderr, "Rg           %.6g (law %.6g)\n", aggregate.radiusOfGyration,
+                     aggregate.targetRadiusOfGyration);
+        std::fprintf(stderr, "fitted       Df %.4f, kf %.4f\n", aggregate.fractalDimension, aggregate.prefactor);
+    }
+    if (options.build.empty()) return ExitDone;
+
+    // The Aggregate figure reads the spheres from a file of a name the
+    // construction string can hold.
+    char name[] = "/tmp/ddatarget-aggregate-XXXXXX";
+    const int fd = ::mkstemp(name);
+    if (fd < 0) {
+        Error(std::string("cannot make a temporary sphere file: ") + std::strerror(errno) + ".");
+        return ExitFailed;
+    }
+    ::close(fd);
+    const std::string sphereText =
+        SphereFileText(rq, aggregate, SphereFileFormat::SphereFileAggregate, options.composition);
+    if (!WriteSphereFile(name, sphereText)) {
+        ShowLibraryLines();
+        std::remove(name);
+        return ExitFailed;
+    }
+    const double scale = options.dipolesPerDiameter / (2.0 * rq.radius);
+    char figure[128];
+    std::snprintf(figure, sizeof(figure), "Aggregate(%.17g,%s);", scale, name);
+    common.text = figure;
+    int status = ExitDone;
+    TargetResult result;
+    const bool made = RunRequest(common, StageBuild, result, status);
+    std::remove(name);
+    if (!made) return status;
+    ConstructTarget& target = *result.target;
+    target.Headings() = AggregateDescription(rq, aggregate);
+    errno = 0;
+    if (!target.Save(options.build.c_str())) {
+        const int saveErrno = errno;
+        Error("cannot write " + options.build + ": " + std::strerror(saveErrno != 0 ? saveErrno : EIO) + ".");
+        return ExitFailed;
+    }
+    if (!options.vtk.empty()) {
+        errno = 0;
+        if (!target.SaveVtr(options.vtk)) {
+            const int vtkErrno = errno;
+            Error("cannot write the VTK series " + options.vtk + ": " + std::strerror(vtkErrno != 0 ? vtkErrno : EIO) +
+                  ".");
+            return ExitFailed;
+        }
+    }
+    std::vector<Vect3<int>> points;
+    points.reserve(target.Dipoles().size());
+    for (const DipoleIndexed& d : target.Dipoles()) points.emplace_back(d[0], d[1], d[2]);
+    if (!common.quiet) {
+        std::fprintf(stderr, "dipoles per monomer diameter  %g\n", options.dipolesPerDiameter);
+        std::fprintf(stderr, "dipoles      %zu\n", target.Dipoles().size());
+        std::fprintf(stderr, "components   %zu face-connected\n", FaceConnectedComponents(points));
+    }
+    return ExitDone;
+}
+
 void AddCommonOptions(CLI::App* app, CommonOptions& common)
 {
     app->add_option("TEXT", common.text, "Construction string, or @FILE to read it from a file")->required();
@@ -387,7 +527,12 @@ int main(int argc, char** argv)
     CLI::App* buildCmd = app.add_subcommand("build", "Write the shape file of a target (standard output without -o)");
     AddCommonOptions(buildCmd, common);
     buildCmd->add_option("-o,--output", build.output, "Output file (default: standard output)");
-    buildCmd->add_option("--vtk", build.vtk, "Also write the VTK series PREFIX_1.vtr, PREFIX.pvd and the axes");
+    buildCmd->add_option("--vtk", build.vtk,
+                         "Also write the VTK file NAME.vti (binary: compositions and orientations of every cell)");
+    buildCmd
+        ->add_option("--vtk-format", build.vtkFormat,
+                     "binary (the default: NAME.vti) or ascii (the series NAME_1.vtr, NAME.pvd and the axes)")
+        ->check(CLI::IsMember({"binary", "ascii"}));
     buildCmd->add_option("--format", build.format, "Output format: shape (the default) or adda")
         ->check(CLI::IsMember({"shape", "adda"}));
     CLI::Option* streamFlag =
@@ -413,6 +558,38 @@ int main(int argc, char** argv)
     infoCmd->add_option("--direction", info.directions, "Also the projected area along X,Y,Z (repeatable)");
     infoCmd->add_flag("--json", info.json, "Report as JSON");
 
+    AggregateOptions aggregate;
+    CLI::App* aggregateCmd =
+        app.add_subcommand("aggregate", "Grow a fractal aggregate of N spheres; write its sphere file or build it");
+    {
+        FractalAggregateRequest& rq = aggregate.request;
+        aggregateCmd->add_option("N", rq.count, "Number of monomers")->required()->check(CLI::PositiveNumber);
+        aggregateCmd->add_option("--df", rq.fractalDimension, "Fractal dimension Df (default 1.8)");
+        aggregateCmd->add_option("--kf", rq.prefactor, "Prefactor kf (default 1.3)");
+        aggregateCmd->add_option("--radius", rq.radius, "Monomer radius a, or the geometric mean radius (default 1)");
+        aggregateCmd->add_option("--sigma", rq.radiusSpread,
+                                 "Geometric standard deviation of lognormal radii (default 1: equal monomers)");
+        aggregateCmd->add_option("--overlap", rq.overlap,
+                                 "Contact at (ri + rj)(1 - F) between centres (default 0: touching)");
+        aggregateCmd->add_option("--method", aggregate.method, "cc: cluster-cluster (default), pc: particle-cluster")
+            ->check(CLI::IsMember({"cc", "pc"}));
+        aggregateCmd->add_option("--seed", aggregate.seed, "Seed (default: a fresh one, reported)");
+        aggregateCmd->add_option("-o,--output", aggregate.output, "Sphere file (default: standard output)");
+        aggregateCmd
+            ->add_option("--format", aggregate.format,
+                         "aggregate: the Aggregate figure's file (default); xyzr: x y z r lines")
+            ->check(CLI::IsMember({"aggregate", "xyzr"}));
+        aggregateCmd->add_option("--composition", aggregate.composition, "Composition of the monomers (default 1)")
+            ->check(CLI::Range(1, 255));
+        aggregateCmd->add_option("--build", aggregate.build, "Also build the target and write its shape file here");
+        aggregateCmd
+            ->add_option("--dipoles-per-diameter", aggregate.dipolesPerDiameter,
+                         "Dipoles across a monomer of radius a, for --build")
+            ->check(CLI::PositiveNumber);
+        aggregateCmd->add_option("--vtk", aggregate.vtk, "With --build: also write the VTK series PREFIX");
+        aggregateCmd->add_flag("-q,--quiet", common.quiet, "No statistics");
+    }
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -437,6 +614,8 @@ int main(int argc, char** argv)
         status = RunBuild(common, build);
     else if (checkCmd->parsed())
         status = RunCheck(common, strict);
+    else if (aggregateCmd->parsed())
+        status = RunAggregate(common, aggregate);
     else
         status = RunInfo(common, info);
 

@@ -19,6 +19,7 @@
 #include "meshconv/VisualFileObj.h"
 #include "python/LibraryCall.h"
 #include "python/PyTarget.h"
+#include "shapegen/AggregateFiles.h"
 #include "shapegen/ConstructTarget.h"
 #include "shapegen/Figures/Figure.h"
 #include "shapegen/RequestText.h"
@@ -157,6 +158,73 @@ std::unique_ptr<PyTarget> Voxelize(const std::string& path, double scale)
     return Completed(std::move(t), messages);
 }
 
+// A fractal aggregate as an N x 4 array of x, y, z, r; with path, also its
+// sphere file (the Aggregate figure's, or x y z r lines).
+py::object Aggregate(size_t count, double df, double kf, double radius, double sigma, double overlap,
+                     const std::string& method, const py::object& seed, const py::object& path,
+                     const std::string& format, unsigned composition, bool stats)
+{
+    FractalAggregateRequest rq;
+    rq.count = count;
+    rq.fractalDimension = df;
+    rq.prefactor = kf;
+    rq.radius = radius;
+    rq.radiusSpread = sigma;
+    rq.overlap = overlap;
+    if (method == "particle-cluster")
+        rq.method = AggregationMethod::ParticleCluster;
+    else if (method != "cluster-cluster")
+        throw py::value_error("method: 'cluster-cluster' or 'particle-cluster'.");
+    if (format != "aggregate" && format != "xyzr") throw py::value_error("format: 'aggregate' or 'xyzr'.");
+    if (composition < 1 || composition > 255) throw py::value_error("composition: 1 to 255.");
+    if (!seed.is_none()) {
+        if (!py::isinstance<py::int_>(seed) || py::isinstance<py::bool_>(seed))
+            throw py::type_error("seed: None or an int from 0 to 2**64 - 1.");
+        const char* range = "seed: None or an int from 0 to 2**64 - 1.";
+        if (seed.attr("__lt__")(0).cast<bool>()) throw py::value_error(range);
+        try {
+            rq.seed = seed.cast<std::uint64_t>();
+        } catch (const py::cast_error&) {
+            throw py::value_error(range);
+        }
+        rq.seeded = true;
+    }
+    const std::string file = path.is_none() ? std::string() : py::str(path).cast<std::string>();
+    FractalAggregate a;
+    LibraryMessages messages;
+    const int outcome = CallLibrary(messages, [&] {
+        if (!GrowFractalAggregate(rq, a)) return 1;
+        if (!file.empty() &&
+            !WriteSphereFile(file, SphereFileText(rq, a,
+                                                  format == "xyzr" ? SphereFileFormat::SphereFilePlain
+                                                                   : SphereFileFormat::SphereFileAggregate,
+                                                  composition)))
+            return 2;
+        return 0;
+    });
+    if (outcome == 1) throw py::value_error(messages.NotesText("No aggregate was grown."));
+    if (outcome == 2) RaiseOSError(messages.NotesText("Cannot write " + file + "."));
+    py::array_t<double> spheres({static_cast<py::ssize_t>(a.spheres.size()), py::ssize_t{4}});
+    auto view = spheres.mutable_unchecked<2>();
+    for (size_t i = 0; i < a.spheres.size(); ++i) {
+        const py::ssize_t k = static_cast<py::ssize_t>(i);
+        view(k, 0) = a.spheres[i].center.x();
+        view(k, 1) = a.spheres[i].center.y();
+        view(k, 2) = a.spheres[i].center.z();
+        view(k, 3) = a.spheres[i].radius;
+    }
+    if (!stats) return std::move(spheres);
+    py::dict d;
+    d["seed"] = a.seed;
+    d["rg"] = a.radiusOfGyration;
+    d["rg_law"] = a.targetRadiusOfGyration;
+    d["df"] = a.fractalDimension;
+    d["kf"] = a.prefactor;
+    d["restarts"] = a.restarts;
+    d["description"] = AggregateDescription(rq, a);
+    return py::make_tuple(spheres, d);
+}
+
 // Whether n is a length the GPFA engine transforms: 2^p 3^q 5^r.
 bool Admissible(py::ssize_t n) { return n >= 1 && n <= INT_MAX && GetNearestFactor(static_cast<int>(n)) == n; }
 
@@ -260,6 +328,20 @@ The last numpy axis is the engine's x (it runs fastest), the first its z.
 Every length must be 2^p 3^q 5^r (ValueError otherwise). FORWARD has the
 exponent sign + and BACKWARD -, neither scales: fft(a, FORWARD) gives
 numpy.fft.ifftn(a) * a.size, fft(a, BACKWARD) gives numpy.fft.fftn(a).)");
+    m.def("aggregate", &Aggregate, py::arg("count"), py::arg("df") = 1.8, py::arg("kf") = 1.3, py::arg("radius") = 1.0,
+          py::arg("sigma") = 1.0, py::arg("overlap") = 0.0, py::arg("method") = "cluster-cluster",
+          py::arg("seed") = py::none(), py::arg("path") = py::none(), py::arg("format") = "aggregate",
+          py::arg("composition") = 1, py::arg("stats") = false,
+          R"(Grows a fractal aggregate of count spheres keeping count = kf (Rg / radius)^df.
+
+Returns an (N, 4) float array of x, y, z, r, centred on the mean of the
+centres; with stats=True a tuple (array, dict of seed, rg, rg_law, df, kf,
+restarts, description). sigma > 1 draws lognormal radii of geometric mean
+radius; overlap F puts touching centres (ri + rj)(1 - F) apart. method is
+'cluster-cluster' or 'particle-cluster'; seed None draws a fresh one. With
+path, also writes the Aggregate figure's sphere file (format 'aggregate',
+plain spheres of the given composition) or x y z r lines ('xyzr').
+ValueError when it cannot be grown, OSError when the file cannot be written.)");
     m.def("figures", &Figures, "The registered figures: name -> the number of numeric parameters it needs.");
     m.def(
         "set_threads", [](int n) { SetThreadCount(n); }, py::arg("n"),

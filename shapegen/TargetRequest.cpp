@@ -1,5 +1,7 @@
 #include "shapegen/TargetRequest.h"
 
+#include <sys/stat.h>
+
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -62,10 +64,27 @@ bool ReadRequestFile(const std::string& name, std::string& text, RequestFailure&
         failure.detail = kind == PathMissing ? std::strerror(errno) : std::string("it is ") + PathKindText(kind);
         return false;
     }
+    // The same bound as every other reader of the system: a file past it
+    // (one that never ends, or a sparse one of gigabytes) is refused before
+    // it is read, or when reading passes it.
+    const size_t cap = LineReader::DefaultSizeCap;
+    const auto tooLarge = [&]() {
+        std::fclose(f);
+        failure.kind = RequestUnreadable;
+        failure.expected = "read";
+        failure.detail = "it is larger than " + std::to_string(cap) + " bytes";
+        text.clear();
+        return false;
+    };
+    struct stat st;
+    if (fstat(fileno(f), &st) == 0 && static_cast<unsigned long long>(st.st_size) > cap) return tooLarge();
     text.clear();
     char chunk[4096];
     size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) text.append(chunk, n);
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
+        text.append(chunk, n);
+        if (text.size() > cap) return tooLarge();
+    }
     const bool failed = std::ferror(f) != 0;
     const int readErrno = errno;
     std::fclose(f);

@@ -9,8 +9,9 @@
 
 REGISTER_FIGURE(Aggregate)
 
-bool Aggregate::Datum::FromString(char* line)
+bool Aggregate::Datum::FromString(char* line, bool* oriented)
 {
+    if (oriented != nullptr) *oriented = false;
     Tokenizer tok(line, " \t\r\n");
     int k = 0;
     bool ok = true;
@@ -30,9 +31,10 @@ bool Aggregate::Datum::FromString(char* line)
                 material.data[k - 4] = static_cast<unsigned char>(m);
             else
                 ok = false;
-        } else if (k < 10)
+        } else if (k < 10) {
             angles.data[k - 7] = number.Real(v) ? v : 0.0;
-        else
+            if (oriented != nullptr) *oriented = true;
+        } else
             break;
     }
     return ok;
@@ -44,6 +46,8 @@ Aggregate::~Aggregate() {}
 
 bool Aggregate::Load()
 {
+    isAggregate = true;
+    isIsotropic = true;
     data.clear();
     ang.clear();
     a1.Set(1, 0, 0);
@@ -57,15 +61,24 @@ bool Aggregate::Load()
         if (k == 3) ReadLatticeVector("Aggregate::Load", k, line, "lattice vector a1", false, a1);
         if (k == 4) ReadLatticeVector("Aggregate::Load", k, line, "lattice vector a2", false, a2);
     };
+    bool anyOriented = false;
+    bool plainCompositions = true;
     auto sphere = [&](int lineNumber, char* line) {
         Datum d;
-        if (d.FromString(line))
+        bool oriented = false;
+        if (d.FromString(line, &oriented)) {
             data.push_back(d);
-        else
+            anyOriented = anyOriented || oriented;
+            plainCompositions = plainCompositions && d.material.data[0] == d.material.data[1] &&
+                                d.material.data[1] == d.material.data[2];
+        } else
             Message("Aggregate::Load. Line %d of file %s: composition outside 1 to 255; skipped.\n", lineNumber,
                     fileName.c_str());
     };
     ReadCounted(file, "Aggregate::Load", 5, "sphere", header, sphere);
+    // Spheres without orientations are no aggregate of oriented particles.
+    isAggregate = anyOriented;
+    isIsotropic = anyOriented || plainCompositions;
     return true;
 }
 

@@ -19,7 +19,11 @@
 // closer than 0.00001 share one entry, in order of first appearance. A file
 // that ends before N sphere lines keeps what it read and says so; a sphere
 // whose scaled centre or radius is not finite is skipped with a message. The target
-// of an aggregate is disoriented and carries the orientation table.
+// of an aggregate is disoriented and carries the orientation table, when
+// some sphere line writes its angles; a file of plain spheres (no angle
+// columns anywhere) makes no aggregate of oriented particles: its target
+// is isotropic, or anisotropic where a sphere's three compositions differ,
+// and its dipoles carry angle index -1.
 class Aggregate : public FromFile {
     FIGURE_REGISTRATION_OPEN(Aggregate, ParamNumber)
 public:
@@ -43,8 +47,9 @@ public:
         // centre, 3 the radius, 4 to 6 the composition indices, 7 to 9 the
         // angles; further tokens are ignored, missing ones leave the fields
         // as they are. The line is cut in place. False when a composition
-        // index is written outside 1 to 255 (it is not taken).
-        bool FromString(char* line);
+        // index is written outside 1 to 255 (it is not taken). oriented,
+        // when given, is set when the line writes any of the angles.
+        bool FromString(char* line, bool* oriented = nullptr);
     };
 
     Aggregate();

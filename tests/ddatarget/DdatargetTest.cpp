@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include "tests/util/TestUtil.h"
 
 namespace {
@@ -90,8 +92,13 @@ TEST(DdatargetProgram, BuildWritesTheCompletedShapeFile)
     EXPECT_EQ(o.out, "");
     EXPECT_EQ(o.err, "ddatarget: 33 dipoles written to ell.out.\n");
     EXPECT_EQ(testutil::ReadFile(dir.File("ell.out")), r.out);
-    for (const char* f : {"ell_1.vtr", "ell.pvd", "ell.Axes_1.vtr", "ell.Axes.pvd"})
+    EXPECT_TRUE(testutil::FileExists(dir.File("ell.vti")));
+    const testutil::ProcessResult ascii = Ddatarget(
+        {"build", "Ellipsoid(z,2,2,2,0);", "-o", "ell2.out", "--vtk", "ell2", "--vtk-format", "ascii"}, dir.Path());
+    EXPECT_EQ(ascii.status, 0) << ascii.err;
+    for (const char* f : {"ell2_1.vtr", "ell2.pvd", "ell2.Axes_1.vtr", "ell2.Axes.pvd"})
         EXPECT_TRUE(testutil::FileExists(dir.File(f))) << f;
+    EXPECT_FALSE(testutil::FileExists(dir.File("ell2.vti")));
 
     // The thread count changes nothing in what is written.
     for (const char* threads : {"1", "3"})
@@ -396,6 +403,9 @@ TEST(DdatargetProgram, CheckPrintsTheProgramAndItsWarnings)
 TEST(DdatargetProgram, Errors)
 {
     testutil::TempDir dir;
+    // A sparse string file of 3 GB: past the 1 GiB every reader stops at.
+    ASSERT_TRUE(testutil::WriteFile(dir.File("big.txt"), "Brick(z,1,1,1,0);"));
+    ASSERT_EQ(::truncate(dir.File("big.txt").c_str(), static_cast<off_t>(3) << 30), 0);
     struct Row {
         std::vector<std::string> args;
         int status;
@@ -456,13 +466,17 @@ TEST(DdatargetProgram, Errors)
         {{"build", "Brick(z,1,1,1,0);", "-o", "/nonexistent/b.out"},
          1,
          "ddatarget: cannot write /nonexistent/b.out: No such file or directory.\n"},
-        {{"build", "Brick(z,1,1,1,0);", "-o", "b.out", "--vtk", "/nonexistent/b"},
+        {{"build", "Brick(z,1,1,1,0);", "-o", "b.out", "--vtk", "/nonexistent/b", "--vtk-format", "ascii"},
          1,
          "ddatarget: cannot write the VTK series /nonexistent/b: No such file or directory.\n"},
+        {{"build", "Brick(z,1,1,1,0);", "-o", "b.out", "--vtk", "/nonexistent/b"},
+         1,
+         "ddatarget: cannot write the VTK file /nonexistent/b.vti: No such file or directory.\n"},
         {{"build", "@/nonexistent/string.txt"},
          1,
          "ddatarget: cannot open /nonexistent/string.txt: No such file or directory.\n"},
         {{"build", "@/tmp"}, 1, "ddatarget: cannot open /tmp: it is a directory.\n"},
+        {{"check", "@big.txt"}, 1, "ddatarget: cannot read big.txt: it is larger than 1073741824 bytes.\n"},
         {{"build", "NOT Brick(z,4,4,4,0);"},
          1,
          "ddatarget: the target is not bounded (a NOT or a plane reaches everywhere): give its limits with "

@@ -528,6 +528,40 @@ TEST(Aggregate, BuildsACoatedParticle)
     EXPECT_TRUE(testutil::MatchesGolden(testutil::ReadFile(name), "files/coated.out"));
 }
 
+// Spheres without angle columns (a generated aggregate, a sphere list of a
+// multi-sphere code) are plain spheres: the target is isotropic, or
+// anisotropic where a sphere's three compositions differ, with no
+// orientation table and angle index -1; one written angle anywhere keeps
+// the file an aggregate of oriented particles.
+TEST(Aggregate, SpheresWithoutOrientationsAreNoOrientedAggregate)
+{
+    const struct {
+        const char* what;
+        const char* spheres;
+        IsotropicFlag ianiso;
+        size_t angles;
+    } rows[] = {
+        {"centres and radii only", "0 0 0 2\n4 0 0 2\n", TargetIsIsotropic, 0},
+        {"with compositions", "0 0 0 2 1 1 1\n4 0 0 2 2 2 2\n", TargetIsIsotropic, 0},
+        {"with anisotropic compositions", "0 0 0 2 1 1 1\n4 0 0 2 1 2 1\n", TargetIsAnisotropic, 0},
+        {"one sphere with its angles", "0 0 0 2 1 1 1\n4 0 0 2 2 2 2 0\n", TargetIsDisoriented, 1},
+    };
+    testutil::TempDir dir;
+    const std::string name = dir.File("plain.agg");
+    for (const auto& row : rows) {
+        ASSERT_TRUE(testutil::WriteFile(name, std::string("2\n\n1 0 0\n0 1 0\n\n") + row.spheres));
+        ConstructTarget t(nullptr, Vect3<double>(-8, -8, -8), Vect3<double>(8, 8, 8));
+        ASSERT_TRUE(BuildTarget(t, "Aggregate(1," + name + ");")) << row.what;
+        EXPECT_EQ(t.Ianiso(), row.ianiso) << row.what;
+        EXPECT_EQ(t.Angles().size(), row.angles) << row.what;
+        if (row.angles == 0) {
+            for (const DipoleIndexed& d : t.Dipoles()) {
+                ASSERT_EQ(d.GetIndex(), -1) << row.what;
+            }
+        }
+    }
+}
+
 // ---- Graphics ----------------------------------------------------------
 
 TEST(Graphics, TakesTheTypeFromTheExtensionOfTheFilesOwnName)

@@ -1,0 +1,164 @@
+#include "shapegen/Granules.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "General/Messages.h"
+#include "shapegen/PortableRandom.h"
+#include "shapegen/SphereHash.h"
+
+namespace {
+
+// Boxes of the host beyond this many cells are refused: the test of a
+// ball's sites looks them up in a dense map of the host's box.
+constexpr double MaxHostBoxCells = 1 << 28;
+
+// Consecutive rejected draws, per ball the host could hold, after which the
+// host counts as saturated.
+constexpr double RejectionsPerBall = 40.0;
+
+using V = Vect3<double>;
+
+bool Refuse(const char* what)
+{
+    Message("Granules. %s.\n", what);
+    return false;
+}
+
+} // namespace
+
+std::string GranuleSummary(const GranuleRequest& rq, const GranuleResult& r)
+{
+    char buf[320];
+    std::snprintf(buf, sizeof(buf),
+                  "granules of composition %u in composition %u: seed %llu, lattice fraction %.4f, continuous "
+                  "fraction %.4f (%zu balls of diameter %g)",
+                  rq.composition, rq.host, static_cast<unsigned long long>(r.seed), r.latticeFraction,
+                  r.continuousFraction, r.granules, rq.diameter);
+    return buf;
+}
+
+bool PlaceGranules(std::vector<DipoleIndexed>& dipoles, const GranuleRequest& rq, GranuleResult& result)
+{
+    result = GranuleResult();
+    result.seed = rq.seeded ? rq.seed : PortableRandom::FreshSeed();
+    if (rq.host < 1 || rq.host > 255 || rq.composition < 1 || rq.composition > 255)
+        return Refuse("The host's and the granules' compositions must lie in 1 to 255");
+    if (!(rq.diameter > 0) || !std::isfinite(rq.diameter)) return Refuse("The diameter must be a positive number");
+    if (!(rq.fraction >= 0 && rq.fraction <= 1)) return Refuse("The fraction must lie in 0 to 1");
+
+    // The host's sites and their box.
+    const unsigned char h = static_cast<unsigned char>(rq.host);
+    std::vector<size_t> host;
+    int lo[3] = {0, 0, 0}, hi[3] = {-1, -1, -1};
+    for (size_t i = 0; i < dipoles.size(); ++i) {
+        const DipoleIndexed& d = dipoles[i];
+        if (d.mx != h || d.my != h || d.mz != h) continue;
+        for (int k = 0; k < 3; ++k) {
+            if (host.empty() || d.data[k] < lo[k]) lo[k] = d.data[k];
+            if (host.empty() || d.data[k] > hi[k]) hi[k] = d.data[k];
+        }
+        host.push_back(i);
+    }
+    result.hostSites = host.size();
+    if (host.empty()) {
+        Message("Granules. No site has composition %u: there is no host for the granules.\n", rq.host);
+        return false;
+    }
+    const size_t nx = static_cast<size_t>(hi[0] - lo[0] + 1), ny = static_cast<size_t>(hi[1] - lo[1] + 1),
+                 nz = static_cast<size_t>(hi[2] - lo[2] + 1);
+    if (static_cast<double>(nx) * ny * nz > MaxHostBoxCells)
+        return Refuse("The host's box holds more than 2^28 lattice cells");
+    // Each cell of the box: the dipole's number + 1 while it is a free host
+    // site, else 0.
+    std::vector<std::uint32_t> map(nx * ny * nz, 0);
+    auto cell = [&](int x, int y, int z) {
+        return (static_cast<size_t>(x - lo[0]) * ny + static_cast<size_t>(y - lo[1])) * nz +
+               static_cast<size_t>(z - lo[2]);
+    };
+    for (size_t i : host)
+        map[cell(dipoles[i].data[0], dipoles[i].data[1], dipoles[i].data[2])] = static_cast<std::uint32_t>(i + 1);
+
+    // The ball's sites as offsets from the lattice point nearest its centre
+    // cover every centre within that point's cell: the offsets within
+    // radius + sqrt(3)/2, tested exactly per draw.
+    const double radius = rq.diameter / 2;
+    const int reach = static_cast<int>(std::ceil(radius + 0.8660254037844386));
+    std::vector<Vect3<int>> offsets;
+    for (int x = -reach; x <= reach; ++x)
+        for (int y = -reach; y <= reach; ++y)
+            for (int z = -reach; z <= reach; ++z) {
+                const double d = std::sqrt(static_cast<double>(x * x + y * y + z * z));
+                if (d <= radius + 0.8660254037844386) offsets.emplace_back(x, y, z);
+            }
+
+    const double hostSites = static_cast<double>(host.size());
+    const double ballVolume = PortableRandom::Pi / 6 * rq.diameter * rq.diameter * rq.diameter;
+    const double low = (rq.fraction - GranuleFractionTolerance) * hostSites;
+    const double high = (rq.fraction + GranuleFractionTolerance) * hostSites;
+    const double maxRejections = RejectionsPerBall * std::max(1.0, hostSites / ballVolume) + 1000;
+
+    PortableRandom random(result.seed);
+    SphereHash placedHash(rq.diameter, std::max<size_t>(1, static_cast<size_t>(hostSites / ballVolume * 1.2) + 16));
+    std::vector<V>& centres = result.centres;
+    std::vector<size_t> taken; // the dipoles the balls took, in order
+    std::vector<size_t> sites;
+    size_t granuleSites = 0;
+    double rejections = 0;
+    const double wanted = rq.fraction * hostSites;
+    while (static_cast<double>(granuleSites) < wanted && rejections < maxRejections) {
+        const DipoleIndexed& at = dipoles[host[static_cast<size_t>(random.Index(host.size()))]];
+        const double ox = random.Uniform() - 0.5, oy = random.Uniform() - 0.5, oz = random.Uniform() - 0.5;
+        const V c(at.data[0] + ox, at.data[1] + oy, at.data[2] + oz);
+        bool ok = placedHash.ForNear(c, rq.diameter, [&](int n) {
+            const V d = centres[static_cast<size_t>(n)] - c;
+            return d.Scalar(d) >= rq.diameter * rq.diameter;
+        });
+        sites.clear();
+        for (size_t k = 0; ok && k < offsets.size(); ++k) {
+            const int x = at.data[0] + offsets[k][0], y = at.data[1] + offsets[k][1], z = at.data[2] + offsets[k][2];
+            const V d(x - c.data[0], y - c.data[1], z - c.data[2]);
+            if (d.Scalar(d) > radius * radius) continue;
+            if (x < lo[0] || x > hi[0] || y < lo[1] || y > hi[1] || z < lo[2] || z > hi[2]) {
+                ok = false;
+                break;
+            }
+            const std::uint32_t m = map[cell(x, y, z)];
+            if (m == 0)
+                ok = false;
+            else
+                sites.push_back(m - 1);
+        }
+        if (ok && (sites.empty() || static_cast<double>(granuleSites + sites.size()) > high)) ok = false;
+        if (!ok) {
+            ++rejections;
+            continue;
+        }
+        rejections = 0;
+        for (size_t i : sites) {
+            map[cell(dipoles[i].data[0], dipoles[i].data[1], dipoles[i].data[2])] = 0;
+            taken.push_back(i);
+        }
+        granuleSites += sites.size();
+        placedHash.Insert(static_cast<int>(centres.size()), c);
+        centres.push_back(c);
+    }
+    result.granules = centres.size();
+    result.granuleSites = granuleSites;
+    result.latticeFraction = static_cast<double>(granuleSites) / hostSites;
+    result.continuousFraction = static_cast<double>(centres.size()) * ballVolume / hostSites;
+    if (static_cast<double>(granuleSites) < low) {
+        Message("Granules. The host of composition %u takes balls of diameter %g up to a lattice fraction of %.4f "
+                "(continuous %.4f), short of the %g asked (seed %llu).\n",
+                rq.host, rq.diameter, result.latticeFraction, result.continuousFraction, rq.fraction,
+                static_cast<unsigned long long>(result.seed));
+        return false;
+    }
+    const unsigned char g = static_cast<unsigned char>(rq.composition);
+    for (size_t i : taken) {
+        dipoles[i].SetMaterial(g, g, g);
+        dipoles[i].SetIndex(-1);
+    }
+    return true;
+}
