@@ -39,19 +39,41 @@ const char* const DownloadPath = "/tmp/playground-download";
 std::unique_ptr<ConstructTarget> current; // built and completed, or null
 std::string currentText;                  // its trimmed construction string
 
-// Collects every library message of one call.
+// Collects every library message of one call, with its kind.
 class MessageCapture {
 public:
-    MessageCapture() { SetMessageSink(&MessageCapture::Collect, &text); }
-    ~MessageCapture() { SetMessageSink(nullptr, nullptr); }
+    MessageCapture() { SetTypedMessageSink(&MessageCapture::Collect, this); }
+    ~MessageCapture() { SetTypedMessageSink(nullptr, nullptr); }
     MessageCapture(const MessageCapture&) = delete;
     MessageCapture& operator=(const MessageCapture&) = delete;
     const std::string& Text() const { return text; }
-    void Clear() { text.clear(); }
+    // [{ kind ("error", "warning", "progress", "note"), text }, ...]
+    val Typed() const
+    {
+        val all = val::array();
+        for (const auto& m : messages) {
+            val o = val::object();
+            o.set("kind", std::string(MessageKindName(m.first)));
+            o.set("text", m.second);
+            all.call<void>("push", o);
+        }
+        return all;
+    }
+    void Clear()
+    {
+        text.clear();
+        messages.clear();
+    }
 
 private:
-    static void Collect(void* context, const char* line) { static_cast<std::string*>(context)->append(line); }
+    static void Collect(void* context, MessageKind kind, const char* line)
+    {
+        MessageCapture* self = static_cast<MessageCapture*>(context);
+        self->text.append(line);
+        self->messages.emplace_back(kind, line);
+    }
     std::string text;
+    std::vector<std::pair<MessageKind, std::string>> messages;
 };
 
 // A copy: a view into the module's memory would go stale when it grows.
@@ -285,6 +307,7 @@ val Build(const std::string& text, const std::string& limitsText)
     }
     result.set("reason", reason);
     result.set("messages", capture.Text());
+    result.set("typed", capture.Typed());
     return result;
 }
 

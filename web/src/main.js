@@ -259,18 +259,18 @@ function showWarnings(result) {
   $('warnings').textContent = warnings.map((w) => 'Warning: ' + w).join('\n');
 }
 
-// The Messages panel: each message with its kind (error, warning, note).
-// Messages that come typed ({ kind, text }) keep their kind; the
-// library's plain lines are notes.
+// The Messages panel: each message with its kind (error, warning,
+// progress, note): the reason a target was not made, the request's
+// warnings, then the library's messages as they came, typed; lines the
+// module printed are notes.
 function showMessages(result) {
   const entries = [];
   if (!result.ok && result.reason && !(result.check && result.check.failure && result.check.failure.failed))
     entries.push({ kind: 'error', text: result.reason });
   for (const w of warningsOf(result)) entries.push({ kind: 'warning', text: w });
-  for (const source of [result.messages, result.printed]) {
-    if (Array.isArray(source)) entries.push(...source.map((m) => ({ kind: m.kind || 'note', text: m.text })));
-    else if (source) for (const line of source.split('\n').filter(Boolean)) entries.push({ kind: 'note', text: line });
-  }
+  const typed = result.typed || (result.messages ? [{ kind: 'note', text: result.messages }] : []);
+  for (const m of typed) for (const line of m.text.split('\n').filter(Boolean)) entries.push({ kind: m.kind, text: line });
+  for (const line of (result.printed || '').split('\n').filter(Boolean)) entries.push({ kind: 'note', text: line });
   const list = $('messages');
   list.replaceChildren(
     ...entries.map((m) => {

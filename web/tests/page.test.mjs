@@ -309,10 +309,11 @@ test('a string too large for the page is refused before it is built, naming the 
 test('the Messages panel lists the messages by kind', async () => {
   await type('Ellipsoid(z,12,12,12,0);');
   await limitsTo('8'); // touches the limits: a warning
-  const kinds = await page.$$eval('#messages li', (items) => items.map((li) => li.className));
-  assert.ok(kinds.includes('kind-warning'));
-  assert.ok(kinds.includes('kind-note'));
-  assert.match(await text('#messages-summary'), /^Messages: \d+ warnings?, \d+ notes?$/);
+  const messages = await page.$$eval('#messages li', (items) => items.map((li) => [li.className, li.textContent]));
+  const kinds = new Set(messages.map(([kind]) => kind));
+  assert.ok(kinds.has('kind-warning') && kinds.has('kind-progress'), JSON.stringify(messages));
+  assert.ok(messages.some(([kind, line]) => kind === 'kind-warning' && /touches the limits/.test(line)));
+  assert.match(await text('#messages-summary'), /^Messages: (\d+ (warning|progress|note)s?(, |$))+/);
   await limitsTo('auto');
 });
 
