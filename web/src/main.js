@@ -285,7 +285,8 @@ function showMessages(result) {
   );
   const counts = {};
   for (const m of entries) counts[m.kind] = (counts[m.kind] || 0) + 1;
-  const parts = Object.entries(counts).map(([k, n]) => `${n} ${k}${n === 1 ? '' : 's'}`);
+  const plural = { error: 'errors', warning: 'warnings', progress: 'progress', note: 'notes' };
+  const parts = Object.entries(counts).map(([k, n]) => `${n} ${n === 1 ? k : plural[k] || k}`);
   $('messages-summary').textContent = parts.length ? `Messages: ${parts.join(', ')}` : 'Messages';
 }
 
@@ -617,14 +618,24 @@ async function start() {
   });
   $('copy-link').addEventListener('click', copyLink);
 
+  // A download asks the worker for the target it names; one abandoned
+  // with its worker (a newer text) is dropped.
+  const ask = async (type) => {
+    try {
+      return await engine.request(type, { target: lastGood.target });
+    } catch (e) {
+      if (!(e instanceof Cancelled)) showFailure(String(e.message || e));
+      return null;
+    }
+  };
   $('download-shape').addEventListener('click', async () => {
-    const { text } = await engine.request('shapeFile', { target: lastGood.target });
-    if (text) download('target.out', text);
+    const r = await ask('shapeFile');
+    if (r && r.text) download('target.out', r.text);
   });
   $('download-adda').addEventListener('click', async () => {
-    const r = await engine.request('adda', { target: lastGood.target });
-    if (r.text) download('target.geom', r.text);
-    else showFailure(r.messages.trim());
+    const r = await ask('adda');
+    if (r && r.text) download('target.geom', r.text);
+    else if (r) showFailure(r.messages.trim());
   });
   $('download-png').addEventListener('click', async () => download('target.png', await view.png(annotate)));
   $('files').addEventListener('change', (event) => loadFiles(event.target.files));

@@ -194,13 +194,21 @@ test('each new target is fitted, from the direction the user turned the view to'
   await page.mouse.move(view.x + view.w / 2 + 120, view.y + view.h / 2 + 40, { steps: 5 });
   await page.mouse.up();
   await nextFrames(page);
-  const turned = await page.screenshot();
   await type('Brick(z,8,8,30,0);');
   await framed('a brick after turning');
-  await page.click('#reset');
+  // Fitted from the turned direction: Fit (which keeps it) changes
+  // nothing, Reset (the starting direction) does.
+  const press = (id) => page.$eval(id, (b) => b.click()); // no focus ring or hover on the picture
+  const shot = () => page.screenshot({ clip: { x: view.x, y: view.y, width: view.w, height: view.h } }); // no caret
+  const turned = await shot();
+  await press('#fit');
+  await nextFrames(page);
+  const again = await shot();
+  assert.ok(turned.equals(again), 'Fit moved the camera of a target just fitted');
+  await press('#reset');
   await nextFrames(page);
   await framed('reset');
-  assert.notDeepEqual(turned, await page.screenshot());
+  assert.ok(!turned.equals(await shot()), 'the new target was not seen from the turned direction');
   // The orthographic projection keeps the frame.
   await page.click('#projection');
   await nextFrames(page);
@@ -313,7 +321,7 @@ test('the Messages panel lists the messages by kind', async () => {
   const kinds = new Set(messages.map(([kind]) => kind));
   assert.ok(kinds.has('kind-warning') && kinds.has('kind-progress'), JSON.stringify(messages));
   assert.ok(messages.some(([kind, line]) => kind === 'kind-warning' && /touches the limits/.test(line)));
-  assert.match(await text('#messages-summary'), /^Messages: (\d+ (warning|progress|note)s?(, |$))+/);
+  assert.match(await text('#messages-summary'), /^Messages: (\d+ (warnings?|progress|notes?)(, |$))+$/);
   await limitsTo('auto');
 });
 
