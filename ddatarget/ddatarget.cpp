@@ -26,6 +26,7 @@
 #include <CLI/CLI.hpp>
 
 #include "General/Messages.h"
+#include "General/OutOfMemory.h"
 #include "General/TextInput.h"
 #include "General/Threads.h"
 #include "shapegen/AddaWriter.h"
@@ -53,6 +54,7 @@ struct CommonOptions {
     bool quiet = false;
     bool verbose = false;
     int threads = 0;
+    std::string sites = "centre"; // the site rule (SiteRule.h)
 };
 
 struct BuildOptions {
@@ -132,6 +134,7 @@ TargetRequest RequestOf(const CommonOptions& common, RequestStage stage)
     else
         request.text = common.text;
     request.stage = stage;
+    SiteRuleFromName(common.sites, request.sampling); // the option's check admits only rule names
     return request;
 }
 
@@ -241,7 +244,7 @@ int RunBuild(const CommonOptions& common, const BuildOptions& options)
     errno = 0;
     const size_t writerLines = libraryLines.text.size();
     const bool written =
-        options.format == "adda" ? SaveAdda(target, output.c_str(), result.text) : target.Save(output.c_str());
+        options.format == "adda" ? SaveAdda(target, output.c_str(), result.heading) : target.Save(output.c_str());
     const int saveErrno = errno;
     if (!written && options.format == "adda" && !AddaHoldsTarget(target)) {
         libraryLines.text.resize(writerLines);
@@ -508,12 +511,17 @@ void AddCommonOptions(CLI::App* app, CommonOptions& common)
     app->add_flag("-v,--verbose", common.verbose, "Show the library's own lines as they come");
     app->add_option("--threads", common.threads, "Threads to build with (default: the CPUs this process may use)")
         ->check(CLI::PositiveNumber);
+    app->add_option("--sites", common.sites,
+                    "Which point of a site a figure is asked: centre (the default: the site's centre, so rotated "
+                    "and shifted bodies keep their volume) or truncated (its own-frame point truncated toward zero, "
+                    "as the library and targetpool sample)")
+        ->check(CLI::IsMember({SiteRuleName(SitesCentre), SiteRuleName(SitesTruncated)}));
     app->set_version_flag("--version", std::string("ddatarget ") + DDA_VERSION);
 }
 
 } // namespace
 
-int main(int argc, char** argv)
+int Run(int argc, char** argv)
 {
     CLI::App app("Makes, checks, sizes and writes one DDA target from a construction string.", "ddatarget");
     app.set_version_flag("--version", std::string("ddatarget ") + DDA_VERSION);
@@ -621,4 +629,11 @@ int main(int argc, char** argv)
 
     SetMessageSink(nullptr, nullptr);
     return status;
+}
+
+// An allocation that fails anywhere is one line and status 1, after the
+// stack is unwound: a file being written keeps its previous contents.
+int main(int argc, char** argv)
+{
+    return RunReportingOutOfMemory("ddatarget", 1, [&] { return Run(argc, argv); });
 }

@@ -13,8 +13,6 @@
 
 namespace {
 
-const char* const samplingNames[SamplingRuleEnd] = {"truncated"};
-
 bool IsWordCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.'; }
 
 // The messages of the request are kept and passed on to the sink that was
@@ -132,9 +130,11 @@ void Run(const TargetRequest& request, const std::string& given, TargetResult& r
     const std::string text = JoinTextLines(given);
     result.target.reset(new ConstructTarget(nullptr));
     ConstructTarget& target = *result.target;
+    target.SetSiteRule(request.sampling);
     target.ParseUnbound(text);
     result.report = CheckParsed(text, target);
     result.text = result.report.text;
+    result.heading = SiteRuleHeading(result.text, request.sampling);
     if (result.report.failure.failed) {
         const ParseFailure& f = result.report.failure;
         Fail(result, RequestParse, f.detail);
@@ -166,7 +166,7 @@ void Run(const TargetRequest& request, const std::string& given, TargetResult& r
         return;
     }
     if (!target.SetLimits(result.limits.minn, result.limits.maxx)) return Fail(result, RequestTooLarge, misfit);
-    target.Headings() = result.text;
+    target.Headings() = result.heading;
     if (request.stage == StageBind) return;
 
     ThreadCountScope threads(request.threads);
@@ -180,25 +180,10 @@ void Run(const TargetRequest& request, const std::string& given, TargetResult& r
     }
     if (target.Dipoles().empty() && !request.allowEmpty) return Fail(result, RequestEmpty);
     target.PostBuild();
-    target.Headings() = result.text;
+    target.Headings() = result.heading;
 }
 
 } // namespace
-
-const char* SamplingRuleName(SamplingRule rule)
-{
-    return rule >= SamplingTruncated && rule < SamplingRuleEnd ? samplingNames[rule] : "unknown";
-}
-
-bool SamplingRuleFromName(const std::string& name, SamplingRule& rule)
-{
-    for (int r = 0; r < SamplingRuleEnd; ++r)
-        if (name == samplingNames[r]) {
-            rule = static_cast<SamplingRule>(r);
-            return true;
-        }
-    return false;
-}
 
 std::string JoinTextLines(const std::string& text)
 {

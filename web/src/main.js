@@ -20,6 +20,7 @@ const g6 = (v) => String(Number(v.toPrecision(6)));
 const StateFields = [
   ['input', 's'],
   ['limits', 'limits'],
+  ['sites', 'sites'],
   ['dipole-size', 'd'],
   ['wavelength', 'wavelength'],
   ['indices', 'm'],
@@ -100,13 +101,19 @@ let timer = 0;
 let cancelTimer = 0;
 let drawn = 0;
 let lastBounds = null;
-// The target last built: { target: { text, limits }, count, result, info }.
+// The target last built: { target: { text, limits, sites }, count, result, info }.
 let lastGood = null;
 const defaults = {};
 
 // "auto" (the target's bounds widened by one), N, or X0:X1,Y0:Y1,Z0:Z1.
 function limits() {
   return $('limits').value.trim() || 'auto';
+}
+
+// What a target is built with besides its string: a build, a download or
+// the sizing names its target by the string and these.
+function buildOptions() {
+  return { limits: limits(), sites: $('sites').value };
 }
 
 // The dipole size, wavelength and refractive indices of the units fields:
@@ -197,7 +204,7 @@ async function run(job) {
   let result = null;
   let failure = null;
   try {
-    result = await engine.request('build', { text: job.text, limits: limits(), units: readUnits().units });
+    result = await engine.request('build', { text: job.text, ...buildOptions(), units: readUnits().units });
   } catch (e) {
     failure = e;
   }
@@ -403,7 +410,7 @@ async function present(job, result) {
   editor.markError(-1);
   document.body.dataset.result = 'ok';
   const count = result.count;
-  lastGood = { target: { text: job.text, limits: limits() }, count, result: { min: result.min, max: result.max }, info: result.info };
+  lastGood = { target: { text: job.text, ...buildOptions() }, count, result: { min: result.min, max: result.max }, info: result.info };
   showDownloads(false);
   lastBounds = { min: result.min, max: result.max };
   updateCutRange();
@@ -605,6 +612,7 @@ async function start() {
   });
 
   $('limits').addEventListener('change', () => schedule(editor.value));
+  $('sites').addEventListener('change', () => schedule(editor.value));
   for (const id of ['dipole-size', 'wavelength', 'indices']) $(id).addEventListener('input', refreshUnits);
   $('measures-box').addEventListener('toggle', () => $('measures-box').open && refreshUnits());
   for (const id of ['cut-on', 'cut-sign', 'cut-at']) $(id).addEventListener('input', applyCut);

@@ -52,27 +52,27 @@ function exposedFaces(xyz, min, max) {
   return faces;
 }
 
-// The key of the target the module holds (its string and limits), null
-// when it holds none: the downloads and the sizing name the target they
-// mean, and a worker that does not hold it (a fresh one, or one whose
-// last build failed) builds it again first.
+// The key of the target the module holds (its string, limits and site
+// rule), null when it holds none: the downloads and the sizing name the
+// target they mean, and a worker that does not hold it (a fresh one, or
+// one whose last build failed) builds it again first.
 let held = null;
-const keyOf = (text, limits) => JSON.stringify([text, limits]);
+const keyOf = (target) => JSON.stringify([target.text, target.limits, target.sites || 'centre']);
 
-function buildTarget(text, limits) {
-  const result = module.build(text, limits);
-  held = result.ok ? keyOf(text, limits) : null;
+function buildTarget(target) {
+  const result = module.build(target.text, target.limits, target.sites || 'centre');
+  held = result.ok ? keyOf(target) : null;
   heldCount = result.ok ? result.count : 0;
   return result;
 }
 
 function hold(target) {
   if (!target) return false;
-  if (held !== keyOf(target.text, target.limits)) {
-    buildTarget(target.text, target.limits);
+  if (held !== keyOf(target)) {
+    buildTarget(target);
     takePrinted(); // its lines were shown when it was built first
   }
-  return held === keyOf(target.text, target.limits);
+  return held === keyOf(target);
 }
 
 // Targets up to this many dipoles have their shadows measured when asked
@@ -97,9 +97,9 @@ const handlers = {
   init() {
     return { figures: module.figureNames(), keywords: module.keywords(), cellLimit: module.pageCellLimit() };
   },
-  build({ text, limits, units }) {
+  build({ text, limits, sites, units }) {
     const started = performance.now();
-    const result = buildTarget(text, limits);
+    const result = buildTarget({ text, limits, sites });
     result.buildMillis = performance.now() - started;
     if (result.ok) {
       result.faces = exposedFaces(result.xyz, result.min, result.max);

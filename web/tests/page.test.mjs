@@ -259,14 +259,15 @@ test('the legend and the sizing are what ddatarget info reports', async () => {
     });
 });
 
-test('a link holds the string, the limits and the units; a reload restores them', async () => {
-  const string = 'Brick(z,5,3,2,0) OR Ellipsoid(z,4,4,4,0)&ShiftB(3,0,0);';
-  const [native] = nativeFiles(paths, [string], ['--limits', '8']);
-  const link = `${playground.url}#${new URLSearchParams({ s: string, limits: '8', d: '0.05' })}`;
+test('a link holds the string, the limits, the site rule and the units; a reload restores them', async () => {
+  const string = 'Brick(z,5,3,2,0)&Rotate(z,30) OR Ellipsoid(z,4,4,4,0)&ShiftB(3,0,0);';
+  const [native] = nativeFiles(paths, [string], ['--limits', '8', '--sites', 'truncated']);
+  const link = `${playground.url}#${new URLSearchParams({ s: string, limits: '8', sites: 'truncated', d: '0.05' })}`;
   const other = await playground.open(link);
   try {
     assert.equal(await other.$eval('#input', (e) => e.value), string);
     assert.equal(await other.$eval('#limits', (e) => e.value), '8');
+    assert.equal(await other.$eval('#sites', (e) => e.value), 'truncated');
     assert.equal(await other.$eval('#count', (e) => Number(e.dataset.count)), natOf(native));
     assert.match(await other.$eval('#sizing', (e) => e.textContent), /^size /);
     // Edits go into the address; a reload opens them again.
@@ -278,7 +279,8 @@ test('a link holds the string, the limits and the units; a reload restores them'
     await other.reload({ waitUntil: 'load' });
     await settle(other);
     assert.equal(await other.$eval('#input', (e) => e.value), 'Brick(z,7,7,7,0);');
-    assert.equal(await other.$eval('#count', (e) => Number(e.dataset.count)), natOf(nativeFiles(paths, ['Brick(z,7,7,7,0);'], ['--limits', '8'])[0]));
+    const [brick] = nativeFiles(paths, ['Brick(z,7,7,7,0);'], ['--limits', '8', '--sites', 'truncated']);
+    assert.equal(await other.$eval('#count', (e) => Number(e.dataset.count)), natOf(brick));
   } finally {
     await other.close();
   }
