@@ -101,6 +101,11 @@ bool ConstructTarget::Stream(const char* fileName, size_t slabDipoles, bool comp
         Message("ConstructTarget::SaveStreamed. Invalid constructor or status.\n");
         return false;
     }
+    if (!currentConstructor->GetGranules().empty()) {
+        MessageOf(MessageError, "ConstructTarget::SaveStreamed. Granules are placed in the whole target: it cannot be "
+                                "written in slabs.\n");
+        return false;
+    }
     OutputFile out;
     if (!out.Open(name)) {
         Message("ConstructTarget::SaveStreamed. Cannot open file %s: %s.\n", name, out.Reason().c_str());

@@ -315,7 +315,7 @@ bool CheckRequest(const FractalAggregateRequest& r)
     else if (r.method == AggregationMethod::ClusterCluster && r.subclusterSize != 0 && r.subclusterSize < 3)
         what = "Cluster-cluster seeds must hold at least 3 monomers";
     if (what == nullptr) return true;
-    Message("GrowFractalAggregate. %s.\n", what);
+    MessageOf(MessageError, "GrowFractalAggregate. %s.\n", what);
     return false;
 }
 
@@ -446,11 +446,12 @@ bool GrowFractalAggregate(const FractalAggregateRequest& request, FractalAggrega
         grown = GrowOnce(request, grower, spheres, result.clusters);
     }
     if (!grown) {
-        Message("GrowFractalAggregate. No aggregate of %zu monomers at Df %g and kf %g by %s aggregation after %u "
-                "attempts: joining %zu and %zu monomers, %s.\n",
-                request.count, request.fractalDimension, request.prefactor,
-                request.method == AggregationMethod::ParticleCluster ? "particle-cluster" : "cluster-cluster",
-                MaxRestarts + 1, grower.failedFirst, grower.failedSecond, grower.lastFailure);
+        MessageOf(MessageError,
+                  "GrowFractalAggregate. No aggregate of %zu monomers at Df %g and kf %g by %s aggregation after %u "
+                  "attempts: joining %zu and %zu monomers, %s.\n",
+                  request.count, request.fractalDimension, request.prefactor,
+                  request.method == AggregationMethod::ParticleCluster ? "particle-cluster" : "cluster-cluster",
+                  MaxRestarts + 1, grower.failedFirst, grower.failedSecond, grower.lastFailure);
         result = FractalAggregate();
         return false;
     }

@@ -22,7 +22,7 @@ using V = Vect3<double>;
 
 bool Refuse(const char* what)
 {
-    Message("Granules. %s.\n", what);
+    MessageOf(MessageError, "Granules. %s.\n", what);
     return false;
 }
 
@@ -63,7 +63,7 @@ bool PlaceGranules(std::vector<DipoleIndexed>& dipoles, const GranuleRequest& rq
     }
     result.hostSites = host.size();
     if (host.empty()) {
-        Message("Granules. No site has composition %u: there is no host for the granules.\n", rq.host);
+        MessageOf(MessageError, "Granules. No site has composition %u: there is no host for the granules.\n", rq.host);
         return false;
     }
     const size_t nx = static_cast<size_t>(hi[0] - lo[0] + 1), ny = static_cast<size_t>(hi[1] - lo[1] + 1),
@@ -149,10 +149,11 @@ bool PlaceGranules(std::vector<DipoleIndexed>& dipoles, const GranuleRequest& rq
     result.latticeFraction = static_cast<double>(granuleSites) / hostSites;
     result.continuousFraction = static_cast<double>(centres.size()) * ballVolume / hostSites;
     if (static_cast<double>(granuleSites) < low) {
-        Message("Granules. The host of composition %u takes balls of diameter %g up to a lattice fraction of %.4f "
-                "(continuous %.4f), short of the %g asked (seed %llu).\n",
-                rq.host, rq.diameter, result.latticeFraction, result.continuousFraction, rq.fraction,
-                static_cast<unsigned long long>(result.seed));
+        MessageOf(MessageError,
+                  "Granules. The host of composition %u takes balls of diameter %g up to a lattice fraction of %.4f "
+                  "(continuous %.4f), short of the %g asked (seed %llu).\n",
+                  rq.host, rq.diameter, result.latticeFraction, result.continuousFraction, rq.fraction,
+                  static_cast<unsigned long long>(result.seed));
         return false;
     }
     const unsigned char g = static_cast<unsigned char>(rq.composition);

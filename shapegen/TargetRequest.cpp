@@ -162,6 +162,8 @@ void Run(const TargetRequest& request, const std::string& given, TargetResult& r
     if (target.Dipoles().empty() && !request.allowEmpty) return Fail(result, RequestEmpty);
     target.PostBuild();
     target.Headings() = result.text;
+    const std::string granules = target.GranulesHeading();
+    if (!granules.empty()) target.Headings() += " " + granules;
 }
 
 } // namespace

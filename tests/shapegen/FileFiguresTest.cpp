@@ -554,8 +554,9 @@ TEST(Aggregate, SpheresWithoutOrientationsAreNoOrientedAggregate)
         ASSERT_TRUE(BuildTarget(t, "Aggregate(1," + name + ");")) << row.what;
         EXPECT_EQ(t.Ianiso(), row.ianiso) << row.what;
         EXPECT_EQ(t.Angles().size(), row.angles) << row.what;
-        if (row.angles == 0)
+        if (row.angles == 0) {
             for (const DipoleIndexed& d : t.Dipoles()) ASSERT_EQ(d.GetIndex(), -1) << row.what;
+        }
     }
 }
 
