@@ -421,8 +421,8 @@ const char* Constructor::ProcessGranulesStatement(const char* text, std::vector<
             error = std::string("Granules' ") + names[k] + " must be a composition from 1 to 255.";
             return nullptr;
         }
-    if (!(v[1] > 0)) {
-        error = "Granules' D must be a positive diameter.";
+    if (!(v[1] >= 1)) {
+        error = "Granules' D must be a diameter of at least 1 lattice unit.";
         return nullptr;
     }
     if (!(v[2] >= 0 && v[2] <= 1)) {

@@ -141,9 +141,13 @@ TEST(Granules, RefusalsSayWhyAndLeaveTheSites)
         {"balls wider than the host", 1, 30, 0.1, 2,
          "Granules. The host of composition 1 takes balls of diameter 30 up to a lattice fraction of 0.0000 "
          "(continuous 0.0000), short of the 0.1 asked (seed 3).\n"},
+        {"a ball of a million sites across", 1, 1e6, 0.1, 2,
+         "Granules. The host of composition 1 takes balls of diameter 1e+06 up to a lattice fraction of 0.0000 "
+         "(continuous 0.0000), short of the 0.1 asked (seed 3).\n"},
         {"no host", 7, 4, 0.1, 2, "Granules. No site has composition 7: there is no host for the granules.\n"},
         {"composition 0", 1, 4, 0.1, 0, "Granules. The host's and the granules' compositions must lie in 1 to 255.\n"},
-        {"diameter 0", 1, 0, 0.1, 2, "Granules. The diameter must be a positive number.\n"},
+        {"diameter below a dipole", 1, 0.9, 0.1, 2,
+         "Granules. The diameter must be a number of at least 1 lattice unit.\n"},
         {"fraction above 1", 1, 4, 1.5, 2, "Granules. The fraction must lie in 0 to 1.\n"},
     };
     for (const auto& row : rows) {
@@ -242,6 +246,8 @@ TEST(GranulesStatement, RefusesFieldsThatDoNotReadAndFractionsOutOfReach)
          "Granules takes 5 fields (HOST,D,FRACTION,SEED,COMP), 4 given."},
         {"a word for D", "Ellipsoid(z,8,8,8,0)^Granules(1,big,0.2,1,2);", RequestParse,
          "Granules' D 'big' is no number."},
+        {"balls narrower than a dipole", "Ellipsoid(z,8,8,8,0)^Granules(1,0.5,0.2,1,2);", RequestParse,
+         "Granules' D must be a diameter of at least 1 lattice unit."},
         {"host 0", "Ellipsoid(z,8,8,8,0)^Granules(0,3,0.2,1,2);", RequestParse,
          "Granules' HOST must be a composition from 1 to 255."},
         {"a fraction above 1", "Ellipsoid(z,8,8,8,0)^Granules(1,3,1.2,1,2);", RequestParse,
