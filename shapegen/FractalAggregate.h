@@ -78,10 +78,11 @@ struct FractalAggregate {
     // Every cluster of the growth as a range [first, last) of spheres, in the
     // order made (each is a rigid piece of the final aggregate).
     std::vector<std::pair<size_t, size_t>> clusters;
-    unsigned restarts = 0; // growths abandoned and begun anew
+    unsigned restarts = 0; // growths (of the whole, or of one seed) abandoned and begun anew
 };
 
 constexpr double ContactTolerance = 1e-6;
+constexpr size_t MaxMonomers = 10000000;
 constexpr size_t LawFrom = 5;
 constexpr size_t DefaultSubclusterSize = 16;
 
