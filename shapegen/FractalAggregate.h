@@ -49,7 +49,7 @@
 enum class AggregationMethod { ParticleCluster, ClusterCluster };
 
 struct FractalAggregateRequest {
-    size_t count = 100;            // N, at least 1
+    size_t count = 100;            // N, 1 to MaxMonomers
     double fractalDimension = 1.8; // Df, 1 to 3
     double prefactor = 1.3;        // kf, > 0
     double radius = 1.0;           // a (> 0): every monomer's, or the lognormal's geometric mean

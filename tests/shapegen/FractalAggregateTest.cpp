@@ -173,7 +173,9 @@ TEST(FractalAggregate, RefusalsSayWhy)
     };
     const Row rows[] = {
         {"no monomers", [](FractalAggregateRequest& r) { r.count = 0; },
-         "GrowFractalAggregate. The number of monomers must be at least 1.\n"},
+         "GrowFractalAggregate. The number of monomers must lie in 1 to 10000000.\n"},
+        {"more than memory should hold", [](FractalAggregateRequest& r) { r.count = 10000001; },
+         "GrowFractalAggregate. The number of monomers must lie in 1 to 10000000.\n"},
         {"Df above 3", [](FractalAggregateRequest& r) { r.fractalDimension = 3.5; },
          "GrowFractalAggregate. The fractal dimension must lie in 1 to 3.\n"},
         {"kf zero", [](FractalAggregateRequest& r) { r.prefactor = 0; },
