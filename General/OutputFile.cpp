@@ -161,6 +161,22 @@ bool OutputFile::Write(const void* data, size_t size)
     return Flush() && WriteOut(static_cast<const char*>(data), size);
 }
 
+bool OutputFile::WriteAt(unsigned long long offset, const void* data, size_t size)
+{
+    if (!Flush()) return false;
+    if (direct) return Fail(ESPIPE);
+    const char* p = static_cast<const char*>(data);
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::pwrite(fd, p + done, size - done, static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return Fail(errno);
+        if (n == 0) return Fail(ENOSPC);
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
 bool OutputFile::Close()
 {
     if (fd < 0) {

@@ -32,6 +32,11 @@ public:
     bool Flush() override;
     // Bytes written as they are (after the buffered text).
     bool Write(const void* data, size_t size);
+    // Overwrites bytes already written, at offset from the start (after
+    // flushing the buffer): for formats whose sizes precede their data.
+    // Only when the file is not written directly (IsDirect: a device or a
+    // pipe cannot seek); false otherwise or when the write fails.
+    bool WriteAt(unsigned long long offset, const void* data, size_t size);
     // Writes the rest, closes, and puts the file in place of the target;
     // true when the target now holds exactly what was written.
     bool Close();

@@ -57,6 +57,20 @@ public:
         else
             PutConverted(v, width, precision, true);
     }
+    // The same in a column that follows another number: a blank is put
+    // before a value that fills its width, so that numbers never run
+    // together. Values that leave room give exactly "%*.*f".
+    void PutFixedColumn(double v, int width, int precision)
+    {
+        const size_t start = used;
+        PutFixed(v, width, precision);
+        if (used > start && bytes[start] != ' ') {
+            char* p = Room(1);
+            std::memmove(bytes + start + 1, bytes + start, static_cast<size_t>(p - (bytes + start)));
+            bytes[start] = ' ';
+            ++used;
+        }
+    }
     // True when v is an integral value that long long holds exactly (i).
     static bool IsIntegral(double v, long long& i)
     {

@@ -1,6 +1,7 @@
 // The users' front door: one target per command.
 //
-//   ddatarget build TEXT [-o FILE] [--vtk PREFIX] [--format shape|adda] [--stream] [--limits L]
+//   ddatarget build TEXT [-o FILE] [--vtk NAME [--vtk-format binary|ascii]] [--format shape|adda] [--stream]
+//                   [--limits L]
 //   ddatarget check TEXT [--strict] [--limits L]
 //   ddatarget info TEXT [--dipole-size D | --volume V | --equivalent-radius A [--wavelength L [--m RE[,IM]]...]]
 //                  [--direction X,Y,Z]... [--json] [--limits L]
@@ -35,6 +36,7 @@
 #include "shapegen/TargetLimits.h"
 #include "shapegen/TargetMeasures.h"
 #include "shapegen/TargetRequest.h"
+#include "shapegen/TargetVti.h"
 
 #ifndef DDA_VERSION
 #define DDA_VERSION "unknown"
@@ -51,11 +53,13 @@ struct CommonOptions {
     bool quiet = false;
     bool verbose = false;
     int threads = 0;
+    std::string sites = "centre"; // the site rule (SiteRule.h)
 };
 
 struct BuildOptions {
     std::string output;
     std::string vtk;
+    std::string vtkFormat = "binary";
     std::string format = "shape";
     bool stream = false;
 };
@@ -129,6 +133,7 @@ TargetRequest RequestOf(const CommonOptions& common, RequestStage stage)
     else
         request.text = common.text;
     request.stage = stage;
+    SiteRuleFromName(common.sites, request.sampling); // the option's check admits only rule names
     return request;
 }
 
@@ -216,6 +221,15 @@ int RunStreamedBuild(const CommonOptions& common, const BuildOptions& options)
     return ExitDone;
 }
 
+// The binary VTK file of --vtk NAME: NAME.vti (NAME itself when it ends so).
+std::string VtiName(const std::string& name)
+{
+    const std::string suffix = ".vti";
+    const bool has =
+        name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+    return has ? name : name + suffix;
+}
+
 int RunBuild(const CommonOptions& common, const BuildOptions& options)
 {
     if (options.stream) return RunStreamedBuild(common, options);
@@ -229,7 +243,7 @@ int RunBuild(const CommonOptions& common, const BuildOptions& options)
     errno = 0;
     const size_t writerLines = libraryLines.text.size();
     const bool written =
-        options.format == "adda" ? SaveAdda(target, output.c_str(), result.text) : target.Save(output.c_str());
+        options.format == "adda" ? SaveAdda(target, output.c_str(), result.heading) : target.Save(output.c_str());
     const int saveErrno = errno;
     if (!written && options.format == "adda" && !AddaHoldsTarget(target)) {
         libraryLines.text.resize(writerLines);
@@ -248,7 +262,16 @@ int RunBuild(const CommonOptions& common, const BuildOptions& options)
         std::fputs(libraryLines.text.c_str() + writerLines, stderr);
         libraryLines.text.resize(writerLines);
     }
-    if (!options.vtk.empty()) {
+    if (!options.vtk.empty() && options.vtkFormat == "binary") {
+        const std::string name = VtiName(options.vtk);
+        errno = 0;
+        if (!SaveVti(target, name)) {
+            const int vtkErrno = errno;
+            Error("cannot write the VTK file " + name + ": " + std::strerror(vtkErrno != 0 ? vtkErrno : EIO) + ".");
+            return ExitFailed;
+        }
+    }
+    if (!options.vtk.empty() && options.vtkFormat == "ascii") {
         errno = 0;
         if (!target.SaveVtr(options.vtk)) {
             const int vtkErrno = errno;
@@ -517,6 +540,11 @@ void AddCommonOptions(CLI::App* app, CommonOptions& common)
     app->add_flag("-v,--verbose", common.verbose, "Show the library's own lines as they come");
     app->add_option("--threads", common.threads, "Threads to build with (default: the CPUs this process may use)")
         ->check(CLI::PositiveNumber);
+    app->add_option("--sites", common.sites,
+                    "Which point of a site a figure is asked: centre (the default: the site's centre, so rotated "
+                    "and shifted bodies keep their volume) or truncated (its own-frame point truncated toward zero, "
+                    "as the library and targetpool sample)")
+        ->check(CLI::IsMember({SiteRuleName(SitesCentre), SiteRuleName(SitesTruncated)}));
     app->set_version_flag("--version", std::string("ddatarget ") + DDA_VERSION);
 }
 
@@ -536,7 +564,12 @@ int main(int argc, char** argv)
     CLI::App* buildCmd = app.add_subcommand("build", "Write the shape file of a target (standard output without -o)");
     AddCommonOptions(buildCmd, common);
     buildCmd->add_option("-o,--output", build.output, "Output file (default: standard output)");
-    buildCmd->add_option("--vtk", build.vtk, "Also write the VTK series PREFIX_1.vtr, PREFIX.pvd and the axes");
+    buildCmd->add_option("--vtk", build.vtk,
+                         "Also write the VTK file NAME.vti (binary: compositions and orientations of every cell)");
+    buildCmd
+        ->add_option("--vtk-format", build.vtkFormat,
+                     "binary (the default: NAME.vti) or ascii (the series NAME_1.vtr, NAME.pvd and the axes)")
+        ->check(CLI::IsMember({"binary", "ascii"}));
     buildCmd->add_option("--format", build.format, "Output format: shape (the default) or adda")
         ->check(CLI::IsMember({"shape", "adda"}));
     CLI::Option* streamFlag =

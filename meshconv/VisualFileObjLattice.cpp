@@ -347,13 +347,13 @@ bool VisualFileObj::VoxlatWrite(const std::string& FileName)
     const double a1[3] = {1.0, 0.0, 0.0}, a2[3] = {0.0, 1.0, 0.0};
     // The indices are those of the unit lattice.
     const double dx[3] = {1.0, 1.0, 1.0}, x0[3] = {0.0, 0.0, 0.0};
-    for (int k = 0; k < 3; ++k) out.PutFixed(a1[k], 9, 4);
+    for (int k = 0; k < 3; ++k) out.PutFixedColumn(a1[k], 9, 4);
     out.Put(" = A_1 vector\n");
-    for (int k = 0; k < 3; ++k) out.PutFixed(a2[k], 9, 4);
+    for (int k = 0; k < 3; ++k) out.PutFixedColumn(a2[k], 9, 4);
     out.Put(" = A_2 vector\n");
-    for (int k = 0; k < 3; ++k) out.PutFixed(dx[k], 9, 6);
+    for (int k = 0; k < 3; ++k) out.PutFixedColumn(dx[k], 9, 6);
     out.Put(" = lattice spacings (d_x,d_y,d_z)/d\n");
-    for (int k = 0; k < 3; ++k) out.PutFixed(x0[k], 9, 6);
+    for (int k = 0; k < 3; ++k) out.PutFixedColumn(x0[k], 9, 6);
     out.Put(" = lattice offset x0(1-3) = (x_TF,y_TF,z_TF)/d for dipole 0 0 0\n");
     out.Put("     JA  IX  IY  IZ ICOMP(x,y,z)\n");
     for (size_t i = 0; i < ixyz.size(); ++i) {

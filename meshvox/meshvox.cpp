@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "General/OutOfMemory.h"
 #include "General/TextInput.h"
 #include "meshconv/VisualFileObj.h"
 
@@ -34,7 +35,9 @@ const char* const usage =
     "coordinates before sampling, and samples lie 1.1 apart: one dipole per\n"
     "1.1/SCALE model units, SCALE/1.1 dipoles per model unit.\n";
 
-int main(int argc, char** argv)
+namespace {
+
+int Run(int argc, char** argv)
 {
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         std::fputs(usage, stdout);
@@ -74,4 +77,11 @@ int main(int argc, char** argv)
     }
     delete model;
     return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return RunReportingOutOfMemory("meshvox", 1, [&] { return Run(argc, argv); });
 }

@@ -9,11 +9,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "General/OutOfMemory.h"
 #include "nfprocess/Linia.h"
 #include "nfprocess/ParameterFile.h"
 #include "nfprocess/ProcessHelper.h"
 
-int main(int argc, char** argv)
+namespace {
+
+int Run(int argc, char** argv)
 {
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         std::printf("Usage: nflines [PARAMETER_FILE]   (default nflines.par)\n"
@@ -73,4 +76,11 @@ int main(int argc, char** argv)
     }
     delete helper;
     return allWritten ? 0 : -1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return RunReportingOutOfMemory("nflines", -1, [&] { return Run(argc, argv); });
 }

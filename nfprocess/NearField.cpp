@@ -1,4 +1,7 @@
 #include "nfprocess/NearField.h"
+
+#include <sys/stat.h>
+
 #include "General/Messages.h"
 #include "General/OutputFile.h"
 #include "General/TextInput.h"
@@ -7,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 const char NearField::magic[8] = {'D', 'D', 'N', 'F', 'I', 'E', 'L', 'D'};
 
@@ -223,32 +227,43 @@ bool NearField::Read(const char* name)
         if (!(kDotE.modSquared() <= 1e-12 * kk * ee)) return inconsistent("the incident wave is not transverse");
     }
 
-    // The cells are read in pieces, so that a box announced by a damaged
-    // header costs no more memory than the file really holds.
+    // The file's size must be the header and the announced cells: a box
+    // announced by a damaged header costs no memory, and the cells are
+    // decoded piece by piece straight into the field (the file's bytes are
+    // never held whole).
     const size_t body = cells * cellSize;
-    std::vector<unsigned char> cellBytes;
-    const size_t piece = size_t(1) << 20;
-    while (cellBytes.size() < body) {
-        const size_t want = body - cellBytes.size() < piece ? body - cellBytes.size() : piece;
-        const size_t at = cellBytes.size();
-        cellBytes.resize(at + want);
-        const size_t n = std::fread(cellBytes.data() + at, 1, want, file.f);
-        if (n != want) return truncated();
+    struct stat st;
+    if (fstat(fileno(file.f), &st) != 0) return truncated();
+    const unsigned long long size = static_cast<unsigned long long>(st.st_size);
+    if (size < headerSize + static_cast<unsigned long long>(body)) return truncated();
+    if (size > headerSize + static_cast<unsigned long long>(body)) return inconsistent("bytes after the last cell");
+    try {
+        r.occ.resize(cells);
+        r.e.resize(3 * cells);
+        r.p.resize(3 * cells);
+    } catch (const std::bad_alloc&) {
+        Message("NearField::Read. Cannot allocate the %zu cells of file %s (%zu bytes each).\n", cells, shown,
+                sizeof(unsigned char) + 6 * sizeof(Complex));
+        *this = NearField();
+        return false;
+    }
+    const size_t piece = (size_t(1) << 20) / cellSize; // cells a read
+    std::vector<unsigned char> cellBytes(piece * cellSize);
+    for (size_t first = 0; first < cells; first += piece) {
+        const size_t count = cells - first < piece ? cells - first : piece;
+        if (std::fread(cellBytes.data(), 1, count * cellSize, file.f) != count * cellSize) return truncated();
+        Decoder cin(cellBytes.data());
+        for (size_t c = first; c < first + count; ++c) {
+            r.occ[c] = cin.U8();
+            if (r.occ[c] > 1) return inconsistent("an occupancy other than 0 or 1");
+            for (int a = 0; a < 3; ++a) r.e[3 * c + a] = cin.C64();
+            for (int a = 0; a < 3; ++a) r.p[3 * c + a] = cin.C64();
+            for (int a = 0; a < 3; ++a)
+                if (!Finite(r.e[3 * c + a]) || !Finite(r.p[3 * c + a]))
+                    return inconsistent("a field value is not finite");
+        }
     }
     if (std::fgetc(file.f) != EOF) return inconsistent("bytes after the last cell");
-
-    r.occ.resize(cells);
-    r.e.resize(3 * cells);
-    r.p.resize(3 * cells);
-    Decoder cin(cellBytes.data());
-    for (size_t c = 0; c < cells; ++c) {
-        r.occ[c] = cin.U8();
-        if (r.occ[c] > 1) return inconsistent("an occupancy other than 0 or 1");
-        for (int a = 0; a < 3; ++a) r.e[3 * c + a] = cin.C64();
-        for (int a = 0; a < 3; ++a) r.p[3 * c + a] = cin.C64();
-        for (int a = 0; a < 3; ++a)
-            if (!Finite(r.e[3 * c + a]) || !Finite(r.p[3 * c + a])) return inconsistent("a field value is not finite");
-    }
-    *this = r;
+    *this = std::move(r);
     return true;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "General/ArrayF.h"
@@ -39,6 +40,7 @@ bool ProcessHelper::LoadFor(const char* program, const char* name)
     }
     std::printf(">%s numeric Version of input file %d\n", program, static_cast<int>(VersionNum()));
     PrepareNormsAndPointing();
+    if (norm2.size() != field.Cells()) return false; // the derived fields could not be allocated
     if (!DerivedFinite()) {
         // Finite values can still overflow in |E|^2 and the Poynting vector.
         Message("ProcessHelper::PrepareNormsAndPointing. The near field of %s gives values that are not finite.\n",
@@ -86,8 +88,17 @@ void ProcessHelper::PrepareNormsAndPointing()
     const double e0sq = f.e0[0].modSquared() + f.e0[1].modSquared() + f.e0[2].modSquared();
 
     const size_t cells = f.Cells();
-    norm2.assign(cells, 0.0);
-    s.assign(3 * cells, 0.0);
+    try {
+        norm2.assign(cells, 0.0);
+        s.assign(3 * cells, 0.0);
+    } catch (const std::bad_alloc&) {
+        norm2.clear();
+        s.clear();
+        Message("ProcessHelper::PrepareNormsAndPointing. Cannot allocate the derived fields of %zu cells (%zu bytes "
+                "each).\n",
+                cells, 4 * sizeof(double));
+        return;
+    }
     const int n[3] = {f.nx, f.ny, f.nz};
     const size_t stride[3] = {1, static_cast<size_t>(f.nx), static_cast<size_t>(f.nx) * f.ny};
     for (int kk = 0; kk < f.nz; ++kk)
@@ -152,9 +163,11 @@ bool ProcessHelper::PrepareVTKFile(const char* name, int ivtr) const
 
     // Cells and Array3F share their order (x fastest), so values copy straight.
     const size_t cells = f.Cells();
+    // One array for the scalar, three for a vector: 8 or 24 bytes a cell
+    // beside the field and its derived values.
     Array3F<double> part[3];
-    for (Array3F<double>& p : part)
-        if (p.Dimension(f.nx, f.ny, f.nz) == nullptr) {
+    for (int a = 0; a < (ivtr == 1 ? 1 : 3); ++a)
+        if (part[a].Dimension(f.nx, f.ny, f.nz) == nullptr) {
             Message("ProcessHelper::PrepareVTKFile. Out of memory.\n");
             return false;
         }

@@ -7,10 +7,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "General/OutOfMemory.h"
 #include "nfprocess/ParameterFile.h"
 #include "nfprocess/ProcessHelper.h"
 
-int main(int argc, char** argv)
+namespace {
+
+int Run(int argc, char** argv)
 {
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         std::printf("Usage: nfvolume [PARAMETER_FILE]   (default nfvolume.par)\n"
@@ -59,4 +62,11 @@ int main(int argc, char** argv)
     std::printf(">nfvolume completed writing VTK file\n");
     delete helper;
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return RunReportingOutOfMemory("nfvolume", -1, [&] { return Run(argc, argv); });
 }

@@ -12,6 +12,7 @@
 #include "shapegen/AddaWriter.h"
 #include "shapegen/TargetInfo.h"
 #include "shapegen/TargetMeasures.h"
+#include "shapegen/TargetVti.h"
 
 namespace py = pybind11;
 
@@ -226,6 +227,16 @@ most). ValueError for an inconsistent request.)")
             "Writes the ADDA solver's text geometry format ('#' lines with the construction string, then x y z, "
             "or x y z m with several compositions); ValueError for an anisotropic target, which the format cannot "
             "hold; OSError when the file cannot be written.")
+        .def(
+            "save_vtk",
+            [](PyTarget& t, const std::string& path, double dipoleSize) {
+                WriteFiles(t, path,
+                           [&](ConstructTarget& c, const std::string& p) { return SaveVti(c, p, dipoleSize); });
+            },
+            py::arg("path"), py::arg("dipole_size") = 1.0,
+            "Writes one binary VTK ImageData file (.vti) of the dipoles' box: cell arrays 'composition' (3 x uint8, "
+            "0 where empty) and 'orientation' (int16, -1 where none), spacing dx times dipole_size, zlib-compressed "
+            "(uncompressed to a pipe or device); OSError when it cannot be written.")
         .def(
             "save_vtr",
             [](PyTarget& t, const std::string& prefix) {

@@ -23,6 +23,7 @@
 #include "shapegen/ConstructTarget.h"
 #include "shapegen/Figures/Figure.h"
 #include "shapegen/RequestText.h"
+#include "shapegen/SiteRule.h"
 #include "shapegen/StoredTarget.h"
 #include "shapegen/TargetLimits.h"
 #include "shapegen/TargetRequest.h"
@@ -88,9 +89,11 @@ std::vector<std::string> Warnings(const TargetResult& r, const LibraryMessages& 
 }
 
 TargetResult RunRequest(const std::string& text, const py::object& limits, const py::object& threads,
-                        RequestStage stage, LibraryMessages& messages, bool allowEmpty = false)
+                        RequestStage stage, LibraryMessages& messages, bool allowEmpty = false,
+                        SiteRule sites = SitesCentre)
 {
     TargetRequest request;
+    request.sampling = sites;
     request.allowEmpty = allowEmpty;
     request.text = text;
     request.stage = stage;
@@ -100,10 +103,12 @@ TargetResult RunRequest(const std::string& text, const py::object& limits, const
 }
 
 std::unique_ptr<PyTarget> Build(const std::string& text, const py::object& limits, const py::object& threads,
-                                bool allowEmpty)
+                                bool allowEmpty, const std::string& sites)
 {
+    SiteRule rule = SitesCentre;
+    if (!SiteRuleFromName(sites, rule)) throw py::value_error("sites: " + SiteRuleNames() + ", not '" + sites + "'.");
     LibraryMessages messages;
-    TargetResult r = RunRequest(text, limits, threads, StageBuild, messages, allowEmpty);
+    TargetResult r = RunRequest(text, limits, threads, StageBuild, messages, allowEmpty, rule);
     if (!r.Ok()) RaiseFailure(r, messages);
     WarnNotes(Warnings(r, messages));
     return std::unique_ptr<PyTarget>(new PyTarget(std::move(r.target), std::move(messages.lines)));
@@ -301,7 +306,7 @@ PYBIND11_MODULE(ddatools, m)
     BindTarget(m);
 
     m.def("build", &Build, py::arg("text"), py::arg("limits") = py::none(), py::arg("threads") = py::none(),
-          py::arg("allow_empty") = false,
+          py::arg("allow_empty") = false, py::arg("sites") = "centre",
           R"(Builds the target of a construction string and completes it for a solver.
 
 limits: None (automatic: the string's bounds widened by one on every side),
@@ -311,7 +316,10 @@ for this build (None keeps the process setting). The dipoles are shifted to
 the box starting at (1, 1, 1) and x0 records the shift. ValueError, with the
 library's message and the error's position, when the string is refused,
 and when the target has no dipole unless allow_empty; other messages are
-issued as ddatools.LibraryWarning.)");
+issued as ddatools.LibraryWarning. sites: which point of a lattice site a
+figure is asked, "centre" (the default: rotated and shifted bodies keep their
+volume) or "truncated" (the own-frame point truncated toward zero, as the
+library's default and the batch program sample); the heading line names it.)");
     m.def("check", &Check, py::arg("text"),
           "Reads a construction string without building it: the list of warnings (an orientation that is no axis, "
           "missing or extra numbers, unused composition indices, ...); ValueError, with the position, on an error.");

@@ -15,7 +15,7 @@ namespace {
 void VectorLine(TextBuffer& out, const Vect3<double>& v, const char* what)
 {
     out.Put("   ", 3);
-    for (size_t k = 0; k < 3; ++k) out.PutFixed(v[k], 10, 6);
+    for (size_t k = 0; k < 3; ++k) out.PutFixedColumn(v[k], 10, 6);
     out.Put(" = ", 3);
     out.Put(what);
     out.Put('\n');

@@ -112,6 +112,7 @@ bool ConstructTarget::ParseUnbound(const std::string& s)
     Receipt() = s;
     delete currentConstructor;
     currentConstructor = new Constructor(s.c_str(), minnLimits, maxxLimits);
+    currentConstructor->SetSiteRule(siteRule);
     return Parsed(currentConstructor->ParseUnbound());
 }
 

@@ -111,6 +111,9 @@ public:
     // default SitesTruncated).
     void SetSiteRule(SiteRule rule) { siteRule = rule; }
     SiteRule GetSiteRule() const { return siteRule; }
+    // Whether the rule is known: always for a constructed target; for a
+    // stored one, when its file's heading line names it.
+    bool SiteRuleKnown() const { return siteRuleKnown; }
     ConstructorStatus GetStatus() const { return status; }
     // What went wrong in the last FromString (status, position in the
     // trimmed text, what was expected there), for callers that format their
@@ -204,6 +207,7 @@ protected:
     Constructor* currentConstructor;
     ConstructorError parseError;
     SiteRule siteRule = SitesTruncated;
+    bool siteRuleKnown = true;
 
 private:
     // Takes the status of the Constructor's parse: the record, the periods

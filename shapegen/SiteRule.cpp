@@ -28,3 +28,27 @@ std::string SiteRuleNames()
     for (int k = 0; k < SiteRuleEnd; ++k) s += (k ? "|" : "") + std::string(names[k]);
     return s;
 }
+
+namespace {
+
+const char markOpen[] = "  [sites: ";
+
+} // namespace
+
+std::string SiteRuleHeading(const std::string& text, SiteRule rule)
+{
+    return text + markOpen + SiteRuleName(rule) + "]";
+}
+
+bool SiteRuleOfHeading(const std::string& heading, SiteRule& rule, std::string* text)
+{
+    if (heading.empty() || heading.back() != ']') return false;
+    const size_t at = heading.rfind(markOpen);
+    if (at == std::string::npos) return false;
+    const size_t from = at + sizeof markOpen - 1;
+    SiteRule r;
+    if (!SiteRuleFromName(heading.substr(from, heading.size() - 1 - from), r)) return false;
+    rule = r;
+    if (text != nullptr) *text = heading.substr(0, at);
+    return true;
+}

@@ -31,6 +31,15 @@ bool SiteRuleFromName(const std::string& name, SiteRule& rule);
 // The names, separated by '|' ("truncated|centre"), for usage lines.
 std::string SiteRuleNames();
 
+// A shape file's heading line: the construction string, then the rule
+// ("Ellipsoid(z,8,8,8,0);  [sites: centre]").
+std::string SiteRuleHeading(const std::string& text, SiteRule rule);
+// The rule a heading line names at its end; false (rule untouched) when it
+// names none, as in files written before the rule was recorded, whose rule
+// is SitesTruncated. text (when not null) receives the heading without the
+// mark.
+bool SiteRuleOfHeading(const std::string& heading, SiteRule& rule, std::string* text = nullptr);
+
 // The snap of the 90-degree mend: v when it is not within 1e-9 of a whole
 // number, else that number. (Beyond 2^51 every double is whole.)
 inline double SnappedToWhole(double v)

@@ -7,6 +7,7 @@
 #include "General/Messages.h"
 #include "meshconv/VisualFile.h"
 #include "shapegen/Figures/FigureFiled.h"
+#include "shapegen/Targets/FromFile.h"
 
 StoredTarget::StoredTarget() : ConstructTarget(nullptr), taken(false) {}
 
@@ -16,9 +17,14 @@ bool StoredTarget::FromString(const char* fileName)
     target.clear();
     taken = false;
     receipt = fileName;
+    siteRule = SitesTruncated;
+    siteRuleKnown = false;
     std::unique_ptr<Figure> created(Figure::Create("FromFile"));
     FigureFiled* file = dynamic_cast<FigureFiled*>(created.get());
     if (file == nullptr || !file->LoadFile(fileName)) return false;
+    // The rule a heading line names after the string ("  [sites: centre]").
+    if (const ::FromFile* shape = dynamic_cast<const ::FromFile*>(file))
+        siteRuleKnown = SiteRuleOfHeading(shape->Description(), siteRule);
     target.assign(file->GetDipoles().begin(), file->GetDipoles().end());
     core.LoadVectors(file->A1(), file->A2(), file->Dx(), file->X0());
     if (!BoxFits()) {
@@ -35,6 +41,7 @@ bool StoredTarget::FromVisualFile(VisualFile& model)
     AbstractTarget::Init();
     target.clear();
     taken = false;
+    siteRuleKnown = false;
     if (!model.PrepareLattice()) {
         Message("StoredTarget::FromVisualFile. The model gives no lattice.\n");
         return false;

@@ -2,6 +2,7 @@
 #define SHAPEGEN_TARGETINFO_H
 
 #include <cstddef>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,9 @@ struct TargetInfo {
     // The periods of a periodic target along y and z (0: not periodic along
     // the axis); the shape file has no field for them.
     double periodY = 0.0, periodZ = 0.0;
+    // The site rule the target was built by (SiteRule.h); empty when it is
+    // not known (a voxelized model, a shape file that does not name it).
+    std::string sites;
 };
 
 TargetInfo DescribeTarget(const AbstractTarget& target);

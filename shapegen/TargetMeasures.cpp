@@ -525,6 +525,7 @@ std::string InfoText(const TargetMeasures& m)
     s += Format("FFT box      %d x %d x %d\n", info.box[0], info.box[1], info.box[2]);
     for (const auto& c : info.compositions) s += Format("composition  %u: %zu dipoles\n", c.first, c.second);
     s += Format("isotropy     %s\n", IsotropyName(info.isotropy));
+    if (!info.sites.empty()) s += Format("sites        %s\n", info.sites.c_str());
     s += Format("radius       %.6g (volume-equivalent, lattice units)\n", info.radius);
     if (info.periodY != 0.0 || info.periodZ != 0.0)
         s += Format("periods      y %g, z %g (not in the shape file)\n", info.periodY, info.periodZ);
@@ -589,6 +590,7 @@ std::string InfoJson(const TargetMeasures& m)
              "\": " + std::to_string(info.compositions[i].second);
     s += "},\n";
     s += std::string("  \"isotropy\": \"") + IsotropyName(info.isotropy) + "\",\n";
+    if (!info.sites.empty()) s += "  \"sites\": \"" + info.sites + "\",\n";
     s += "  \"radius\": " + Json(info.radius);
     if (info.periodY != 0.0 || info.periodZ != 0.0)
         s += ",\n  \"periods\": [" + Json(info.periodY) + ", " + Json(info.periodZ) + "]";

@@ -1,5 +1,7 @@
 #include "shapegen/TargetRequest.h"
 
+#include <sys/stat.h>
+
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -10,8 +12,6 @@
 #include "shapegen/RequestText.h"
 
 namespace {
-
-const char* const samplingNames[SamplingRuleEnd] = {"truncated"};
 
 bool IsWordCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.'; }
 
@@ -62,10 +62,27 @@ bool ReadRequestFile(const std::string& name, std::string& text, RequestFailure&
         failure.detail = kind == PathMissing ? std::strerror(errno) : std::string("it is ") + PathKindText(kind);
         return false;
     }
+    // The same bound as every other reader of the system: a file past it
+    // (one that never ends, or a sparse one of gigabytes) is refused before
+    // it is read, or when reading passes it.
+    const size_t cap = LineReader::DefaultSizeCap;
+    const auto tooLarge = [&]() {
+        std::fclose(f);
+        failure.kind = RequestUnreadable;
+        failure.expected = "read";
+        failure.detail = "it is larger than " + std::to_string(cap) + " bytes";
+        text.clear();
+        return false;
+    };
+    struct stat st;
+    if (fstat(fileno(f), &st) == 0 && static_cast<unsigned long long>(st.st_size) > cap) return tooLarge();
     text.clear();
     char chunk[4096];
     size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) text.append(chunk, n);
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
+        text.append(chunk, n);
+        if (text.size() > cap) return tooLarge();
+    }
     const bool failed = std::ferror(f) != 0;
     const int readErrno = errno;
     std::fclose(f);
@@ -113,9 +130,11 @@ void Run(const TargetRequest& request, const std::string& given, TargetResult& r
     const std::string text = JoinTextLines(given);
     result.target.reset(new ConstructTarget(nullptr));
     ConstructTarget& target = *result.target;
+    target.SetSiteRule(request.sampling);
     target.ParseUnbound(text);
     result.report = CheckParsed(text, target);
     result.text = result.report.text;
+    result.heading = SiteRuleHeading(result.text, request.sampling);
     if (result.report.failure.failed) {
         const ParseFailure& f = result.report.failure;
         Fail(result, RequestParse, f.detail);
@@ -147,7 +166,7 @@ void Run(const TargetRequest& request, const std::string& given, TargetResult& r
         return;
     }
     if (!target.SetLimits(result.limits.minn, result.limits.maxx)) return Fail(result, RequestTooLarge, misfit);
-    target.Headings() = result.text;
+    target.Headings() = result.heading;
     if (request.stage == StageBind) return;
 
     ThreadCountScope threads(request.threads);
@@ -161,27 +180,13 @@ void Run(const TargetRequest& request, const std::string& given, TargetResult& r
     }
     if (target.Dipoles().empty() && !request.allowEmpty) return Fail(result, RequestEmpty);
     target.PostBuild();
-    target.Headings() = result.text;
+    // The granules placed follow the string, before the site rule's mark.
     const std::string granules = target.GranulesHeading();
-    if (!granules.empty()) target.Headings() += " " + granules;
+    if (!granules.empty()) result.heading = SiteRuleHeading(result.text + " " + granules, request.sampling);
+    target.Headings() = result.heading;
 }
 
 } // namespace
-
-const char* SamplingRuleName(SamplingRule rule)
-{
-    return rule >= SamplingTruncated && rule < SamplingRuleEnd ? samplingNames[rule] : "unknown";
-}
-
-bool SamplingRuleFromName(const std::string& name, SamplingRule& rule)
-{
-    for (int r = 0; r < SamplingRuleEnd; ++r)
-        if (name == samplingNames[r]) {
-            rule = static_cast<SamplingRule>(r);
-            return true;
-        }
-    return false;
-}
 
 std::string JoinTextLines(const std::string& text)
 {

@@ -11,6 +11,7 @@
 #include "General/Vect3.h"
 #include "shapegen/ConstructCheck.h"
 #include "shapegen/ConstructTarget.h"
+#include "shapegen/SiteRule.h"
 #include "shapegen/TargetLimits.h"
 
 // One request from a construction string to a target, behind every front
@@ -24,17 +25,6 @@
 // within wide limits, so a check costs no memory of the target's size and
 // each figure file is read once.
 
-// Which lattice points a figure holds.
-enum SamplingRule {
-    SamplingTruncated = 0, // the points the figure's inside test accepts, as the scan has always sampled
-    SamplingRuleEnd = 1
-};
-
-// "truncated"; "unknown" for SamplingRuleEnd.
-const char* SamplingRuleName(SamplingRule rule);
-// The rule of that name; false for any other name.
-bool SamplingRuleFromName(const std::string& name, SamplingRule& rule);
-
 // How far a request goes.
 enum RequestStage {
     StageCheck = 0, // parse, bound and check: no target
@@ -46,10 +36,10 @@ struct TargetRequest {
     std::string text; // the construction string (a line end in it is handled as in a file, see JoinTextLines)
     std::string file; // when not empty, the string is read from this file instead of text
     bool hasLimits = false;
-    TargetLimits limits; // explicit limits (when hasLimits); otherwise the bounds widened by one
-    SamplingRule sampling = SamplingTruncated;
-    int threads = 0;           // threads of the build; 0 keeps the process setting
-    ProgressCallback progress; // the build's progress (see ConstructTarget::SetProgress)
+    TargetLimits limits;                // explicit limits (when hasLimits); otherwise the bounds widened by one
+    SiteRule sampling = SitesTruncated; // which own-frame point a site asks of a figure (SiteRule.h)
+    int threads = 0;                    // threads of the build; 0 keeps the process setting
+    ProgressCallback progress;          // the build's progress (see ConstructTarget::SetProgress)
     RequestStage stage = StageBuild;
     bool allowEmpty = false; // a target without a dipole is no failure
 };
@@ -97,9 +87,10 @@ struct LibraryMessage {
 };
 
 struct TargetResult {
-    std::string file;   // the request's file, when the string came from one
-    std::string text;   // the trimmed construction string as read (the shape file's heading line)
-    CheckReport report; // the program as read, its bounds (report.bounds, lo, hi) and the check's warnings
+    std::string file;    // the request's file, when the string came from one
+    std::string text;    // the trimmed construction string as read
+    std::string heading; // the shape file's heading line: text and the site rule (SiteRuleHeading)
+    CheckReport report;  // the program as read, its bounds (report.bounds, lo, hi) and the check's warnings
     bool limitsChosen = false;
     TargetLimits limits; // the limits the target is (or would be) built within, once chosen
     // Built and completed (PostBuild), its heading the trimmed string (for

@@ -23,6 +23,7 @@
 #include "shapegen/Figures/Figure.h"
 #include "shapegen/Opcode.h"
 #include "shapegen/RequestText.h"
+#include "shapegen/SiteRule.h"
 #include "shapegen/TargetLimits.h"
 #include "shapegen/TargetRequest.h"
 
@@ -34,7 +35,7 @@ namespace {
 const char* const DownloadPath = "/tmp/playground-download";
 
 std::unique_ptr<ConstructTarget> current; // built and completed, or null
-std::string currentText;                  // its trimmed construction string
+std::string currentText;                  // its heading: the trimmed string and the site rule
 
 // Collects every library message of one call.
 class MessageCapture {
@@ -147,10 +148,14 @@ val ReportObject(const std::string& text, const TargetResult& result)
 // (or empty: the bounds widened by one), "N" or "X0:X1,Y0:Y1,Z0:Z1".
 // False with the reason when the limits do not read.
 bool PageRequest(const std::string& text, const std::string& limitsText, RequestStage stage, TargetRequest& request,
-                 std::string& reason)
+                 std::string& reason, const std::string& sites = SiteRuleName(SitesCentre))
 {
     request.text = ShownLine(text);
     request.stage = stage;
+    if (!SiteRuleFromName(sites, request.sampling)) {
+        reason = "Sites: " + SiteRuleNames() + ", not " + sites + ".";
+        return false;
+    }
     if (limitsText.empty() || limitsText == "auto") return true;
     request.hasLimits = true;
     return ParseLimits(limitsText, request.limits, reason);
@@ -177,8 +182,9 @@ template <typename Writer> std::string WrittenText(Writer write)
 // scanned), comp (Uint8Array, the composition triple of each dipole), min,
 // max (the box of the dipoles), limits, reason (why it was not built: the
 // library's sentence), messages (the library's lines) }.
-// limits: "auto", "N" or "X0:X1,Y0:Y1,Z0:Z1".
-val Build(const std::string& text, const std::string& limitsText)
+// limits: "auto", "N" or "X0:X1,Y0:Y1,Z0:Z1"; sites: the site rule's name
+// ("centre" or "truncated", SiteRule.h).
+val Build(const std::string& text, const std::string& limitsText, const std::string& sites)
 {
     MessageCapture capture;
     val result = val::object();
@@ -186,7 +192,7 @@ val Build(const std::string& text, const std::string& limitsText)
     current.reset();
     TargetRequest request;
     std::string reason;
-    if (PageRequest(text, limitsText, StageBuild, request, reason)) {
+    if (PageRequest(text, limitsText, StageBuild, request, reason, sites)) {
         TargetResult r = RunTargetRequest(request);
         result.set("check", ReportObject(text, r));
         const TargetLimits& limits = r.limits;
@@ -215,7 +221,7 @@ val Build(const std::string& text, const std::string& limitsText)
             result.set("min", Triple(target.GetMinnJ()));
             result.set("max", Triple(target.GetMaxxJ()));
             current = std::move(r.target);
-            currentText = r.text;
+            currentText = r.heading;
             result.set("ok", true);
         }
     }

@@ -75,6 +75,7 @@ bool IsShort(long v) { return v >= -32768 && v <= 32767; }
 bool FromFile::Load()
 {
     myDipoles.clear();
+    description.clear();
     isIsotropic = true;
     a1.Set(1, 0, 0);
     a2.Set(0, 1, 0);
@@ -86,6 +87,12 @@ bool FromFile::Load()
     Vect3<double>* vectors[4] = {&a1, &a2, &dx, &x0};
     const char* names[4] = {"lattice vector a1", "lattice vector a2", "spacings", "offset"};
     auto header = [&](int k, const char* line, int& announced) {
+        if (k == 1) {
+            description = line;
+            while (!description.empty() &&
+                   (description.back() == '\r' || description.back() == '\n' || description.back() == ' '))
+                description.pop_back();
+        }
         if (k == 2) announced = ReadCount(line);
         if (k >= 3 && k <= 6) ReadLatticeVector("FromFile::Load", k, line, names[k - 3], k == 5, *vectors[k - 3]);
     };

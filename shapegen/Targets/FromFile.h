@@ -1,6 +1,8 @@
 #ifndef SHAPEGEN_TARGETS_FROMFILE_H
 #define SHAPEGEN_TARGETS_FROMFILE_H
 
+#include <string>
+
 #include <cstdio>
 
 #include "General/Messages.h"
@@ -37,8 +39,12 @@ public:
     void BuildMe(const Vect3<double>& minn, const Vect3<double>& maxx) override;
     // The box of the points read.
     LatticeBounds OwnBounds() const override { return DipolesBox(); }
+    // The file's first line (its heading), without trailing blanks and line
+    // ends, as the last Load read it.
+    const std::string& Description() const { return description; }
 
 protected:
+    std::string description;
     // Line buffers hold at most this many characters; the part of a longer
     // line beyond them is dropped.
     static constexpr int LineLength = 255;

@@ -80,6 +80,29 @@ TEST(TextBuffer, FixedAndExponentColumnsMatchPrintf)
     }
 }
 
+TEST(TextBuffer, FixedColumnsKeepABlankBeforeEveryNumber)
+{
+    struct Row {
+        double v;
+        int width, precision;
+        const char* column; // after other text in the buffer
+    };
+    const Row rows[] = {
+        {0.0, 10, 6, "<  0.000000"},     // fits: "%10.6f" exactly
+        {-9.5, 10, 6, "< -9.500000"},    // fits
+        {-13.0, 10, 6, "< -13.000000"},  // fills the field: a blank first
+        {123.25, 10, 6, "< 123.250000"}, // fills it exactly
+        {-1234.0, 9, 4, "< -1234.0000"}, // the mesh converter's width
+        {0.5, 9, 6, "< 0.500000"},       // fills 9
+    };
+    for (const Row& r : rows) {
+        TextBuffer b;
+        b.Put('<');
+        b.PutFixedColumn(r.v, r.width, r.precision);
+        EXPECT_EQ(b.Text(), r.column) << r.v;
+    }
+}
+
 TEST(TextBuffer, IntegerColumnsMatchPrintfAndWidenOnlyWhenFull)
 {
     struct Row {

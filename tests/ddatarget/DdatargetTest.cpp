@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include "tests/util/TestUtil.h"
 
 namespace {
@@ -75,7 +77,7 @@ TEST(DdatargetProgram, BuildWritesTheCompletedShapeFile)
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out.substr(0, r.out.find("     0 ")),
-              ">Ellipsoid(z,2,2,2,0);\n"
+              ">Ellipsoid(z,2,2,2,0);  [sites: centre]\n"
               "33 = NAT\n"
               "     1.000000  0.000000  0.000000 = A_1 vector\n"
               "     0.000000  1.000000  0.000000 = A_2 vector\n"
@@ -90,8 +92,13 @@ TEST(DdatargetProgram, BuildWritesTheCompletedShapeFile)
     EXPECT_EQ(o.out, "");
     EXPECT_EQ(o.err, "ddatarget: 33 dipoles written to ell.out.\n");
     EXPECT_EQ(testutil::ReadFile(dir.File("ell.out")), r.out);
-    for (const char* f : {"ell_1.vtr", "ell.pvd", "ell.Axes_1.vtr", "ell.Axes.pvd"})
+    EXPECT_TRUE(testutil::FileExists(dir.File("ell.vti")));
+    const testutil::ProcessResult ascii = Ddatarget(
+        {"build", "Ellipsoid(z,2,2,2,0);", "-o", "ell2.out", "--vtk", "ell2", "--vtk-format", "ascii"}, dir.Path());
+    EXPECT_EQ(ascii.status, 0) << ascii.err;
+    for (const char* f : {"ell2_1.vtr", "ell2.pvd", "ell2.Axes_1.vtr", "ell2.Axes.pvd"})
         EXPECT_TRUE(testutil::FileExists(dir.File(f))) << f;
+    EXPECT_FALSE(testutil::FileExists(dir.File("ell2.vti")));
 
     // The thread count changes nothing in what is written.
     for (const char* threads : {"1", "3"})
@@ -128,7 +135,9 @@ TEST(DdatargetProgram, BuildMatchesTheBatchProgramShifted)
         SCOPED_TRACE(strings[i].second);
         const std::vector<Point> scanned = ShapePoints(testutil::ReadFile(dir.File("t" + std::to_string(i) + ".out")));
         ASSERT_FALSE(scanned.empty());
-        const testutil::ProcessResult r = Ddatarget({"build", strings[i].first, "--limits", "64", "-q"});
+        // The pool samples by the library's rule.
+        const testutil::ProcessResult r =
+            Ddatarget({"build", strings[i].first, "--limits", "64", "-q", "--sites", "truncated"});
         ASSERT_EQ(r.status, 0) << r.err;
         Point lo{0, 0, 0};
         for (const Point& p : scanned) lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
@@ -136,7 +145,7 @@ TEST(DdatargetProgram, BuildMatchesTheBatchProgramShifted)
         for (const Point& p : scanned) moved.push_back({p.x - lo.x + 1, p.y - lo.y + 1, p.z - lo.z + 1});
         EXPECT_TRUE(ShapePoints(r.out) == moved);
         // Without limits the default gives the same target.
-        EXPECT_EQ(Ddatarget({"build", strings[i].first, "-q"}).out, r.out);
+        EXPECT_EQ(Ddatarget({"build", strings[i].first, "-q", "--sites", "truncated"}).out, r.out);
     }
 }
 
@@ -170,7 +179,7 @@ TEST(DdatargetProgram, AddaFormat)
     // One composition: "x y z" lines of the completed target's points.
     const testutil::ProcessResult one = Ddatarget({"build", "Brick(z,1,1,2,0);", "--format", "adda"});
     EXPECT_EQ(one.status, 0) << one.err;
-    EXPECT_EQ(one.out, "# Brick(z,1,1,2,0);\n"
+    EXPECT_EQ(one.out, "# Brick(z,1,1,2,0);  [sites: centre]\n"
                        "1 1 1\n"
                        "1 1 2\n"
                        "1 1 3\n");
@@ -179,7 +188,7 @@ TEST(DdatargetProgram, AddaFormat)
     const testutil::ProcessResult several = Ddatarget({"build", "FromFile(" + file + ");", "--format", "adda"});
     EXPECT_EQ(several.status, 0) << several.err;
     EXPECT_EQ(several.out.substr(0, several.out.find("3 3 4 1\n")),
-              "# FromFile(" + file + ");\nNmat=2\n2 4 4 1\n3 3 3 1\n");
+              "# FromFile(" + file + ");  [sites: centre]\nNmat=2\n2 4 4 1\n3 3 3 1\n");
     EXPECT_NE(several.out.find("\n3 4 4 2\n"), std::string::npos);
     // Anisotropic: refused, nothing on standard output.
     const testutil::ProcessResult aniso =
@@ -195,7 +204,7 @@ TEST(DdatargetProgram, AddaFormat)
         Ddatarget({"build", "Aggregate(1," + aggregate + ");", "--format", "adda", "-q"});
     EXPECT_EQ(disoriented.status, 0) << disoriented.err;
     EXPECT_EQ(disoriented.out.substr(0, disoriented.out.find('\n', disoriented.out.find('\n') + 1) + 1),
-              "# Aggregate(1," + aggregate + ");\nNmat=2\n");
+              "# Aggregate(1," + aggregate + ");  [sites: centre]\nNmat=2\n");
     EXPECT_EQ(disoriented.err, "SaveAdda. Warning: the target is disoriented, and the ADDA format holds no orientation "
                                "table; the dipoles are written without their orientations.\n");
 }
@@ -268,6 +277,7 @@ TEST(DdatargetProgram, InfoOfAKnownSphere)
                      "FFT box      5 x 5 x 5\n"
                      "composition  1: 33 dipoles\n"
                      "isotropy     isotropic\n"
+                     "sites        centre\n"
                      "radius       1.9898 (volume-equivalent, lattice units)\n"
                      "volume       33 (lattice units)\n"
                      "composition  1: volume 33\n"
@@ -295,6 +305,7 @@ TEST(DdatargetProgram, InfoOfAKnownSphere)
                   "  \"box\": [5, 5, 5],\n"
                   "  \"compositions\": {\"1\": 33},\n"
                   "  \"isotropy\": \"isotropic\",\n"
+                  "  \"sites\": \"centre\",\n"
                   "  \"radius\": %.17g,\n"
                   "  \"dipole_size\": 0.10000000000000001,\n"
                   "  \"physical_extent\": [0.5, 0.5, 0.5],\n"
@@ -382,7 +393,7 @@ TEST(DdatargetProgram, CheckPrintsTheProgramAndItsWarnings)
     const testutil::ProcessResult limited = Ddatarget({"check", "Brick(z,4,4,4,0)^Clone(3,10,0,0);", "--limits", "20"});
     EXPECT_EQ(limited.status, 0);
     EXPECT_EQ(limited.out.substr(limited.out.find("bounds")),
-              "bounds   -3:33,-3:3,-3:3\n"
+              "bounds   -2:32,-2:2,-2:2\n"
               "warning  The target reaches beyond the limits -20:20,-20:20,-20:20 at +x; it will be clipped there.\n");
     // build shows the same warnings on standard error and still builds.
     const testutil::ProcessResult built = Ddatarget({"build", "Ellipsoid(z,2,2,2,0)&ShiftA(1,2);"});
@@ -396,6 +407,9 @@ TEST(DdatargetProgram, CheckPrintsTheProgramAndItsWarnings)
 TEST(DdatargetProgram, Errors)
 {
     testutil::TempDir dir;
+    // A sparse string file of 3 GB: past the 1 GiB every reader stops at.
+    ASSERT_TRUE(testutil::WriteFile(dir.File("big.txt"), "Brick(z,1,1,1,0);"));
+    ASSERT_EQ(::truncate(dir.File("big.txt").c_str(), static_cast<off_t>(3) << 30), 0);
     struct Row {
         std::vector<std::string> args;
         int status;
@@ -456,20 +470,24 @@ TEST(DdatargetProgram, Errors)
         {{"build", "Brick(z,1,1,1,0);", "-o", "/nonexistent/b.out"},
          1,
          "ddatarget: cannot write /nonexistent/b.out: No such file or directory.\n"},
-        {{"build", "Brick(z,1,1,1,0);", "-o", "b.out", "--vtk", "/nonexistent/b"},
+        {{"build", "Brick(z,1,1,1,0);", "-o", "b.out", "--vtk", "/nonexistent/b", "--vtk-format", "ascii"},
          1,
          "ddatarget: cannot write the VTK series /nonexistent/b: No such file or directory.\n"},
+        {{"build", "Brick(z,1,1,1,0);", "-o", "b.out", "--vtk", "/nonexistent/b"},
+         1,
+         "ddatarget: cannot write the VTK file /nonexistent/b.vti: No such file or directory.\n"},
         {{"build", "@/nonexistent/string.txt"},
          1,
          "ddatarget: cannot open /nonexistent/string.txt: No such file or directory.\n"},
         {{"build", "@/tmp"}, 1, "ddatarget: cannot open /tmp: it is a directory.\n"},
+        {{"check", "@big.txt"}, 1, "ddatarget: cannot read big.txt: it is larger than 1073741824 bytes.\n"},
         {{"build", "NOT Brick(z,4,4,4,0);"},
          1,
          "ddatarget: the target is not bounded (a NOT or a plane reaches everywhere): give its limits with "
          "--limits.\n"},
         {{"info", "Ellipsoid(z,2000,2000,2000,0);"},
          1,
-         "ddatarget: the limits -2002:2002,-2002:2002,-2002:2002 cannot be held by a target: a box of at most 32767 "
+         "ddatarget: the limits -2001:2001,-2001:2001,-2001:2001 cannot be held by a target: a box of at most 32767 "
          "points per axis, coordinates within +-32767 and at most 2^31 - 1 cells (the box needs 66430125000 cells "
          "once each extent is rounded up to a transform size).\n"},
         {{"build", "Brick(z,1,1,1,0);", "--limits", "0"},

@@ -205,4 +205,21 @@ TEST(Meshvox, RefusedModelKeepsThePreviousOutput)
     EXPECT_EQ(std::system(("test $(ls -A '" + l.root.Path() + "' | wc -l) -eq 4").c_str()), 0);
 }
 
+// A lattice that does not fit in the memory the program may have: one line,
+// status 1, the previous output and no temporary left.
+TEST(Meshvox, OutOfMemoryKeepsThePreviousOutput)
+{
+    if (testutil::SanitizedBuild()) GTEST_SKIP() << "a sanitizer's runtime maps more than the cap";
+    Layout l;
+    ASSERT_TRUE(testutil::WriteFile(l.root.File("cube.obj"), Cube(2).ObjText()));
+    ASSERT_TRUE(testutil::WriteFile(l.root.File("out.txt"), "previous\n"));
+    // About 160 million samples of 6 bytes each, under a cap of 300 MB.
+    const testutil::ProcessResult r =
+        testutil::RunProcess(program, {"../cube.obj", "../out.txt", "300"}, l.run, std::string(), 300u << 20);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_TRUE(EndsWith(r.err, "meshvox: out of memory; nothing more is written.\n")) << r.err;
+    EXPECT_EQ(testutil::ReadFile(l.root.File("out.txt")), "previous\n");
+    EXPECT_EQ(std::system(("test $(ls -A '" + l.root.Path() + "' | wc -l) -eq 4").c_str()), 0);
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 // nfvolume and nflines run as processes on near-field files made by the
 // library's writer: messages, files written, exit status.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -326,4 +327,34 @@ TEST(NfLines, UnwritableOutputFails)
     EXPECT_EQ(r.err, "ProcessHelper::WriteLiniaData. Cannot create file nflines_001.out: Is a directory.\n"
                      "Error writing nflines_001.out in nflines::WriteLiniaData\n");
     EXPECT_TRUE(d.Has("nflines_002.out"));
+}
+
+// A box that does not fit in the memory the program may have is refused with
+// the cells it needs, not an abort: a sparse file of 128^3 zero cells (203 MB
+// of cells, read at 97 bytes a cell) under a cap of 150 MB.
+TEST(NfVolume, OutOfMemoryIsAMessage)
+{
+    if (testutil::SanitizedBuild()) GTEST_SKIP() << "a sanitizer's runtime maps more than the cap";
+    RunDir d;
+    NearField small = nftest::SmallField();
+    ASSERT_TRUE(small.Resize(1, 1, 1));
+    small.nat0 = 0;
+    ASSERT_TRUE(small.Write(d.dir.File("one.bin").c_str()));
+    std::string header = ReadFile(d.dir.File("one.bin")).substr(0, NearField::headerSize);
+    for (int a = 0; a < 3; ++a) {
+        const int n = 128; // little-endian extents after the magic and the version
+        for (int b = 0; b < 4; ++b) header[12 + 4 * a + b] = static_cast<char>((n >> (8 * b)) & 0xff);
+    }
+    ASSERT_TRUE(WriteFile(d.dir.File("big.bin"), header));
+    ASSERT_EQ(::truncate(d.dir.File("big.bin").c_str(),
+                         static_cast<off_t>(NearField::headerSize + NearField::cellSize * 128 * 128 * 128)),
+              0);
+    d.Par("volume.par", "big.bin\nout\n1\n");
+    const ProcessResult r = testutil::RunProcess(std::string(DDA_BIN_DIR) + "/nfvolume", {"volume.par"}, d.dir.Path(),
+                                                 std::string(), 150u << 20);
+    EXPECT_EQ(r.status, failed);
+    EXPECT_NE(r.err.find("NearField::Read. Cannot allocate the 2097152 cells of file big.bin (97 bytes each).\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_FALSE(d.Has("out_1.vtr"));
 }

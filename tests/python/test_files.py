@@ -6,7 +6,7 @@ import pytest
 import ddatools
 from conftest import read_shape_points, run_program
 
-BRICK_SHAPE = """>Brick(z,2,1,1,0)&Compose(2,3,2);
+BRICK_SHAPE = """>Brick(z,2,1,1,0)&Compose(2,3,2);  [sites: centre]
 3 = NAT
      1.000000  0.000000  0.000000 = A_1 vector
      0.000000  1.000000  0.000000 = A_2 vector
@@ -103,7 +103,7 @@ def test_save_adda_writes_the_solvers_geometry(tmp_path):
         t = ddatools.build("Brick(z,2,1,1,0)&Compose(2,2,2);", limits=4)
     t.save_adda(str(tmp_path / "b.geom"))
     assert (tmp_path / "b.geom").read_text() == (
-        "# Brick(z,2,1,1,0)&Compose(2,2,2);\nNmat=2\n1 1 1 2\n2 1 1 2\n3 1 1 2\n")
+        "# Brick(z,2,1,1,0)&Compose(2,2,2);  [sites: centre]\nNmat=2\n1 1 1 2\n2 1 1 2\n3 1 1 2\n")
 
 
 def test_save_adda_refusals(brick, tmp_path):

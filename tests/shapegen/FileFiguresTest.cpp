@@ -555,7 +555,9 @@ TEST(Aggregate, SpheresWithoutOrientationsAreNoOrientedAggregate)
         EXPECT_EQ(t.Ianiso(), row.ianiso) << row.what;
         EXPECT_EQ(t.Angles().size(), row.angles) << row.what;
         if (row.angles == 0) {
-            for (const DipoleIndexed& d : t.Dipoles()) ASSERT_EQ(d.GetIndex(), -1) << row.what;
+            for (const DipoleIndexed& d : t.Dipoles()) {
+                ASSERT_EQ(d.GetIndex(), -1) << row.what;
+            }
         }
     }
 }

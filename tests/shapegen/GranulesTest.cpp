@@ -12,6 +12,7 @@
 #include "shapegen/ConstructTarget.h"
 #include "shapegen/Granules.h"
 #include "shapegen/RequestText.h"
+#include "shapegen/SiteRule.h"
 #include "shapegen/TargetRequest.h"
 #include "tests/util/TestUtil.h"
 
@@ -212,7 +213,8 @@ TEST(GranulesStatement, ComposesWithOver)
     EXPECT_NEAR(g.latticeFraction, 0.2, GranuleFractionTolerance);
     EXPECT_EQ(r.target->NcompNeed(), 3u);
     const GranuleRequest& asked = r.target->GetConstructor()->GetGranules()[0];
-    EXPECT_EQ(r.target->Headings(), r.text + " " + GranuleSummary(asked, g));
+    EXPECT_EQ(r.target->Headings(), SiteRuleHeading(r.text + " " + GranuleSummary(asked, g), SitesTruncated));
+    EXPECT_EQ(r.heading, r.target->Headings());
     char expected[200];
     std::snprintf(expected, sizeof(expected),
                   "granules of composition 3 in composition 2: seed 11, lattice fraction %.4f, continuous fraction "

@@ -84,6 +84,19 @@ TEST(ShapeFileTest, CompletedTargetShowsShiftedPointsOffsetVectorsAndTitle)
     EXPECT_TRUE(testutil::MatchesGolden(Saved(t, dir), "target/completed.shp"));
 }
 
+TEST(ShapeFileTest, VectorFieldsKeepABlankBeforeEveryNumber)
+{
+    // A target over twenty dipoles wide has an offset that fills its field:
+    // a reader that splits on blanks still finds three numbers.
+    testutil::TempDir dir;
+    HandTarget t;
+    t.X0().Set(-13.0, -130.5, 4.0);
+    t.A1().Set(-1234.5, 0.0, 1.0);
+    const std::string text = Saved(t, dir);
+    EXPECT_NE(text.find("\n    -1234.500000  0.000000  1.000000 = A_1 vector\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n    -13.000000 -130.500000  4.000000 = lattice offset"), std::string::npos) << text;
+}
+
 TEST(ShapeFileTest, SaveReplacesAnExistingFile)
 {
     testutil::TempDir dir;

@@ -72,7 +72,7 @@ TEST(TargetRequest, BuildsOnceAndKeepsEveryWarningWithItsPlace)
     const TargetResult r = Request("Brick(z,4,4,4,0)&ShiftA(1,2);", StageBuild, "3");
     ASSERT_TRUE(r.Ok()) << FailureText(r, "");
     ASSERT_NE(r.target, nullptr);
-    EXPECT_EQ(r.target->Headings(), "Brick(z,4,4,4,0)&ShiftA(1,2);");
+    EXPECT_EQ(r.target->Headings(), "Brick(z,4,4,4,0)&ShiftA(1,2);  [sites: truncated]");
     ASSERT_EQ(r.warnings.size(), 2u);
     EXPECT_EQ(r.warnings[0].kind, WarningCheck);
     EXPECT_EQ(r.warnings[0].position, 17u);
@@ -133,13 +133,28 @@ TEST(TargetRequest, LineEndsBetweenWordsAreBlanks)
     for (const auto& row : rows) EXPECT_EQ(JoinTextLines(row.first), row.second) << row.first;
 }
 
-TEST(TargetRequest, SamplingRulesHaveNames)
+// The request builds by its site rule, bounds exactly under centre (the
+// automatic limits hold the even-sized sphere with one site to spare) and
+// writes the rule after the string in the heading.
+TEST(TargetRequest, CarriesTheSiteRule)
 {
-    SamplingRule rule = SamplingRuleEnd;
-    EXPECT_TRUE(SamplingRuleFromName("truncated", rule));
-    EXPECT_EQ(rule, SamplingTruncated);
-    EXPECT_STREQ(SamplingRuleName(rule), "truncated");
-    EXPECT_FALSE(SamplingRuleFromName("nearest", rule));
+    MessageSinkScope quiet(&Drop, nullptr);
+    TargetRequest request;
+    request.text = "Ellipsoid(z,8,8,8,0)&ShiftB(0.5,0.5,0.5);";
+    request.sampling = SitesCentre;
+    const TargetResult centre = RunTargetRequest(request);
+    ASSERT_TRUE(centre.Ok());
+    EXPECT_EQ(centre.target->Dipoles().size(), 2176u);
+    EXPECT_EQ(centre.target->GetSiteRule(), SitesCentre);
+    EXPECT_EQ(centre.heading, request.text + "  [sites: centre]");
+    EXPECT_EQ(centre.target->Headings(), centre.heading);
+    EXPECT_EQ(centre.limits.minn, Vect3<double>(-8, -8, -8));
+    EXPECT_EQ(centre.limits.maxx, Vect3<double>(9, 9, 9));
+    request.sampling = SitesTruncated;
+    const TargetResult truncated = RunTargetRequest(request);
+    ASSERT_TRUE(truncated.Ok());
+    EXPECT_EQ(truncated.target->Dipoles().size(), 2752u);
+    EXPECT_EQ(truncated.heading, request.text + "  [sites: truncated]");
 }
 
 TEST(RequestText, CountsAndSentencesReadRight)

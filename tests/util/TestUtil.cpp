@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <dirent.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -123,8 +124,23 @@ std::string CaptureStream::Text()
     return text;
 }
 
+bool SanitizedBuild()
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+    return true;
+#else
+    return false;
+#endif
+#else
+    return false;
+#endif
+}
+
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args, const std::string& workDir,
-                         const std::string& input)
+                         const std::string& input, size_t addressSpace)
 {
     ProcessResult r{-1, std::string(), std::string()};
     TempDir io;
@@ -134,6 +150,10 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
     pid_t pid = ::fork();
     if (pid == 0) {
         if (!workDir.empty() && ::chdir(workDir.c_str()) != 0) _exit(126);
+        if (addressSpace > 0) {
+            const rlimit cap{static_cast<rlim_t>(addressSpace), static_cast<rlim_t>(addressSpace)};
+            if (::setrlimit(RLIMIT_AS, &cap) != 0) _exit(126);
+        }
         int in = ::open(inFile.c_str(), O_RDONLY);
         int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

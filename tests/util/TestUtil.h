@@ -78,9 +78,14 @@ struct ProcessResult {
     std::string err; // standard error
 };
 
-// Runs a program with arguments in a working directory and waits for it.
+// Runs a program with arguments in a working directory and waits for it;
+// with addressSpace, the program may map at most that many bytes (its
+// allocations fail beyond).
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args, const std::string& workDir,
-                         const std::string& input = std::string());
+                         const std::string& input = std::string(), size_t addressSpace = 0);
+// Whether this build runs under a sanitizer, whose runtime maps far more
+// address space than any cap a test may set.
+bool SanitizedBuild();
 
 // Reads .vtr and .pvd files back through VTK's own reader (tests/util/vtk_read.py
 // run with /usr/bin/python3) and returns its report. When VtkReaderMissing is

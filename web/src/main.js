@@ -69,7 +69,7 @@ async function submit(job) {
   building = true;
   document.body.dataset.state = 'building';
   try {
-    const result = await request('build', { text: job.text, limits: limits() });
+    const result = await request('build', { text: job.text, limits: limits(), sites: $('sites').value });
     job.received = performance.now();
     await present(job, result);
   } catch (e) {
@@ -205,6 +205,7 @@ async function start() {
   });
 
   $('limits').addEventListener('change', () => schedule(editor.value));
+  $('sites').addEventListener('change', () => schedule(editor.value));
   for (const id of ['cut-on', 'cut-sign', 'cut-at']) $(id).addEventListener('input', applyCut);
   $('cut-axis').addEventListener('input', updateCutRange);
 

@@ -56,9 +56,9 @@ const handlers = {
   init() {
     return { figures: module.figureNames(), keywords: module.keywords() };
   },
-  build({ text, limits }) {
+  build({ text, limits, sites }) {
     const started = performance.now();
-    const result = module.build(text, limits);
+    const result = module.build(text, limits, sites || 'centre');
     result.buildMillis = performance.now() - started;
     if (result.ok) result.faces = exposedFaces(result.xyz, result.min, result.max);
     result.printed = takePrinted();
