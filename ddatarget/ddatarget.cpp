@@ -503,7 +503,12 @@ int RunAggregate(CommonOptions& common, AggregateOptions& options)
     std::remove(name);
     if (!made) return status;
     ConstructTarget& target = *result.target;
-    target.Headings() = AggregateDescription(rq, aggregate);
+    // The description in place of the string (of a temporary file's name),
+    // the rest of the heading (the site rule) kept.
+    const std::string& heading = result.heading;
+    target.Headings() =
+        AggregateDescription(rq, aggregate) +
+        (heading.compare(0, result.text.size(), result.text) == 0 ? heading.substr(result.text.size()) : std::string());
     errno = 0;
     if (!target.Save(options.build.c_str())) {
         const int saveErrno = errno;
