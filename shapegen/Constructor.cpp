@@ -435,7 +435,10 @@ const char* Constructor::ProcessGranulesStatement(const char* text, std::vector<
     rq.seeded = !std::isnan(v[3]);
     rq.composition = static_cast<unsigned>(v[4]);
     granules.push_back(rq);
-    read.assign(v, v + 5);
+    // HOST, D, FRACTION, COMP, then SEED when one is given (every number
+    // recorded is one that was written).
+    read.assign({v[0], v[1], v[2], v[4]});
+    if (rq.seeded) read.push_back(v[3]);
     return end;
 }
 

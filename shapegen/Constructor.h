@@ -100,8 +100,8 @@ public:
     const char* ProcessPeriodicStatement(const char* text, std::vector<double>* read = nullptr);
     const char* ProcessCutStatement(const char* text);
     // Granules(HOST,D,FRACTION,SEED,COMP): five fields, SEED empty or * for
-    // a fresh seed. The numbers as read (SEED as NaN when fresh) are added
-    // to read. Null, with why in error, when the fields do not read.
+    // a fresh seed. read receives HOST, D, FRACTION, COMP and, when given,
+    // SEED. Null, with why in error, when the fields do not read.
     const char* ProcessGranulesStatement(const char* text, std::vector<double>& read, std::string& error);
 
     // True when minnLimits is strictly below maxxLimits on all three axes.

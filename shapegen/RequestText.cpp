@@ -120,14 +120,15 @@ std::string ProgramListing(const CheckReport& report, const std::string& unbound
             continue;
         }
         if (item.kind == CheckedItem::Statement) {
-            if (item.name == StringGranules && item.numbers.size() == 5) {
+            if (item.name == StringGranules && item.numbers.size() >= 4) {
+                // HOST, D, FRACTION, COMP and the SEED when one was given.
                 const std::vector<double>& v = item.numbers;
                 char seed[32];
-                if (std::isnan(v[3]))
+                if (v.size() < 5)
                     std::snprintf(seed, sizeof(seed), "fresh");
                 else
-                    std::snprintf(seed, sizeof(seed), "%.0f", v[3]);
-                out += Padded("granules", "composition " + Number(v[4]) + " in composition " + Number(v[0]) +
+                    std::snprintf(seed, sizeof(seed), "%.0f", v[4]);
+                out += Padded("granules", "composition " + Number(v[3]) + " in composition " + Number(v[0]) +
                                               ": balls of diameter " + Number(v[1]) + ", fraction " + Number(v[2]) +
                                               ", seed " + seed) +
                        "\n";
