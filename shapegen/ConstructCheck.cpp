@@ -135,10 +135,9 @@ CheckedItem ReadFigure(const Program::TextEntry& entry, const Figure& figure, st
         warnings.push_back(Column(at) + "an empty field is no value: it is skipped, and the values after it move up "
                                         "one place.");
     item.numbers = figure.GetParam();
-    const bool formula = dynamic_cast<const FigureFormulable*>(&figure) != nullptr;
     for (const auto& word : figure.GetWordTexts()) {
         item.words.push_back(word.first);
-        if (!formula) CheckFile(entry.name, word.first, entry.textStart + word.second, warnings);
+        if (figure.WordsNameFiles()) CheckFile(entry.name, word.first, entry.textStart + word.second, warnings);
     }
     const size_t needed = figure.NeededParams();
     if (item.numbers.size() > needed && !Figure::HasOpenParameterList(entry.name) && item.words.empty())

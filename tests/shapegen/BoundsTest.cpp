@@ -62,6 +62,12 @@ const std::vector<Row> rows = {
     {"polygon pyramid", "PolygonPyramid(z,8,-8,-8,8,-8,8,8,-8,8)&Rotate(x,20)"},
     {"open box", "OpenBox(x,10,10,10,2)&Rotate(y,15)"},
     {"cut on the far side of the origin", "Ellipsoid(z,10,10,10,0)&Cut(1,0,0,-5,0,0)&ShiftA(1.5,0,0)"},
+    {"hollow ball, half-shifted", "Ball(x,9,2)&ShiftB(0.5,0.5,0)&Rotate(z,20)"},
+    {"superellipsoid, rotated", "Superellipsoid(y,12,8,6,0.5,1.5)&Rotate(x,35)"},
+    {"body of revolution, rotated", "Revolution(z,3,0,0,4,0,4.5,1,2,3,3,6,0,6)&Rotate(y,50)"},
+    {"implicit ball, rotated and shifted", "Implicit(z,\"x^2+y^2+z^2-81\")&Rotate(x,30)&ShiftB(0.5,0,0)"},
+    {"implicit rod with a wavy side", "Implicit(x,\"max(abs(z)-12, rho-5-sin(3*atan2(y,x)))\")&Rotate(z,25)"},
+    {"implicit torus", "Implicit(z,\"(rho-10)^2+z^2-9\")"},
 };
 
 const std::string polyhedronFile = std::string(DDA_TEST_DATA) + "/polyhedron/corner1.txt";
