@@ -26,6 +26,8 @@ const char* const constructions[] = {
     "StarlikePyramid(y,%s)",                    // another outline figure
     "Torus(z,%s)",                              // a figure of four parameters
     "Ellipsoid(z,2,2,2,0) OR Polyhedron(y,%s)", // a file figure in a set expression
+    "Graphics(%s)",                             // a model (the scratch file is named .obj)
+    "Graphics(3,%s)&Rotate(x,20)",              // scaled and rotated
 };
 const size_t constructionCount = sizeof constructions / sizeof constructions[0];
 
@@ -34,10 +36,14 @@ const size_t constructionCount = sizeof constructions / sizeof constructions[0];
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1 || size > 4096) return 0;
-    static const std::string name = fuzzing::ScratchFile("figure");
+    static const std::string figureFile = fuzzing::ScratchFile("figure");
+    // The models' readers go by the extension.
+    static const std::string modelFile = figureFile.substr(0, figureFile.size() - 4) + ".obj";
+    const char* construction = constructions[data[0] % constructionCount];
+    const std::string& name = std::string(construction).compare(0, 9, "Graphics(") == 0 ? modelFile : figureFile;
     if (!fuzzing::WriteScratch(name, data + 1, size - 1)) return 0;
     char text[512];
-    std::snprintf(text, sizeof text, constructions[data[0] % constructionCount], name.c_str());
+    std::snprintf(text, sizeof text, construction, name.c_str());
     const fuzzing::CostGuard guard(size);
     std::unique_ptr<ConstructTarget> t(fuzzing::MakeTarget());
     if (t->FromString(text)) fuzzing::BuildAndComplete(*t);

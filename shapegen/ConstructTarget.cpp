@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <sstream>
 #include <utility>
 
@@ -306,24 +307,16 @@ void ScanPoints(const Program& program, const LatticeBounds& region, Program::Sc
             if (!program.RowSpan(x, y, z0, z1, scratch)) continue;
             p.data[1] = static_cast<short int>(y);
             sink.StartRow();
-            if (!program.ByRuns()) {
+            if (!program.RowByRuns(scratch)) {
                 for (int z = z0; z <= z1; ++z) {
                     p.data[2] = static_cast<short int>(z);
-                    if (program.Evaluate(p, v, scratch)) sink.Add(p, v);
+                    if (program.EvaluateOnRow(p, v, scratch)) sink.Add(p, v);
                 }
             } else {
                 program.RowRuns(x, y, z0, z1, scratch);
-                for (const Program::Span& r : scratch.runs) {
-                    // A run holds the composition of its first point throughout.
+                for (const Program::Run& r : scratch.runs) {
                     p.data[2] = static_cast<short int>(r.z0);
-                    if (program.Evaluate(p, v, scratch)) {
-                        sink.AddRun(p, v, r.z0, r.z1);
-                        continue;
-                    }
-                    for (int z = r.z0 + 1; z <= r.z1; ++z) {
-                        p.data[2] = static_cast<short int>(z);
-                        if (program.Evaluate(p, v, scratch)) sink.Add(p, v);
-                    }
+                    sink.AddRun(p, r.value, r.z0, r.z1);
                 }
             }
             sink.EndRow();
@@ -383,12 +376,19 @@ bool ConstructTarget::ScanRegion(const LatticeBounds& region)
         // order; room for every point of the region is reserved (pages that
         // stay unused cost no memory) up to a limit, and what is left over
         // is released.
-        target.reserve(target.size() + static_cast<size_t>(std::min(points, 16777216.0)));
-        PreferLargePages(target.data(), target.capacity() * sizeof(DipoleIndexed));
-        program.MakeScratch(scratch[0].s);
-        VectorSink sink{target, minnJ, maxxJ};
-        ParallelFor(
-            planes, 1, [&](size_t i, int) { ScanPoints(program, plane(i), scratch[0].s, sink); }, buildProgress);
+        // A target that outgrows the memory is refused as the threaded
+        // path refuses it.
+        try {
+            target.reserve(target.size() + static_cast<size_t>(std::min(points, 16777216.0)));
+            PreferLargePages(target.data(), target.capacity() * sizeof(DipoleIndexed));
+            program.MakeScratch(scratch[0].s);
+            VectorSink sink{target, minnJ, maxxJ};
+            ParallelFor(
+                planes, 1, [&](size_t i, int) { ScanPoints(program, plane(i), scratch[0].s, sink); }, buildProgress);
+        } catch (const std::bad_alloc&) {
+            std::vector<DipoleIndexed>().swap(target);
+            return false;
+        }
         if (target.capacity() / 2 > target.size()) target.shrink_to_fit();
         return true;
     }
@@ -405,25 +405,29 @@ bool ConstructTarget::ScanRegion(const LatticeBounds& region)
     // the target: nothing but the runs is held beside it (a run takes the
     // room of one dipole, and solid figures have about one per row), and
     // each thread touches the pages it fills.
-    std::vector<std::vector<RecordSink::Run>> runs(planes);
-    return ScanSlabsCounted(
-        planes, threads,
-        [&](size_t i, int worker) {
-            // Gathered apart and moved in once: neighbouring slabs' vectors
-            // share cache lines.
-            std::vector<RecordSink::Run> mine;
-            RecordSink sink{mine};
-            ScanPoints(program, plane(i), scratchOf(worker), sink);
-            runs[i] = std::move(mine);
-            return sink.n;
-        },
-        [&](size_t i, int, DipoleIndexed* out, size_t n, Vect3<short int>& lo, Vect3<short int>& hi) {
-            PlaceSink sink{out, out + n, lo, hi};
-            const short int x = static_cast<short int>(region.lo[0] + static_cast<int>(i));
-            for (const RecordSink::Run& r : runs[i]) sink.Replay(x, r);
-            std::vector<RecordSink::Run>().swap(runs[i]);
-        },
-        target, minnJ, maxxJ, buildProgress);
+    try {
+        std::vector<std::vector<RecordSink::Run>> runs(planes);
+        return ScanSlabsCounted(
+            planes, threads,
+            [&](size_t i, int worker) {
+                // Gathered apart and moved in once: neighbouring slabs' vectors
+                // share cache lines.
+                std::vector<RecordSink::Run> mine;
+                RecordSink sink{mine};
+                ScanPoints(program, plane(i), scratchOf(worker), sink);
+                runs[i] = std::move(mine);
+                return sink.n;
+            },
+            [&](size_t i, int, DipoleIndexed* out, size_t n, Vect3<short int>& lo, Vect3<short int>& hi) {
+                PlaceSink sink{out, out + n, lo, hi};
+                const short int x = static_cast<short int>(region.lo[0] + static_cast<int>(i));
+                for (const RecordSink::Run& r : runs[i]) sink.Replay(x, r);
+                std::vector<RecordSink::Run>().swap(runs[i]);
+            },
+            target, minnJ, maxxJ, buildProgress);
+    } catch (const std::bad_alloc&) { // in a worker's runs
+        return false;
+    }
 }
 
 LatticeBounds ConstructTarget::Bounds() const
@@ -638,12 +642,21 @@ bool ConstructTarget::Build()
     target.clear();
     minnJ.Set(0, 0, 0);
     maxxJ.Set(0, 0, 0);
-    if (!ScanRegion(ScanBox())) {
-        target.clear();
+    // The scan on one thread grows its list as it goes: an allocation that
+    // fails there, or in the clones, is the same refusal as the threaded
+    // scan's.
+    bool built = false;
+    try {
+        built = ScanRegion(ScanBox());
+        if (built) AddClones(target);
+    } catch (const std::bad_alloc&) {
+        built = false;
+    }
+    if (!built) {
+        std::vector<DipoleIndexed>().swap(target);
         Message("ConstructTarget::Build. Cannot allocate the dipoles.\n");
         return false;
     }
-    AddClones(target);
     MessageOf(MessageProgress, "ConstructTarget::Build. Target consist of %d dipoles.\n",
               static_cast<int>(target.size()));
     return true;
@@ -660,7 +673,13 @@ bool ConstructTarget::BuildSlab(Axis axis, int lo, int hi)
     // Every coordinate lies within +-32767: wider cuts hold the same planes.
     const int from = std::max(lo, -40000), to = std::min(hi, 40000);
     std::vector<DipoleIndexed> slab;
-    if (!SlabOf(currentConstructor->GetClonings(), k, from, to + 1, slab)) {
+    bool built = false;
+    try {
+        built = SlabOf(currentConstructor->GetClonings(), k, from, to + 1, slab);
+    } catch (const std::bad_alloc&) {
+        built = false;
+    }
+    if (!built) {
         Message("ConstructTarget::BuildSlab. Cannot allocate the dipoles.\n");
         return false;
     }

@@ -13,7 +13,9 @@
 // both; a point of A takes A's composition and angle index, any other point
 // of B takes B's. Keywords are upper case and
 // compared exactly ("and" is no operator). The parser, the evaluator, the
-// printing and the classes below all read this table.
+// printing and the classes below all read this table; what each set
+// operator means in each domain the program is run over (a point's value, a
+// box, a row's span, a row's pieces) stands beside it, in OpcodeDomains.h.
 #define DDA_OPCODES(X)                                                                                                 \
     X(And, "AND", '&', 2, 2)                                                                                           \
     X(Or, "OR", '|', 2, 2)                                                                                             \

@@ -2,18 +2,92 @@
 
 #include <algorithm>
 
+namespace {
+
+const OpcodeKind stepOpcodes[StepEnd] = {OpcodeKindEnd, OpcodeKindAnd, OpcodeKindOr,  OpcodeKindOver, OpcodeKindNot,
+                                         OpcodeKindEnd, OpcodeKindEnd, OpcodeKindEnd, OpcodeKindEnd,  OpcodeKindEnd};
+
+// Runs code over d with the stack room in stack; the value it leaves.
+template <class Domain>
+typename Domain::Value RunCode(const std::vector<ProgramInstruction>& code, Domain& d,
+                               std::vector<typename Domain::Value>& stack)
+{
+    typename Domain::Value result{};
+    size_t depth = 0;
+    if (stack.size() < code.size() + 1) stack.resize(code.size() + 1);
+    WalkCode(code.data(), code.size(), d, stack.data(), result, depth);
+    return result;
+}
+
+// Narrows r to the one run of points that holds (a figure convex along
+// rows), asking holds as few times as it can: from a point that holds
+// (the middle of a figure's span, when it holds, is one), each end is found
+// by steps that double, then halve; without one, point by point from the
+// ends.
+template <class Holds> void FindRun(RowSpanValue& r, Holds holds)
+{
+    if (r.z0 > r.z1) return;
+    const int mid = r.z0 + (r.z1 - r.z0) / 2;
+    if (!holds(mid)) {
+        while (r.z0 <= r.z1 && !holds(r.z0)) ++r.z0;
+        while (r.z1 > r.z0 && !holds(r.z1)) --r.z1;
+        return;
+    }
+    // The first point that holds in [from, in], where in holds: every point
+    // from it to in holds, none before it.
+    const auto edge = [&](int from, int in, int dir) {
+        if (holds(from)) return from;
+        int out = from; // does not hold
+        for (int step = 1;; step *= 2) {
+            const int probe = out + dir * step;
+            if ((probe - in) * dir >= 0) break;
+            if (holds(probe)) {
+                in = probe;
+                break;
+            }
+            out = probe;
+        }
+        while ((in - out) * dir > 1) {
+            const int m = out + (in - out) / 2;
+            if (holds(m))
+                in = m;
+            else
+                out = m;
+        }
+        return in;
+    };
+    r.z0 = edge(r.z0, mid, 1);
+    r.z1 = edge(r.z1, mid, -1);
+}
+
+} // namespace
+
+ProgramStep StepOfOpcode(OpcodeKind kind)
+{
+    for (int s = 0; s < StepEnd; ++s)
+        if (stepOpcodes[s] == kind && kind != OpcodeKindEnd) return static_cast<ProgramStep>(s);
+    return StepEnd;
+}
+
+OpcodeKind OpcodeOfStep(ProgramStep step) { return step < StepEnd ? stepOpcodes[step] : OpcodeKindEnd; }
+
 void Program::PushFigure(std::unique_ptr<Figure> f)
 {
-    written.push_back(Instruction{OpcodeKindEnd, figures.size()});
+    written.push_back(Instruction{StepFigure, static_cast<unsigned>(figures.size())});
     code.push_back(written.back());
     figures.push_back(std::move(f));
 }
 
 void Program::PushOperator(OpcodeKind op)
 {
-    written.push_back(Instruction{op, 0});
+    const ProgramStep step = StepOfOpcode(op);
+    if (step == StepEnd) {
+        invalidOperator = true;
+        return;
+    }
+    written.push_back(Instruction{step, 0});
     // NOT NOT gives its operand, value and all: the pair costs nothing.
-    if (op == OpcodeKindNot && !code.empty() && code.back().op == OpcodeKindNot)
+    if (step == StepNot && !code.empty() && code.back().op == StepNot)
         code.pop_back();
     else
         code.push_back(written.back());
@@ -24,8 +98,11 @@ void Program::Clear()
     written.clear();
     code.clear();
     figures.clear();
+    invalidOperator = false;
     figureBounds.clear();
-    byRuns = false;
+    outside.clear();
+    byRuns.clear();
+    angleFixed.clear();
     texts.clear();
     unreadPosition = NothingUnread;
     unreadWord.clear();
@@ -33,72 +110,56 @@ void Program::Clear()
 
 bool Program::IsValid() const
 {
+    DepthDomain d;
+    std::vector<char> stack(written.size() + 1);
+    char top = 0;
     size_t depth = 0;
-    for (const Instruction& in : written) {
-        if (in.op == OpcodeKindEnd) {
-            ++depth;
-            continue;
-        }
-        const size_t operands = static_cast<size_t>(OpcodeInfo(in.op).operands);
-        if (operands == 0 || depth < operands) return false;
-        depth -= operands - 1;
-    }
-    return depth == 1;
+    return !invalidOperator && WalkCode(written.data(), written.size(), d, stack.data(), top, depth) && depth == 1;
 }
 
 void Program::Prepare()
 {
     figureBounds.clear();
-    byRuns = !figures.empty();
+    outside.clear();
+    byRuns.clear();
+    angleFixed.clear();
     for (const std::unique_ptr<Figure>& f : figures) {
         figureBounds.push_back(f->ScanBounds());
-        byRuns = byRuns && f->ConvexAlongRows();
+        outside.push_back(SampleValue{f->GetMaterial(), -1});
+        byRuns.push_back(f->ConvexAlongRows() ? 1 : 0);
+        angleFixed.push_back(f->IsAggregate() ? 0 : 1);
     }
+    // One value everywhere: every figure's, in and out.
+    uniform = !figures.empty();
+    for (size_t k = 0; k < figures.size(); ++k)
+        uniform = uniform && angleFixed[k] != 0 && outside[k].material == outside[0].material;
 }
 
 void Program::MakeScratch(Scratch& s) const
 {
-    s.operands.assign(code.size() + 1, Operand());
+    s.samples.assign(code.size() + 1, Sampled());
     s.spans.assign(code.size() + 1, Span());
+    s.figureSpans.assign(figures.size(), Span());
     s.figureRuns.assign(figures.size(), Span());
+    s.figureMasks.assign(figures.size(), 0);
+    s.masks.assign(code.size() + 1, 0);
+    s.folds.assign(code.size() + 1, FoldDomain::Value());
+    s.row.reserve(3 * code.size() + 1);
+    s.constants.reserve(3 * code.size() + 1);
     s.breaks.reserve(2 * figures.size() + 2);
-    s.bits.assign(code.size() + 1, 0);
     s.runs.reserve(figures.size() + 1);
 }
 
 bool Program::Evaluate(const Vect3<short int>& p, SampleValue& value, Scratch& s) const
 {
-    if (code.size() == 1) return figures[code[0].figure]->Sample(p, value, s.sample);
-    Operand* st = s.operands.data();
-    size_t top = 0;
-    for (const Instruction& in : code) {
-        switch (in.op) {
-        case OpcodeKindEnd:
-            st[top].value = figures[in.figure]->Sample(p, st[top].sample, s.sample) ? 1 : 0;
-            ++top;
-            break;
-        case OpcodeKindNot:
-            OpcodeApply(in.op, st[top - 1].value, 0, st[top - 1].value);
-            break;
-        case OpcodeKindOver: {
-            // The first operand that holds the point gives its composition.
-            Operand& a = st[top - 2];
-            if (a.value == 0 && st[top - 1].value != 0) a = st[top - 1];
-            --top;
-            break;
-        }
-        default: {
-            Operand& a = st[top - 2];
-            const Operand& b = st[top - 1];
-            OpcodeApply(in.op, a.value, b.value, a.value);
-            a.sample.angleIndex = b.sample.angleIndex;
-            --top;
-            break;
-        }
-        }
-    }
-    value = st[0].sample;
-    return st[0].value != 0;
+    if (code.size() == 1) return figures[code[0].arg]->Sample(p, value, s.sample);
+    SampleDomain d;
+    d.figures = figures.data();
+    d.p = p;
+    d.scratch = &s.sample;
+    const Sampled r = RunCode(code, d, s.samples);
+    value = r.value;
+    return r.holds;
 }
 
 LatticeBounds Program::Bounds() const { return Combined(false); }
@@ -107,69 +168,71 @@ LatticeBounds Program::ScanBounds() const { return Combined(true); }
 
 LatticeBounds Program::Combined(bool scan) const
 {
-    std::vector<LatticeBounds> st;
-    for (const Instruction& in : code) {
-        if (in.op == OpcodeKindEnd) {
-            const Figure& f = *figures[in.figure];
-            st.push_back(scan ? f.ScanBounds() : f.Bounds());
-            continue;
-        }
-        if (in.op == OpcodeKindNot) {
-            st.back() = LatticeBounds::Unbounded();
-            continue;
-        }
-        const LatticeBounds b = st.back();
-        st.pop_back();
-        st.back() = in.op == OpcodeKindAnd ? st.back().Intersect(b) : st.back().Join(b);
-    }
-    return st.size() == 1 ? st[0] : LatticeBounds::Unbounded();
+    if (code.empty()) return LatticeBounds::Unbounded();
+    BoundsDomain d;
+    d.figures = figures.data();
+    d.scan = scan;
+    std::vector<LatticeBounds> stack;
+    return RunCode(code, d, stack);
 }
 
 bool Program::RowSpan(int x, int y, int& z0, int& z1, Scratch& s) const
 {
-    Span* st = s.spans.data();
-    size_t top = 0;
-    for (const Instruction& in : code) {
-        switch (in.op) {
-        case OpcodeKindEnd: {
-            Span r{z0, z1};
-            const LatticeBounds& b = figureBounds[in.figure];
-            if (b.bounded) {
-                if (x < b.lo[0] || x > b.hi[0] || y < b.lo[1] || y > b.hi[1]) {
-                    r.z0 = 1;
-                    r.z1 = 0;
-                } else {
-                    r.z0 = std::max(r.z0, b.lo[2]);
-                    r.z1 = std::min(r.z1, b.hi[2]);
-                }
-            }
-            if (r.z0 <= r.z1 && !figures[in.figure]->RowSpan(x, y, r.z0, r.z1)) r.z1 = r.z0 - 1;
-            st[top++] = r;
-            break;
-        }
-        case OpcodeKindNot:
-            st[top - 1] = Span{z0, z1};
-            break;
-        default: {
-            Span& a = st[top - 2];
-            const Span& b = st[top - 1];
-            if (in.op == OpcodeKindAnd) {
-                a.z0 = std::max(a.z0, b.z0);
-                a.z1 = std::min(a.z1, b.z1);
-            } else if (a.z0 > a.z1) {
-                a = b;
-            } else if (b.z0 <= b.z1) {
-                a.z0 = std::min(a.z0, b.z0);
-                a.z1 = std::max(a.z1, b.z1);
-            }
-            --top;
-            break;
-        }
-        }
+    SpanDomain spans;
+    spans.figures = figures.data();
+    spans.bounds = figureBounds.data();
+    spans.spans = s.figureSpans.data();
+    spans.x = x;
+    spans.y = y;
+    spans.row = Span{z0, z1};
+    const Span r = RunCode(code, spans, s.spans);
+    z0 = r.z0;
+    z1 = r.z1;
+    if (r.Empty()) return false;
+    // The row's code: the figures that hold no point of the row are
+    // constants there.
+    s.row.clear();
+    s.constants.clear();
+    size_t live = 0;
+    bool convex = true;
+    for (size_t k = 0; k < figures.size(); ++k) {
+        if (s.figureSpans[k].Empty()) continue;
+        ++live;
+        convex = convex && byRuns[k] != 0;
     }
-    z0 = st[0].z0;
-    z1 = st[0].z1;
-    return z0 <= z1;
+    if (live == figures.size()) {
+        s.row.assign(code.begin(), code.end());
+        s.rowByRuns = convex;
+        return true;
+    }
+    FoldDomain fold;
+    fold.spans = s.figureSpans.data();
+    fold.code = &s.row;
+    fold.constants = &s.constants;
+    fold.outside = outside.data();
+    fold.byRuns = byRuns.data();
+    fold.angleFixed = angleFixed.data();
+    const FoldDomain::Value v = RunCode(code, fold, s.folds);
+    s.rowByRuns = fold.rowByRuns;
+    if (v.live) return true;
+    // Every point of the row has one value: none when it does not hold.
+    if (!v.c.holds) return false;
+    s.row.push_back(Instruction{StepConstant, static_cast<unsigned>(s.constants.size())});
+    s.constants.push_back(v.c);
+    return true;
+}
+
+bool Program::EvaluateOnRow(const Vect3<short int>& p, SampleValue& value, Scratch& s) const
+{
+    if (s.row.size() == 1 && s.row[0].op == StepFigure) return figures[s.row[0].arg]->Sample(p, value, s.sample);
+    SampleDomain d;
+    d.figures = figures.data();
+    d.constants = s.constants.data();
+    d.p = p;
+    d.scratch = &s.sample;
+    const Sampled r = RunCode(s.row, d, s.samples);
+    value = r.value;
+    return r.holds;
 }
 
 void Program::RowRuns(int x, int y, int z0, int z1, Scratch& s) const
@@ -179,23 +242,20 @@ void Program::RowRuns(int x, int y, int z0, int z1, Scratch& s) const
     s.breaks.push_back(z0);
     s.breaks.push_back(z1 + 1);
     SampleValue v;
-    const Vect3<short int> row(static_cast<short int>(x), static_cast<short int>(y), 0);
     const auto holds = [&](const Figure& f, int z) {
-        return f.Sample(Vect3<short int>(row[0], row[1], static_cast<short int>(z)), v, s.sample);
+        return f.Sample(
+            Vect3<short int>(static_cast<short int>(x), static_cast<short int>(y), static_cast<short int>(z)), v,
+            s.sample);
     };
-    // Each figure's one run, from its ends inward.
-    for (size_t k = 0; k < figures.size(); ++k) {
-        Span& r = s.figureRuns[k];
-        r = Span{z0, z1};
-        const LatticeBounds& b = figureBounds[k];
-        if (b.bounded) {
-            if (x < b.lo[0] || x > b.hi[0] || y < b.lo[1] || y > b.hi[1]) r.z1 = r.z0 - 1;
-            r.z0 = std::max(r.z0, b.lo[2]);
-            r.z1 = std::min(r.z1, b.hi[2]);
-        }
-        if (r.z0 <= r.z1 && !figures[k]->RowSpan(x, y, r.z0, r.z1)) r.z1 = r.z0 - 1;
-        while (r.z0 <= r.z1 && !holds(*figures[k], r.z0)) ++r.z0;
-        while (r.z1 > r.z0 && !holds(*figures[k], r.z1)) --r.z1;
+    // Each live figure's one run, from its ends inward.
+    for (const Instruction& in : s.row) {
+        if (in.op != StepFigure) continue;
+        const Figure& f = *figures[in.arg];
+        Span& r = s.figureRuns[in.arg];
+        r = s.figureSpans[in.arg];
+        r.z0 = std::max(r.z0, z0);
+        r.z1 = std::min(r.z1, z1);
+        FindRun(r, [&](int z) { return holds(f, z); });
         if (r.z0 > r.z1) continue;
         s.breaks.push_back(r.z0);
         s.breaks.push_back(r.z1 + 1);
@@ -203,33 +263,61 @@ void Program::RowRuns(int x, int y, int z0, int z1, Scratch& s) const
     std::sort(s.breaks.begin(), s.breaks.end());
     s.breaks.erase(std::unique(s.breaks.begin(), s.breaks.end()), s.breaks.end());
     // Between two breaks every figure holds all points or none: the
-    // expression is asked once per piece, on the figures' runs alone.
-    for (size_t i = 0; i + 1 < s.breaks.size(); ++i) {
+    // expression is asked once per piece, on the figures' runs alone; with
+    // few pieces, for all pieces at once.
+    const size_t pieces = s.breaks.size() - 1;
+    unsigned long long held = ~0ULL;
+    if (pieces <= 64) {
+        for (const Instruction& in : s.row) {
+            if (in.op != StepFigure) continue;
+            const Span& r = s.figureRuns[in.arg];
+            unsigned long long& m = s.figureMasks[in.arg];
+            m = 0;
+            if (r.z0 > r.z1) continue;
+            const size_t first =
+                static_cast<size_t>(std::lower_bound(s.breaks.begin(), s.breaks.end(), r.z0) - s.breaks.begin());
+            const size_t last = static_cast<size_t>(
+                std::lower_bound(s.breaks.begin() + static_cast<std::ptrdiff_t>(first), s.breaks.end(), r.z1 + 1) -
+                s.breaks.begin());
+            for (size_t i = first; i < last; ++i) m |= 1ULL << i;
+        }
+        MaskDomain bits;
+        bits.masks = s.figureMasks.data();
+        bits.constants = s.constants.data();
+        held = RunCode(s.row, bits, s.masks);
+    }
+    RunDomain d;
+    d.runs = s.figureRuns.data();
+    d.values = outside.data();
+    d.constants = s.constants.data();
+    for (size_t i = 0; i < pieces; ++i) {
+        if (i < 64 && (held >> i & 1ULL) == 0) continue;
         const int from = s.breaks[i], to = s.breaks[i + 1] - 1;
-        if (from < z0 || from > z1) continue;
-        int* st = s.bits.data();
-        size_t top = 0;
-        for (const Instruction& in : code) {
-            if (in.op == OpcodeKindEnd) {
-                const Span& r = s.figureRuns[in.figure];
-                st[top++] = r.z0 <= from && from <= r.z1 ? 1 : 0;
-            } else if (OpcodeInfo(in.op).operands == 1) {
-                OpcodeApply(in.op, st[top - 1], 0, st[top - 1]);
-            } else {
-                OpcodeApply(in.op, st[top - 2], st[top - 1], st[top - 2]);
-                --top;
+        Sampled r{true, outside[0]};
+        if (!uniform || pieces > 64) {
+            d.z = from;
+            r = RunCode(s.row, d, s.samples);
+            if (!r.holds) continue;
+        }
+        if (!s.runs.empty()) {
+            // Pieces that follow each other with one value are one run.
+            Run& last = s.runs.back();
+            if (last.z1 + 1 == from && last.value.angleIndex == r.value.angleIndex &&
+                last.value.material == r.value.material) {
+                last.z1 = to;
+                continue;
             }
         }
-        if (st[0] != 0) s.runs.push_back(Span{from, to});
+        s.runs.push_back(Run{from, to, r.value});
     }
 }
 
 void Program::Print(std::ostream& os) const
 {
     for (const Instruction& in : written) {
-        if (in.op == OpcodeKindEnd)
-            os << *figures[in.figure];
+        if (in.op == StepFigure)
+            os << *figures[in.arg];
         else
-            os << OpcodeInfo(in.op).keyword << "\n";
+            os << OpcodeInfo(OpcodeOfStep(in.op)).keyword << "\n";
     }
 }

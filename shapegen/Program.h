@@ -1,6 +1,7 @@
 #ifndef SHAPEGEN_PROGRAM_H
 #define SHAPEGEN_PROGRAM_H
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <ostream>
@@ -11,6 +12,8 @@
 #include "shapegen/Figures/Figure.h"
 #include "shapegen/LatticeBounds.h"
 #include "shapegen/Opcode.h"
+#include "shapegen/OpcodeDomains.h"
+#include "shapegen/ProgramCode.h"
 
 // A construction expression compiled once: its figures, owned here in the
 // order written, and a flat postfix sequence of instructions (push figure k,
@@ -24,25 +27,29 @@
 // the first operand that holds the point.
 class Program {
 public:
-    struct Instruction {
-        OpcodeKind op; // OpcodeKindEnd: push figure `figure`
-        size_t figure;
+    using Instruction = ProgramInstruction;
+    using Span = RowSpanValue;
+    // A run of points of one row that the expression holds, all with one
+    // composition triple and angle index.
+    struct Run {
+        int z0, z1;
+        SampleValue value;
     };
-    struct Operand {
-        int value;
-        SampleValue sample;
-    };
-    struct Span {
-        int z0, z1; // z0 > z1: no point
-    };
-    // Working room of one evaluating caller.
+    // Working room of one evaluating caller, and the code of the row it
+    // evaluates (RowSpan makes it).
     struct Scratch {
-        std::vector<Operand> operands;
+        std::vector<Sampled> samples;
         std::vector<Span> spans;
-        std::vector<Span> figureRuns;
+        std::vector<Span> figureSpans;               // each figure's span on the row
+        std::vector<Span> figureRuns;                // each live figure's run on the row
+        std::vector<unsigned long long> figureMasks; // the pieces of the row each run covers
+        std::vector<unsigned long long> masks;
+        std::vector<FoldDomain::Value> folds;
+        std::vector<Instruction> row;   // the row's code
+        std::vector<Sampled> constants; // the row's constants
+        bool rowByRuns = false;
         std::vector<int> breaks;
-        std::vector<int> bits;
-        std::vector<Span> runs;
+        std::vector<Run> runs;
         SampleScratch sample;
     };
 
@@ -77,7 +84,8 @@ public:
 
     // Appends the figure and an instruction that pushes it.
     void PushFigure(std::unique_ptr<Figure> f);
-    // Appends a set operator (AND, OR, OVER, NOT).
+    // Appends a set operator (AND, OR, OVER, NOT); any other makes the
+    // program invalid.
     void PushOperator(OpcodeKind op);
     void Clear();
     // Whether the sequence reduces to exactly one value.
@@ -107,16 +115,24 @@ public:
     LatticeBounds ScanBounds() const;
     // Narrows [z0, z1] to the points of the row (x, y) the expression can
     // accept, from the figures' bounds and row spans; false when it accepts
-    // none of them.
+    // none of them. Otherwise it leaves in s the row's code: the program
+    // specialized for the row, without the figures that hold no point of it
+    // (EvaluateOnRow, RowRuns and RowByRuns use it).
     bool RowSpan(int x, int y, int& z0, int& z1, Scratch& s) const;
+    // Evaluate for a point of the row of the last RowSpan, by its code:
+    // the same result, from only the figures live on the row.
+    bool EvaluateOnRow(const Vect3<short int>& p, SampleValue& value, Scratch& s) const;
     // Whether every figure's points form one run along each row
-    // (Figure::ConvexAlongRows): then RowRuns finds a row's points without
-    // asking each one.
-    bool ByRuns() const { return byRuns; }
-    // The runs of points of the row (x, y, z0..z1) the expression holds, in
-    // ascending order, into s.runs; each figure's run is found from its
-    // ends, and within a run the composition and angle index are those of
-    // its first point. Only when ByRuns().
+    // (Figure::ConvexAlongRows): then every row is scanned by runs.
+    bool ByRuns() const { return !byRuns.empty() && std::find(byRuns.begin(), byRuns.end(), 0) == byRuns.end(); }
+    // Whether every figure live on the row of the last RowSpan forms one run
+    // along it (Figure::ConvexAlongRows): then RowRuns finds the row's
+    // points without asking each one.
+    bool RowByRuns(const Scratch& s) const { return s.rowByRuns; }
+    // The runs of points of the row (x, y, z0..z1) of the last RowSpan that
+    // the expression holds, in ascending order, with their values, into
+    // s.runs; each live figure's run is found from its ends. Only when
+    // RowByRuns.
     void RowRuns(int x, int y, int z0, int z1, Scratch& s) const;
     // The name of every entry of the sequence (a figure's name, an
     // operator's keyword), one per line.
@@ -126,13 +142,19 @@ private:
     std::vector<std::unique_ptr<Figure>> figures;
     std::vector<Instruction> written;
     std::vector<Instruction> code; // written, NOT NOT folded
+    bool invalidOperator = false;
+    // Of each figure, noted by Prepare: its scan bounds, the value its
+    // Sample gives a point it does not hold, whether it is convex along
+    // rows and whether its angle index is always -1.
     std::vector<LatticeBounds> figureBounds;
+    std::vector<SampleValue> outside;
+    std::vector<unsigned char> byRuns, angleFixed;
+    bool uniform = false; // every figure gives every point one value
     std::vector<TextEntry> texts;
     size_t unreadPosition = NothingUnread;
     std::string unreadWord;
     // Bounds (scan false) or ScanBounds (scan true).
     LatticeBounds Combined(bool scan) const;
-    bool byRuns = false;
 };
 
 #endif
