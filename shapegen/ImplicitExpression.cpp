@@ -255,7 +255,8 @@ private:
             }
             if (!Sum(args[i])) return false;
         }
-        if (Peek(',')) return Fail(at, name + " takes " + std::to_string(arity) + " argument" + (arity > 1 ? "s." : "."));
+        if (Peek(','))
+            return Fail(at, name + " takes " + std::to_string(arity) + " argument" + (arity > 1 ? "s." : "."));
         if (!Peek(')')) return Fail(open, "This '(' is not closed.");
         ++at;
         out = Push(op, args[0], args[1]);

@@ -32,20 +32,20 @@ TEST(ImplicitExpression, ReadsTheGrammar)
         const char* text;
         double value;
     } rows[] = {
-        {"-x^2", -9},                 // ^ binds tighter than unary minus
-        {"2^3^2", 512},               // and groups from the right
-        {"2^-1", 0.5},                // an exponent may be negated
-        {"x - -y", 7},                //
-        {"2*-x", -6},                 //
-        {"1 + 2 * 3 - 4 / 2", 5},     //
-        {"(1 + 2) * 3", 9},           //
-        {"1.5e1 + .5 + 2E-1", 15.7},  // exponent numbers
-        {"2*e", 2 * std::exp(1.0)},   //
-        {"pi", M_PI},                 //
-        {"r", 13},                    // sqrt(9 + 16 + 144)
-        {"rho", 5},                   //
-        {"sqrt(abs(-16))", 4},        //
-        {"exp(0) + log(1)", 1},       //
+        {"-x^2", -9},                // ^ binds tighter than unary minus
+        {"2^3^2", 512},              // and groups from the right
+        {"2^-1", 0.5},               // an exponent may be negated
+        {"x - -y", 7},               //
+        {"2*-x", -6},                //
+        {"1 + 2 * 3 - 4 / 2", 5},    //
+        {"(1 + 2) * 3", 9},          //
+        {"1.5e1 + .5 + 2E-1", 15.7}, // exponent numbers
+        {"2*e", 2 * std::exp(1.0)},  //
+        {"pi", M_PI},                //
+        {"r", 13},                   // sqrt(9 + 16 + 144)
+        {"rho", 5},                  //
+        {"sqrt(abs(-16))", 4},       //
+        {"exp(0) + log(1)", 1},      //
         {"sin(0) + cos(0) + tan(0)", 1},
         {"atan2(y, x)", std::atan2(4.0, 3.0)},
         {"min(x, y) + max(x, y)", 7},
@@ -115,9 +115,9 @@ TEST(Implicit, IsItsExpressionAtTheSites)
     }
     const pointset::Points torus = pointset::Accepted("Implicit(z,\"(rho - 8)^2 + z^2 - 9\")", -13, 13, SitesCentre);
     EXPECT_TRUE(pointset::Same(torus, pointset::Where(-13, 13, [](int x, int y, int z) {
-                    const double rho = std::sqrt(double(x * x + y * y));
-                    return (rho - 8) * (rho - 8) + z * z - 9 <= 0;
-                })));
+                                   const double rho = std::sqrt(double(x * x + y * y));
+                                   return (rho - 8) * (rho - 8) + z * z - 9 <= 0;
+                               })));
 }
 
 // Automatic limits come from the intervals: a ball is bounded tightly, a

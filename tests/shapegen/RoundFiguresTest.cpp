@@ -42,8 +42,7 @@ TEST(Superellipsoid, IsItsInequalityAtTheSites)
     } rows[] = {{9, 6, 5, 0.5, 1.5}, {8, 8, 6, 2.5, 0.4}, {7, 5, 9, 1, 1}};
     for (const auto& r : rows) {
         char text[128];
-        std::snprintf(text, sizeof text, "Superellipsoid(z,%g,%g,%g,%g,%g)&ShiftB(0.5,0,0.5)", r.a, r.b, r.c, r.e,
-                      r.n);
+        std::snprintf(text, sizeof text, "Superellipsoid(z,%g,%g,%g,%g,%g)&ShiftB(0.5,0,0.5)", r.a, r.b, r.c, r.e, r.n);
         const Points expected = pointset::Where(-12, 12, [&](int x, int y, int z) {
             const double u = std::fabs(x - 0.5) / r.a, v = std::fabs(y) / r.b, w = std::fabs(z - 0.5) / r.c;
             return std::pow(std::pow(u, 2 / r.e) + std::pow(v, 2 / r.e), r.e / r.n) + std::pow(w, 2 / r.n) <= 1;
@@ -64,9 +63,8 @@ TEST(Superellipsoid, IsItsInequalityAtTheSites)
 // along it is inside); from a file as from the string.
 TEST(Revolution, IsItsContourTurnedAboutTheAxis)
 {
-    const Points expected = pointset::Where(-8, 12, [](int x, int y, int z) {
-        return std::sqrt(double(x * x + y * y)) <= 5 && z > 0 && z <= 10;
-    });
+    const Points expected = pointset::Where(
+        -8, 12, [](int x, int y, int z) { return std::sqrt(double(x * x + y * y)) <= 5 && z > 0 && z <= 10; });
     for (SiteRule rule : bothRules)
         EXPECT_TRUE(pointset::Same(pointset::Accepted("Revolution(z,1,0,0,5,0,5,10,0,10)", -8, 12, rule), expected));
     testutil::TempDir dir;
@@ -76,9 +74,9 @@ TEST(Revolution, IsItsContourTurnedAboutTheAxis)
     // A ring: the contour off the axis leaves the axis out.
     const Points ring = pointset::Accepted("Revolution(z,1,3,0,6,0,6,4,3,4)", -8, 8);
     EXPECT_TRUE(pointset::Same(ring, pointset::Where(-8, 8, [](int x, int y, int z) {
-                    const double rho = std::sqrt(double(x * x + y * y));
-                    return rho > 3 && rho <= 6 && z > 0 && z <= 4;
-                })));
+                                   const double rho = std::sqrt(double(x * x + y * y));
+                                   return rho > 3 && rho <= 6 && z > 0 && z <= 4;
+                               })));
 }
 
 TEST(Revolution, RefusesUnpairedCoordinates)
