@@ -67,10 +67,11 @@ struct RequestFailure {
 
 // What in a request is probably not meant.
 enum RequestWarningKind {
-    WarningCheck = 0,   // what the check finds in the string as read
-    WarningClipped = 1, // the bounds reach beyond explicit limits (before a build)
-    WarningTouches = 2, // the built target touches explicit limits
-    WarningRequestKindEnd = 3
+    WarningCheck = 0,       // what the check finds in the string as read
+    WarningClipped = 1,     // the bounds reach beyond explicit limits (before a build)
+    WarningTouches = 2,     // the built target touches explicit limits
+    WarningComposition = 3, // a figure's composition reaches no dipole of the built target
+    WarningRequestKindEnd = 4
 };
 
 struct RequestWarning {
