@@ -159,7 +159,9 @@ bool TakeLimits(const CommonOptions& common, TargetRequest& request)
 // why (a refusal, a failed build).
 void ShowFailure(const TargetResult& result)
 {
-    if (result.failure.kind == RequestRefused || result.failure.kind == RequestBuildFailed) ShowLibraryLines();
+    if (result.failure.kind == RequestRefused || result.failure.kind == RequestBuildFailed ||
+        result.failure.kind == RequestOutOfMemory)
+        ShowLibraryLines();
     libraryLines.text.clear();
     Error(InLine(FailureText(result, " with --limits")));
 }

@@ -257,7 +257,7 @@ void Run(const TargetRequest& request, const std::string& given, TargetResult& r
     target.SetProgress(request.progress);
     const bool built = target.Build();
     target.SetProgress(nullptr);
-    if (!built) return Fail(result, RequestBuildFailed);
+    if (!built) return Fail(result, target.OutOfMemory() ? RequestOutOfMemory : RequestBuildFailed);
     if (request.hasLimits) {
         const std::string sides = TouchedLimits(target);
         if (!sides.empty()) Warn(result, WarningTouches, TouchWarningText(sides));

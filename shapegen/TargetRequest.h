@@ -55,7 +55,8 @@ enum RequestFailureKind {
     RequestBuildFailed = 6, // the build failed (the library's messages say why)
     RequestEmpty = 7,       // the target has no dipole
     RequestBadLimits = 8,   // explicit limits whose lower end is not below the upper one (detail: the axis)
-    RequestFailureKindEnd = 9
+    RequestOutOfMemory = 9, // the dipoles do not fit in the memory the process may use
+    RequestFailureKindEnd = 10
 };
 
 struct RequestFailure {

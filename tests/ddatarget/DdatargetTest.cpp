@@ -564,7 +564,10 @@ TEST(DdatargetProgram, OutOfMemoryIsARefusal)
             testutil::RunProcess(program, {"build", "Brick(z,1200,1200,1200,0);", "-o", "b.out", "--threads", threads},
                                  dir.Path(), std::string(), size_t(1) << 30);
         EXPECT_EQ(r.status, 1) << threads;
-        EXPECT_NE(r.err.find("ConstructTarget::Build. Cannot allocate the dipoles.\n"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("ConstructTarget::Build. Cannot allocate the dipoles.\n"
+                             "ddatarget: the dipoles of the target do not fit in the memory this process may use.\n"),
+                  std::string::npos)
+            << r.err;
         EXPECT_EQ(testutil::ReadFile(dir.File("b.out")), "previous\n");
     }
 }
