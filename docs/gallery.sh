@@ -22,7 +22,7 @@ find Misc -maxdepth 1 -type f ! -name CMakeLists.txt ! -name '*.cpp' ! -name Tes
 # examples of the docs and the README first, so that a picture shown beside
 # a string is built from that string, then the pool's entries.
 {
-  /usr/bin/python3 docs/doc_examples.py docs/language.md README.md docs/ddatarget.md
+  /usr/bin/python3 docs/doc_examples.py docs/language.md README.md docs/ddatarget.md docs/aggregates.md
   grep -v '^[[:space:]]*$' Misc/TestList.txt | grep -v '^[#@]' || true
 } | awk -F';' '!seen[$NF]++' > "$work/Misc/TestList.txt"
 
@@ -52,9 +52,31 @@ xvfb-run -a bash -c '
   exit $status' _ "$list"
 echo "gallery: $(wc -l < "$list") pictures in docs/images/"
 
+# The soot aggregate of docs/aggregates.md, grown and built by ddatarget
+# (its sphere file reaches beyond the batch program's limits).
+if [ -x "$build/bin/ddatarget" ]; then
+  "$build/bin/ddatarget" aggregate 300 --df 1.8 --kf 1.3 --seed 1 -q --build "$work/agg_soot.out" \
+    --dipoles-per-diameter 6 --vtk "$work/agg_soot"
+  xvfb-run -a /usr/bin/python3 docs/render_target.py "$work/agg_soot_1.vtr" docs/images/agg_soot.png
+fi
+
 # The Python session's pictures (docs/python.md), drawn by the session itself.
 if [ -d "$build/python" ]; then
   PYTHONPATH=$(cd "$build/python" && pwd) /usr/bin/python3 docs/python_session.py docs/python.md "$work/python"
   cp "$work/python"/*.png docs/images/
   echo "gallery: the Python session's pictures in docs/images/"
+fi
+
+# The rotated brick under each site rule (docs/language.md, "Sites: two
+# rules"): the pool builds by the truncated rule, the Python module by either.
+if [ -d "$build/python" ]; then
+  mkdir -p "$work/sites"
+  (cd "$work/sites" && PYTHONPATH=$(cd "$OLDPWD/$build/python" && pwd) /usr/bin/python3 -c '
+import ddatools
+for rule in ("centre", "truncated"):
+    ddatools.build("Brick(z,10,10,4,0)&Rotate(z,45);", sites=rule).save_vtr("sites_" + rule)
+')
+  xvfb-run -a bash -c 'for rule in centre truncated; do
+      /usr/bin/python3 docs/render_target.py "$1/sites_${rule}_1.vtr" "docs/images/sites_${rule}.png"; done' _ "$work/sites"
+  echo "gallery: the site rules' pictures in docs/images/"
 fi
