@@ -15,7 +15,6 @@
 #include "shapegen/ConstructTarget.h"
 #include "shapegen/Figures/Figure.h"
 #include "shapegen/Figures/FigureFiled.h"
-#include "shapegen/Figures/FigureFormulable.h"
 #include "shapegen/Figures/FigureOriented.h"
 #include "shapegen/Program.h"
 
@@ -65,7 +64,7 @@ void RefuseUnreadFiles(const Program& program, ParseFailure& failure)
     for (const Program::TextEntry& entry : program.Texts()) {
         if (entry.kind != Program::TextEntry::FigureText) continue;
         const Figure& figure = *program.Figures()[entry.figure];
-        if (dynamic_cast<const FigureFormulable*>(&figure) != nullptr) continue;
+        if (!figure.WordsNameFiles()) continue;
         const FigureFiled* filed = dynamic_cast<const FigureFiled*>(&figure);
         for (const auto& word : figure.GetWordTexts()) {
             // A file the figure read is not opened again.
