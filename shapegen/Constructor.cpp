@@ -216,7 +216,7 @@ ConstructorStatus Constructor::Parse()
                 pos = end;
                 program.NoteText(entry);
             } else {
-                Message("Error: Invalid keyword %s at Global position.\n", name.c_str());
+                MessageOf(MessageError, "Error: Invalid keyword %s at Global position.\n", name.c_str());
                 return Fail(ConstructorInvalidKeyword, at, "Clone, Periodic or Granules", name + " is no statement.");
             }
             global = false;
@@ -267,7 +267,7 @@ ConstructorStatus Constructor::Parse()
 
         const OpcodeKind kind = OpcodeFind(name.c_str());
         if (kind == OpcodeKindEnd) {
-            Message("Error: Invalid keyword %s\n", name.c_str());
+            MessageOf(MessageError, "Error: Invalid keyword %s\n", name.c_str());
             Fail(ConstructorInvalidKeyword, at, "a figure or an operator keyword", name + " is no figure name.");
             if (n > 0) parseError.unknown = name;
             return curStatus;
