@@ -302,6 +302,7 @@ void ScanPoints(const Program& program, const LatticeBounds& region, Program::Sc
     SampleValue v;
     for (int x = region.lo[0]; x <= region.hi[0]; ++x) {
         p.data[0] = static_cast<short int>(x);
+        if (!program.StartPlane(x, scratch)) continue;
         for (int y = region.lo[1]; y <= region.hi[1]; ++y) {
             int z0 = region.lo[2], z1 = region.hi[2];
             if (!program.RowSpan(x, y, z0, z1, scratch)) continue;

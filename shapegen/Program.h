@@ -48,6 +48,11 @@ public:
         std::vector<Instruction> row;   // the row's code
         std::vector<Sampled> constants; // the row's constants
         bool rowByRuns = false;
+        // The code of the x-plane of the last StartPlane and its constants.
+        std::vector<Instruction> plane;
+        std::vector<Sampled> planeConstants;
+        int planeX = 0;
+        bool planeSet = false;
         std::vector<int> breaks;
         std::vector<Run> runs;
         SampleScratch sample;
@@ -113,6 +118,10 @@ public:
     // The same from the figures' ScanBounds(): what the scan of these
     // limits must cover.
     LatticeBounds ScanBounds() const;
+    // Specializes the program for the plane x, as RowSpan does for a row:
+    // the rows of that plane are then specialized from it. False when the
+    // expression holds no point of the plane.
+    bool StartPlane(int x, Scratch& s) const;
     // Narrows [z0, z1] to the points of the row (x, y) the expression can
     // accept, from the figures' bounds and row spans; false when it accepts
     // none of them. Otherwise it leaves in s the row's code: the program
@@ -153,6 +162,8 @@ private:
     std::vector<TextEntry> texts;
     size_t unreadPosition = NothingUnread;
     std::string unreadWord;
+    bool Fold(const std::vector<Instruction>& from, const std::vector<Sampled>* fromConstants,
+              std::vector<Instruction>& to, std::vector<Sampled>& toConstants, Scratch& s) const;
     // Bounds (scan false) or ScanBounds (scan true).
     LatticeBounds Combined(bool scan) const;
 };
