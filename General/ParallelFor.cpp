@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <exception>
 
+#include "General/ThreadPool.h"
 #include "General/Threads.h"
 
 #if DDA_THREADING
 #include <condition_variable>
 #include <mutex>
-#include <thread>
-#include <vector>
 #endif
 
 namespace {
@@ -51,38 +51,60 @@ void ParallelFor(size_t count, int threads, const std::function<void(size_t item
 #if DDA_THREADING
     const int workers = ParallelWorkers(count, threads);
     if (workers > 1) {
-        std::atomic<size_t> nextItem{0};
+        WorkQueue items(count);
         std::atomic<size_t> done{0};
-        std::mutex lock;
+        std::atomic<bool> failed{false};
+        std::exception_ptr failure;
+        std::mutex lock; // guards failure, and the caller's wait for reports
         std::condition_variable finished;
-        auto work = [&](int worker) {
-            for (size_t i = nextItem.fetch_add(1); i < count; i = nextItem.fetch_add(1)) {
-                body(i, worker);
-                if (done.fetch_add(1) + 1 == count) {
-                    std::lock_guard<std::mutex> hold(lock);
-                    finished.notify_all();
+        const auto over = [&] { return failed.load() || done.load() == count; };
+        // With a progress callback the caller (member 0 of the team) stays
+        // free to report and the others take the items; without one the
+        // caller takes items too.
+        const int reporter = progress ? 1 : 0;
+        bool inlined = false;
+        auto job = [&](ThreadTeam& team, int member) {
+            if (team.Size() == reporter) { // no thread could start: the caller does it all
+                inlined = true;
+                return;
+            }
+            if (member < reporter) {
+                std::unique_lock<std::mutex> hold(lock);
+                while (!finished.wait_for(hold, interval, over)) {
+                    hold.unlock();
+                    progress(static_cast<double>(done.load()) / static_cast<double>(count));
+                    hold.lock();
                 }
+                return;
+            }
+            const int worker = member - reporter;
+            try {
+                for (size_t i; items.Take(i);) {
+                    body(i, worker);
+                    if (reporter && done.fetch_add(1) + 1 == count) {
+                        std::lock_guard<std::mutex> hold(lock);
+                        finished.notify_all();
+                    }
+                }
+            } catch (...) {
+                // The first exception stops the handing out of items and
+                // is thrown again on the caller once every worker is done.
+                items.Close();
+                std::lock_guard<std::mutex> hold(lock);
+                if (!failure) failure = std::current_exception();
+                failed = true;
+                finished.notify_all();
             }
         };
-        std::vector<std::thread> pool;
-        pool.reserve(static_cast<size_t>(workers));
-        // Without a progress callback the caller is worker 0; with one it
-        // stays free to report.
-        const int first = progress ? 0 : 1;
-        for (int w = first; w < workers; ++w) pool.emplace_back(work, w);
-        if (progress) {
-            std::unique_lock<std::mutex> hold(lock);
-            while (!finished.wait_for(hold, interval, [&] { return done.load() == count; })) {
-                hold.unlock();
-                progress(static_cast<double>(done.load()) / static_cast<double>(count));
-                hold.lock();
-            }
-        } else {
-            work(0);
+        {
+            PoolLease lease;
+            lease.Pool().Run(workers + reporter, job);
         }
-        for (std::thread& t : pool) t.join();
-        if (progress) progress(1.0);
-        return;
+        if (failure) std::rethrow_exception(failure);
+        if (!inlined) {
+            if (progress) progress(1.0);
+            return;
+        }
     }
 #else
     (void)threads;

@@ -1,6 +1,6 @@
 // The GPFA engine's 3-D transform beside FFTW3 on the same task: the same
-// array layout (x fastest), the same exponent sign (+), in place, on one
-// and on four threads (the last argument); FFTW plans made with
+// array layout (x fastest), the same exponent sign (+), in place, on 1, 2,
+// 4 and 8 threads (the last argument); FFTW plans made with
 // FFTW_ESTIMATE (one thread) and with FFTW_MEASURE, their planning not
 // timed. The counters show what the GPFA engine allocates: table_bytes
 // when it meets new dimensions (its tables, its scratch blocks of at most
@@ -73,7 +73,7 @@ void SizeArgs(benchmark::internal::Benchmark* b)
 void SizeThreadArgs(benchmark::internal::Benchmark* b)
 {
     for (const auto& s : sizes)
-        for (int threads : {1, 4}) b->Args({s[0], s[1], s[2], threads});
+        for (int threads : {1, 2, 4, 8}) b->Args({s[0], s[1], s[2], threads});
     b->ArgNames({"mx", "my", "mz", "threads"});
     b->Unit(benchmark::kMillisecond);
 }

@@ -1,15 +1,21 @@
 #!/usr/bin/env python3
-"""Ratios of the transform benchmark (bench_fft) as medians of alternating runs.
+"""Both transform engines of the benchmark (bench_fft) on 1, 2, 4 and 8 threads, as medians of alternating rounds.
 
-For every size and thread count (1 and 4) the GPFA engine and FFTW
-(FFTW_MEASURE plans, FFTW's threads) are timed one after the other, each in
-its own short process, and the round is repeated; a round's ratio is
-GPFA / FFTW of that round, and the result is the median of the rounds'
-ratios. With --baseline naming a bench_fft built from another commit, its
-GPFA is timed in the same rounds, so before and after are compared under
-the same load.
+For every size and thread count the GPFA engine and FFTW (FFTW_MEASURE plans,
+FFTW's threads at the same count) are timed one after the other, each in its
+own short process, and the round is repeated over every case before the next
+begins, so that a change of the machine's load falls on both engines alike.
+Threads are not pinned. A round's ratio is GPFA / FFTW of that round; the
+table gives the medians of the rounds' times and ratios, and each engine's
+scaling (its one-thread median over its median on t threads). The load
+average is printed before and after the rounds: on a busy machine the
+figures at several threads say more about the load than about the engines.
+With --baseline naming a bench_fft built from another commit, its GPFA is
+timed in the same rounds, so before and after are compared under the same
+load.
 
-    python3 bench/bench_fft_ratios.py --bench build-bench/bin/bench_fft --runs 11
+    python3 bench/bench_fft_ratios.py --bench build-bench/bin/bench_fft --runs 7
+    python3 bench/bench_fft_ratios.py --markdown   # the README's table
 """
 import argparse
 import json
@@ -20,7 +26,8 @@ import sys
 import tempfile
 
 SIZES = [(32, 64, 64), (64, 64, 64), (128, 128, 128), (60, 90, 150), (256, 256, 64)]
-THREADS = [1, 4]
+THREADS = [1, 2, 4, 8]
+MIN_RUNS = 5
 
 
 def time_one(binary, name, min_time, env):
@@ -34,52 +41,97 @@ def time_one(binary, name, min_time, env):
     return rows[0]["real_time"]
 
 
+def names(binary):
+    out = subprocess.run([binary, "--benchmark_list_tests=true"], check=True, capture_output=True, text=True).stdout
+    return set(out.split())
+
+
+def load():
+    with open("/proc/loadavg") as f:
+        return " ".join(f.read().split()[:3])
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--bench", default="build-bench/bin/bench_fft")
     ap.add_argument("--baseline", help="a bench_fft built from an earlier commit")
-    ap.add_argument("--runs", type=int, default=11, help="rounds (at least 10)")
+    ap.add_argument("--runs", type=int, default=7, help="rounds (at least %d)" % MIN_RUNS)
     ap.add_argument("--min-time", type=float, default=0.2, help="seconds per benchmark and round")
     ap.add_argument("--threads", type=int, nargs="*", default=THREADS)
+    ap.add_argument("--sizes", nargs="*", help="sizes as MXxMYxMZ (default: the five of the table)")
+    ap.add_argument("--markdown", action="store_true", help="print the table in Markdown")
     args = ap.parse_args()
-    if args.runs < 10:
-        sys.exit("bench_fft_ratios: at least 10 rounds")
+    if args.runs < MIN_RUNS:
+        sys.exit("bench_fft_ratios: at least %d rounds" % MIN_RUNS)
+    sizes = [tuple(int(v) for v in s.split("x")) for s in args.sizes] if args.sizes else SIZES
     env = dict(os.environ)
+    for pinning in ("GOMP_CPU_AFFINITY", "OMP_PROC_BIND", "OMP_PLACES"):
+        env.pop(pinning, None)
     wisdom = tempfile.NamedTemporaryFile(prefix="fftw-wisdom-", delete=False)
     wisdom.close()
     env["BENCH_FFTW_WISDOM"] = wisdom.name
 
-    cases = [(s, t) for s in SIZES for t in args.threads]
+    cases = [(s, t) for s in sizes for t in args.threads]
+    known = names(args.baseline) if args.baseline else set()
+    gpfa = {c: [] for c in cases}
+    fftw = {c: [] for c in cases}
     ratios = {c: [] for c in cases}
     before = {c: [] for c in cases}
     speedup = {c: [] for c in cases}
+    load_before = load()
     for r in range(args.runs):
+        # Alternate which engine goes first, so that neither always meets
+        # the other's aftermath.
         for (mx, my, mz), t in cases:
             suffix = "/mx:%d/my:%d/mz:%d/threads:%d" % (mx, my, mz, t)
-            g = time_one(args.bench, "BM_Gpfa" + suffix, args.min_time, env)
-            f = time_one(args.bench, "BM_FftwMeasure" + suffix, args.min_time, env)
-            ratios[((mx, my, mz), t)].append(g / f)
+            if r % 2 == 0:
+                g = time_one(args.bench, "BM_Gpfa" + suffix, args.min_time, env)
+                f = time_one(args.bench, "BM_FftwMeasure" + suffix, args.min_time, env)
+            else:
+                f = time_one(args.bench, "BM_FftwMeasure" + suffix, args.min_time, env)
+                g = time_one(args.bench, "BM_Gpfa" + suffix, args.min_time, env)
+            c = ((mx, my, mz), t)
+            gpfa[c].append(g)
+            fftw[c].append(f)
+            ratios[c].append(g / f)
             if args.baseline:
-                # The earlier engine may not know the thread count: its
-                # one-thread transform is what the users had.
-                b = time_one(args.baseline, "BM_Gpfa/mx:%d/my:%d/mz:%d/threads:1" % (mx, my, mz),
-                             args.min_time, env)
-                before[((mx, my, mz), t)].append(b / f)
-                speedup[((mx, my, mz), t)].append(b / g)
-        print("round %d of %d done" % (r + 1, args.runs), file=sys.stderr)
+                # The earlier benchmark may not know the thread count: its
+                # one-thread transform is what the users had then.
+                name = "BM_Gpfa" + suffix
+                if name not in known:
+                    name = "BM_Gpfa/mx:%d/my:%d/mz:%d/threads:1" % (mx, my, mz)
+                b = time_one(args.baseline, name, args.min_time, env)
+                before[c].append(b / f)
+                speedup[c].append(b / g)
+        print("round %d of %d done (load %s)" % (r + 1, args.runs, load()), file=sys.stderr)
     os.unlink(wisdom.name)
+    load_after = load()
 
-    cores = os.cpu_count()
-    print("median of %d alternating rounds, %s cores" % (args.runs, cores))
-    head = "%-14s %7s %12s" % ("size", "threads", "GPFA/FFTW")
+    med = statistics.median
+    print("median of %d alternating rounds, %s cores, threads unpinned; load average %s before, %s after"
+          % (args.runs, os.cpu_count(), load_before, load_after))
+    cols = ["size", "threads", "GPFA ms", "FFTW ms", "GPFA/FFTW", "GPFA scaling", "FFTW scaling"]
     if args.baseline:
-        head += " %14s %14s" % ("before/FFTW", "before/after")
-    print(head)
+        cols += ["before/FFTW", "before/after"]
+    rows = []
     for (s, t) in cases:
-        line = "%-14s %7d %12.3f" % ("x".join(map(str, s)), t, statistics.median(ratios[(s, t)]))
+        one = (s, args.threads[0])
+        row = ["x".join(map(str, s)), "%d" % t, "%.3f" % med(gpfa[(s, t)]), "%.3f" % med(fftw[(s, t)]),
+               "%.3f" % med(ratios[(s, t)]), "%.2f" % (med(gpfa[one]) / med(gpfa[(s, t)])),
+               "%.2f" % (med(fftw[one]) / med(fftw[(s, t)]))]
         if args.baseline:
-            line += " %14.3f %14.3f" % (statistics.median(before[(s, t)]), statistics.median(speedup[(s, t)]))
-        print(line)
+            row += ["%.3f" % med(before[(s, t)]), "%.3f" % med(speedup[(s, t)])]
+        rows.append(row)
+    if args.markdown:
+        print("| " + " | ".join(cols) + " |")
+        print("|" + "---|" * len(cols))
+        for row in rows:
+            print("| " + " | ".join(row) + " |")
+    else:
+        widths = [max(len(c), max(len(r[i]) for r in rows)) for i, c in enumerate(cols)]
+        print("  ".join(c.rjust(w) for c, w in zip(cols, widths)))
+        for row in rows:
+            print("  ".join(v.rjust(w) for v, w in zip(row, widths)))
 
 
 if __name__ == "__main__":

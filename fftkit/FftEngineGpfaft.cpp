@@ -7,10 +7,10 @@
 #include <cstring>
 
 #include "General/Definitions.h"
+#include "General/ThreadPool.h"
 #include "General/Threads.h"
 #include "fftkit/GpfaLines.h"
 #include "fftkit/GpfaPasses.h"
-#include "fftkit/ThreadTeam.h"
 
 FftEngineGpfaft::FftEngineGpfaft() : trigX(nullptr), trigY(nullptr), trigZ(nullptr), mxold(0), myold(0), mzold(0)
 {
@@ -98,12 +98,6 @@ void gpfa::LoadFactors(double* cs, unsigned num, const Complex* trigs, unsigned 
     }
 }
 
-ThreadPool& FftEngineGpfaft::Pool()
-{
-    if (!pool) pool.reset(new ThreadPool());
-    return *pool;
-}
-
 Complex* FftEngineGpfaft::Scratch(int threads, size_t each)
 {
     // Blocks start on a cache line: 3 values more leave room to align.
@@ -137,7 +131,8 @@ bool FftEngineGpfaft::Gpfa(Complex* ab, Complex* trigs, int inc, int jump, unsig
     }
     const gpfa::Blocking b = gpfa::ChooseBlocking(f.n, inc, jump);
     const int threads = lot > 0 ? ThreadsFor(static_cast<size_t>(n) * lot) : 1;
-    gpfa::TransformLot(f, ab, inc, jump, lot, isign, b, threads, Pool(), Scratch(threads, b.Elements(f.n)));
+    PoolLease lease(&pool);
+    gpfa::TransformLot(f, ab, inc, jump, lot, isign, b, threads, lease.Pool(), Scratch(threads, b.Elements(f.n)));
     return true;
 }
 
@@ -206,5 +201,6 @@ void FftEngineGpfaft::DoFFT(Complex* ccc, unsigned mx, unsigned my, unsigned mz,
         for (int item; zLines.Take(item);)
             gpfa::TransformLines(fz, ccc, imx * imy, 1, zChunks.First(item), zChunks.Last(item), isign, bz, mine);
     };
-    Pool().Run(threads, body);
+    PoolLease lease(&pool);
+    lease.Pool().Run(threads, body);
 }

@@ -22,10 +22,11 @@ class ThreadPool;
 // lines go through a small contiguous scratch block, at most 256 KiB a
 // thread, kept by the engine between transforms. The lines of each axis are
 // shared among the threads of the process-wide setting (GetThreadCount,
-// General/Threads.h); the engine starts them when a transform first needs
-// them and keeps them parked between transforms. Neither changes a bit of
-// the results: every line meets the same double operations in the same
-// order.
+// General/Threads.h), which run on the process's shared pool
+// (General/ThreadPool.h: started when first needed, parked between jobs)
+// or, while another job holds that, on a pool the engine keeps. Neither
+// changes a bit of the results: every line meets the same double
+// operations in the same order.
 class FftEngineGpfaft : public AbstractFftEngine {
 public:
     FftEngineGpfaft();
@@ -78,8 +79,6 @@ protected:
     // Scratch blocks for `threads` workers of `each` values; the engine
     // keeps the largest it has needed.
     Complex* Scratch(int threads, size_t each);
-    // The engine's threads.
-    ThreadPool& Pool();
 
     Complex* trigX;
     Complex* trigY;
@@ -88,7 +87,7 @@ protected:
     uint32_t myold;
     uint32_t mzold;
     std::vector<Complex> scratch;
-    std::unique_ptr<ThreadPool> pool;
+    std::unique_ptr<ThreadPool> pool; // used while the process's shared pool is busy
 };
 
 #endif

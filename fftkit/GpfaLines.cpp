@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "fftkit/ThreadTeam.h"
+#include "General/ThreadPool.h"
 
 namespace gpfa {
 

@@ -377,12 +377,19 @@ bool ConstructTarget::ScanRegion(const LatticeBounds& region)
         // order; room for every point of the region is reserved (pages that
         // stay unused cost no memory) up to a limit, and what is left over
         // is released.
-        target.reserve(target.size() + static_cast<size_t>(std::min(points, 16777216.0)));
-        PreferLargePages(target.data(), target.capacity() * sizeof(DipoleIndexed));
-        program.MakeScratch(scratch[0].s);
-        VectorSink sink{target, minnJ, maxxJ};
-        ParallelFor(
-            planes, 1, [&](size_t i, int) { ScanPoints(program, plane(i), scratch[0].s, sink); }, buildProgress);
+        // A target that outgrows the memory is refused as the threaded
+        // path refuses it.
+        try {
+            target.reserve(target.size() + static_cast<size_t>(std::min(points, 16777216.0)));
+            PreferLargePages(target.data(), target.capacity() * sizeof(DipoleIndexed));
+            program.MakeScratch(scratch[0].s);
+            VectorSink sink{target, minnJ, maxxJ};
+            ParallelFor(
+                planes, 1, [&](size_t i, int) { ScanPoints(program, plane(i), scratch[0].s, sink); }, buildProgress);
+        } catch (const std::bad_alloc&) {
+            std::vector<DipoleIndexed>().swap(target);
+            return false;
+        }
         if (target.capacity() / 2 > target.size()) target.shrink_to_fit();
         return true;
     }
@@ -399,25 +406,29 @@ bool ConstructTarget::ScanRegion(const LatticeBounds& region)
     // the target: nothing but the runs is held beside it (a run takes the
     // room of one dipole, and solid figures have about one per row), and
     // each thread touches the pages it fills.
-    std::vector<std::vector<RecordSink::Run>> runs(planes);
-    return ScanSlabsCounted(
-        planes, threads,
-        [&](size_t i, int worker) {
-            // Gathered apart and moved in once: neighbouring slabs' vectors
-            // share cache lines.
-            std::vector<RecordSink::Run> mine;
-            RecordSink sink{mine};
-            ScanPoints(program, plane(i), scratchOf(worker), sink);
-            runs[i] = std::move(mine);
-            return sink.n;
-        },
-        [&](size_t i, int, DipoleIndexed* out, size_t n, Vect3<short int>& lo, Vect3<short int>& hi) {
-            PlaceSink sink{out, out + n, lo, hi};
-            const short int x = static_cast<short int>(region.lo[0] + static_cast<int>(i));
-            for (const RecordSink::Run& r : runs[i]) sink.Replay(x, r);
-            std::vector<RecordSink::Run>().swap(runs[i]);
-        },
-        target, minnJ, maxxJ, buildProgress);
+    try {
+        std::vector<std::vector<RecordSink::Run>> runs(planes);
+        return ScanSlabsCounted(
+            planes, threads,
+            [&](size_t i, int worker) {
+                // Gathered apart and moved in once: neighbouring slabs' vectors
+                // share cache lines.
+                std::vector<RecordSink::Run> mine;
+                RecordSink sink{mine};
+                ScanPoints(program, plane(i), scratchOf(worker), sink);
+                runs[i] = std::move(mine);
+                return sink.n;
+            },
+            [&](size_t i, int, DipoleIndexed* out, size_t n, Vect3<short int>& lo, Vect3<short int>& hi) {
+                PlaceSink sink{out, out + n, lo, hi};
+                const short int x = static_cast<short int>(region.lo[0] + static_cast<int>(i));
+                for (const RecordSink::Run& r : runs[i]) sink.Replay(x, r);
+                std::vector<RecordSink::Run>().swap(runs[i]);
+            },
+            target, minnJ, maxxJ, buildProgress);
+    } catch (const std::bad_alloc&) { // in a worker's runs
+        return false;
+    }
 }
 
 LatticeBounds ConstructTarget::Bounds() const

@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include "General/ThreadPool.h"
 #include "fftkit/AbstractFftEngine.h"
 #include "fftkit/FftEngineGpfaft.h"
 #include "fftkit/GpfaLines.h"
-#include "fftkit/ThreadTeam.h"
 #include "tests/fftkit/PlainTransform.h"
 #include "tests/fftkit/ReferenceDft.h"
 

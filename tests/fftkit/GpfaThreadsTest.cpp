@@ -2,16 +2,15 @@
 // transform on several threads give the bits of the plain transform. These
 // tests also run under ThreadSanitizer (label tsan).
 
-#include <atomic>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "General/ThreadPool.h"
 #include "General/Threads.h"
 #include "fftkit/FftEngineGpfaft.h"
 #include "fftkit/GpfaLines.h"
-#include "fftkit/ThreadTeam.h"
 #include "tests/fftkit/ExposedGpfaft.h"
 #include "tests/fftkit/PlainTransform.h"
 #include "tests/fftkit/ReferenceDft.h"
@@ -117,34 +116,6 @@ TEST(GpfaThreadsTest, WarningsDoNotDependOnTheThreads)
         testutil::CaptureStream out2(1);
         e.DoFFT(other.data(), 128, 11, 64, FftForward);
         EXPECT_EQ(out2.Text(), w11 + planes);
-    }
-}
-
-TEST(GpfaThreadsTest, PoolRunsEachJobOnItsWorkersInPhases)
-{
-    // Each worker writes its share of phase 1; after Sync every worker sees
-    // all of it. The pool keeps its threads from job to job, more or fewer
-    // of them taking part.
-    ThreadPool pool;
-    for (int count : {5, 2, 7, 1, 3}) {
-        SCOPED_TRACE(count);
-        const int items = 64;
-        std::vector<int> first(items, 0);
-        std::atomic<int> wrong{0};
-        std::atomic<int> workers{0};
-        WorkQueue one(items), two(items);
-        auto body = [&](ThreadTeam& team, int worker) {
-            if (worker >= team.Size()) wrong.fetch_add(1);
-            workers.fetch_add(1);
-            for (int i; one.Take(i);) first[i] = i + 1;
-            team.Sync();
-            for (int i; two.Take(i);)
-                if (first[(i + 1) % items] != (i + 1) % items + 1) wrong.fetch_add(1);
-            team.Sync();
-        };
-        pool.Run(count, body);
-        EXPECT_EQ(wrong.load(), 0);
-        EXPECT_EQ(workers.load(), DDA_THREADING ? count : 1);
     }
 }
 

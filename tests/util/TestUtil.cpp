@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <dirent.h>
+#include <grp.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 
@@ -140,7 +141,7 @@ bool SanitizedBuild()
 }
 
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args, const std::string& workDir,
-                         const std::string& input, size_t addressSpace)
+                         const std::string& input, const ProcessLimits& limits)
 {
     ProcessResult r{-1, std::string(), std::string()};
     TempDir io;
@@ -150,8 +151,8 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
     pid_t pid = ::fork();
     if (pid == 0) {
         if (!workDir.empty() && ::chdir(workDir.c_str()) != 0) _exit(126);
-        if (addressSpace > 0) {
-            const rlimit cap{static_cast<rlim_t>(addressSpace), static_cast<rlim_t>(addressSpace)};
+        if (limits.bytes > 0) {
+            const rlimit cap{static_cast<rlim_t>(limits.bytes), static_cast<rlim_t>(limits.bytes)};
             if (::setrlimit(RLIMIT_AS, &cap) != 0) _exit(126);
         }
         int in = ::open(inFile.c_str(), O_RDONLY);
@@ -160,6 +161,13 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
         ::dup2(in, 0);
         ::dup2(out, 1);
         ::dup2(err, 2);
+        if (limits.threads >= 0) {
+            if (!CapThreads(limits.threads)) _exit(cannotCap);
+            // The leak check at exit needs a thread of its own.
+            const char* asan = std::getenv("ASAN_OPTIONS");
+            const std::string options = std::string(asan ? asan : "") + ":detect_leaks=0";
+            ::setenv("ASAN_OPTIONS", options.c_str(), 1);
+        }
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(program.c_str()));
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -172,6 +180,31 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
     r.out = ReadFile(outFile);
     r.err = ReadFile(errFile);
     return r;
+}
+
+ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args, const std::string& workDir,
+                         const std::string& input, size_t addressSpace)
+{
+    ProcessLimits limits;
+    limits.bytes = addressSpace;
+    return RunProcess(program, args, workDir, input, limits);
+}
+
+bool CapThreads(int threads)
+{
+    if (::geteuid() != 0) return false;
+    DIR* tasks = ::opendir("/proc/self/task");
+    if (tasks == nullptr) return false;
+    rlim_t now = 0;
+    while (const dirent* e = ::readdir(tasks))
+        if (e->d_name[0] != '.') ++now;
+    ::closedir(tasks);
+    // A user id that no one else runs as: the pid keeps tests that run at
+    // the same time apart.
+    const uid_t user = 300000 + static_cast<uid_t>(::getpid()) % 100000;
+    const rlimit cap{now + static_cast<rlim_t>(threads), now + static_cast<rlim_t>(threads)};
+    return ::setrlimit(RLIMIT_NPROC, &cap) == 0 && ::setgroups(0, nullptr) == 0 && ::setgid(user) == 0 &&
+           ::setuid(user) == 0;
 }
 
 ProcessResult ReadVtk(const std::vector<std::string>& files)

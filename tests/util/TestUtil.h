@@ -87,6 +87,26 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
 // address space than any cap a test may set.
 bool SanitizedBuild();
 
+// Caps on what a process may take, set in the child before it runs.
+struct ProcessLimits {
+    int threads = -1;             // at least 0: CapThreads(threads)
+    unsigned long long bytes = 0; // above 0: the address space (RLIMIT_AS)
+};
+
+// Exit status of a child that could not be capped (CapThreads failed).
+const int cannotCap = 125;
+
+// RunProcess with the caps of `limits`.
+ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args, const std::string& workDir,
+                         const std::string& input, const ProcessLimits& limits);
+
+// For a child process only (it cannot be undone): lets the calling process
+// start at most `threads` more threads. The process becomes a user of its
+// own, so that it alone counts against its process limit (RLIMIT_NPROC),
+// which is set to the threads it has now plus `threads`. Changing the user
+// needs the right to (root): false, with nothing changed, without it.
+bool CapThreads(int threads);
+
 // Reads .vtr and .pvd files back through VTK's own reader (tests/util/vtk_read.py
 // run with /usr/bin/python3) and returns its report. When VtkReaderMissing is
 // true of the result, VTK or Python is not installed and the test should skip.

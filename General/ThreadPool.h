@@ -1,0 +1,125 @@
+#ifndef GENERAL_THREADPOOL_H
+#define GENERAL_THREADPOOL_H
+
+// The one thread facility of the libraries: ParallelFor (the lattice scan,
+// the writers) and the transforms run their jobs on ThreadPools.
+//
+// A pool starts its threads the first time a job needs them and parks them
+// between jobs, so that a job starts no thread at all once the pool is large
+// enough. Work is handed out through WorkQueue counters, so that a job does
+// not depend on how many threads in fact run it.
+//
+// One policy when a thread cannot start (a process-count or address-space
+// limit): the job runs on the threads that did start, the calling thread
+// alone at worst, and the first shortfall of the process is said once
+// through the message sink (General/Messages.h):
+// "ThreadPool. Only N of the M threads asked for could start (REASON): the work goes on with N.\n"
+// where the counts include the calling thread. Nothing ends the process.
+
+#include <atomic>
+#include <cstddef>
+#include <memory>
+
+#include "General/Threads.h"
+
+#if DDA_THREADING
+#include <condition_variable>
+#include <mutex>
+#endif
+
+// The workers of one job.
+class ThreadTeam {
+public:
+    explicit ThreadTeam(int workers) : size(workers) {}
+    ThreadTeam(const ThreadTeam&) = delete;
+    ThreadTeam& operator=(const ThreadTeam&) = delete;
+
+    // Returns when every worker of the team has called it: the step from
+    // one phase of a job to the next. Everything a worker wrote before its
+    // call is seen by every worker after it.
+    void Sync();
+
+    int Size() const { return size; }
+
+private:
+    const int size;
+#if DDA_THREADING
+    std::mutex lock;
+    std::condition_variable changed;
+    int waiting = 0; // workers in Sync
+    unsigned generation = 0;
+#endif
+};
+
+class ThreadPool {
+public:
+    ThreadPool();
+    // Joins the threads (they are parked: no job runs while the owner is
+    // destroyed).
+    ~ThreadPool();
+    ThreadPool(const ThreadPool&) = delete;
+    ThreadPool& operator=(const ThreadPool&) = delete;
+
+    // Runs body(team, worker) on up to `count` workers at once and returns
+    // when all are done: the calling thread is worker 0, parked threads are
+    // the others, and threads are started where the pool has too few.
+    // Should a thread fail to start, the team is smaller (see above);
+    // worker indices are always below team.Size(). Built without threads,
+    // the caller alone runs the body. One job at a time: Run is not called
+    // from several threads at once, nor from inside a job of the same pool
+    // (PoolLease hands out pools for that). The body must not throw.
+    template <class Body> void Run(int count, Body& body)
+    {
+        Start(
+            count, [](void* b, ThreadTeam& team, int worker) { (*static_cast<Body*>(b))(team, worker); }, &body);
+    }
+
+    // The threads the pool holds now (parked between jobs).
+    int Threads() const;
+
+private:
+    using Call = void (*)(void*, ThreadTeam&, int);
+    void Start(int count, Call call, void* body);
+    struct Crew;
+    Crew* crew; // the threads and what they share
+};
+
+// A pool for one job: the process's shared pool when no other job holds
+// it, else (jobs from several threads at once, a job started from inside
+// another) the caller's own `fallback` pool, made there on first need and
+// kept by the caller, or without one a pool of the lease's own whose
+// threads end with the lease. Jobs never wait for each other.
+class PoolLease {
+public:
+    explicit PoolLease(std::unique_ptr<ThreadPool>* fallback = nullptr);
+    ~PoolLease();
+    PoolLease(const PoolLease&) = delete;
+    PoolLease& operator=(const PoolLease&) = delete;
+    ThreadPool& Pool() { return *pool; }
+
+private:
+    ThreadPool* pool;
+    bool shared;
+    bool owned;
+};
+
+// Items 0, 1, ... count - 1, each taken by one worker, in increasing order.
+class WorkQueue {
+public:
+    explicit WorkQueue(size_t count) : next(0), total(count) {}
+    // The next item; false when none is left.
+    template <class Index> bool Take(Index& item)
+    {
+        const size_t i = next.fetch_add(1, std::memory_order_relaxed);
+        item = static_cast<Index>(i);
+        return i < total;
+    }
+    // Hands out nothing more.
+    void Close() { next.store(total, std::memory_order_relaxed); }
+
+private:
+    std::atomic<size_t> next;
+    const size_t total;
+};
+
+#endif
