@@ -112,7 +112,7 @@ void ReadOperator(const Figure::OperatorText& text, size_t textStart, CheckedIte
 }
 
 // A figure of the program as the parser read it, with its warnings.
-CheckedItem ReadFigure(const Program::TextEntry& entry, const Figure& figure, std::vector<std::string>& warnings)
+CheckedItem ReadFigure(const ParseRecord::TextEntry& entry, const Figure& figure, std::vector<std::string>& warnings)
 {
     CheckedItem item;
     item.kind = CheckedItem::Figure;
@@ -151,7 +151,7 @@ CheckedItem ReadFigure(const Program::TextEntry& entry, const Figure& figure, st
 }
 
 // A '^' statement as the parser read it, with its warnings.
-CheckedItem ReadStatement(const Program::TextEntry& entry, std::vector<std::string>& warnings)
+CheckedItem ReadStatement(const ParseRecord::TextEntry& entry, std::vector<std::string>& warnings)
 {
     CheckedItem item;
     item.kind = CheckedItem::Statement;
@@ -177,13 +177,13 @@ CheckedItem ReadStatement(const Program::TextEntry& entry, std::vector<std::stri
 
 // The program as the parser read it: its steps in the order written and
 // what in them is probably not meant.
-void ReadProgram(const Program& program, CheckReport& report)
+void ReadProgram(const Program& program, const ParseRecord& record, CheckReport& report)
 {
     std::vector<std::string>& warnings = report.warnings;
-    for (const Program::TextEntry& entry : program.Texts()) {
-        if (entry.kind == Program::TextEntry::FigureText) {
+    for (const ParseRecord::TextEntry& entry : record.Texts()) {
+        if (entry.kind == ParseRecord::TextEntry::FigureText) {
             report.items.push_back(ReadFigure(entry, *program.Figures()[entry.figure], warnings));
-        } else if (entry.kind == Program::TextEntry::StatementText) {
+        } else if (entry.kind == ParseRecord::TextEntry::StatementText) {
             report.items.push_back(ReadStatement(entry, warnings));
         } else {
             CheckedItem item;
@@ -193,8 +193,8 @@ void ReadProgram(const Program& program, CheckReport& report)
             report.items.push_back(item);
         }
     }
-    if (program.UnreadPosition() != Program::NothingUnread)
-        warnings.push_back(Column(program.UnreadPosition()) + "'" + program.UnreadWord() +
+    if (record.UnreadPosition() != ParseRecord::NothingUnread)
+        warnings.push_back(Column(record.UnreadPosition()) + "'" + record.UnreadWord() +
                            "' at the end of the string is not read (a figure needs its parameters in parentheses).");
     // A composition index of 0 (a Compose of 0); the gaps are found from the
     // figures, files included (GapWarning).
@@ -242,7 +242,7 @@ CheckReport CheckParsed(const std::string& input, const ConstructTarget& probe)
     const ConstructorError& record = probe.GetParseError();
     ParseFailure& failure = report.failure;
     if (parsed) {
-        ReadProgram(probe.GetConstructor()->GetProgram(), report);
+        ReadProgram(probe.GetConstructor()->GetProgram(), probe.GetConstructor()->GetParseRecord(), report);
         GapWarning(probe.GetConstructor()->GetProgram(), report.warnings);
         report.bounds = ConstructionBounds(probe, report.lo, report.hi);
         return report;

@@ -67,6 +67,7 @@ void Constructor::Reset(const char* str)
     delete[] curString;
     curString = CopyText(str);
     program.Clear();
+    record.ClearTexts();
     unbound = false;
 }
 
@@ -91,11 +92,12 @@ ConstructorStatus Constructor::Fail(ConstructorStatus status, size_t position, c
                                     const std::string& detail)
 {
     program.Clear();
+    record.ClearTexts();
     curStatus = status;
-    parseError.status = status;
-    parseError.position = position;
-    parseError.expected = expected;
-    parseError.detail = detail;
+    record.error.status = status;
+    record.error.position = position;
+    record.error.expected = expected;
+    record.error.detail = detail;
     return status;
 }
 
@@ -112,7 +114,7 @@ ConstructorStatus Constructor::Unclosed(ConstructorStatus status, size_t positio
 {
     const size_t open = openings.back();
     Fail(status, position, expected, "Unmatched '(' at column " + std::to_string(open + 1) + ": it is never closed.");
-    parseError.parenthesis = open;
+    record.error.parenthesis = open;
     return status;
 }
 
@@ -150,7 +152,8 @@ bool Constructor::Bind(const Vect3<double>& minn, const Vect3<double>& maxx)
 ConstructorStatus Constructor::Parse()
 {
     program.Clear();
-    parseError = ConstructorError();
+    record.ClearTexts();
+    record.error = ConstructorError();
     if (curString == nullptr) return Fail(ConstructorEmptyString, 0, "a construction string");
     trim(curString);
     const char* pos = curString;
@@ -185,13 +188,13 @@ ConstructorStatus Constructor::Parse()
                               : at == 0                    ? "The construction string is empty."
                                                            : "The string ends where a figure is wanted.");
             }
-            if (n > 0) program.NoteUnread(at, name);
+            if (n > 0) record.NoteUnread(at, name);
             break;
         }
 
         if (global) {
-            Program::TextEntry entry;
-            entry.kind = Program::TextEntry::StatementText;
+            ParseRecord::TextEntry entry;
+            entry.kind = ParseRecord::TextEntry::StatementText;
             entry.name = name;
             entry.position = at;
             entry.textStart = at + n + 1;
@@ -199,10 +202,10 @@ ConstructorStatus Constructor::Parse()
                 const size_t before = cloneParams.size();
                 pos = ProcessCloneStatement(pos + n + 1);
                 entry.numbers.assign(cloneParams.begin() + static_cast<std::ptrdiff_t>(before), cloneParams.end());
-                program.NoteText(entry);
+                record.NoteText(entry);
             } else if (name == StringPeriodic) {
                 pos = ProcessPeriodicStatement(pos + n + 1, &entry.numbers);
-                program.NoteText(entry);
+                record.NoteText(entry);
             } else {
                 Message("Error: Invalid keyword %s at Global position.\n", name.c_str());
                 return Fail(ConstructorInvalidKeyword, at, "Clone or Periodic", name + " is no statement.");
@@ -231,7 +234,7 @@ ConstructorStatus Constructor::Parse()
                     return Fail(ConstructorIsInvalid, at + n + 1 + f->GetParserCurPos(), "a valid figure text",
                                 reason.empty() ? "The parameters of " + name + " do not read." : reason);
                 }
-                Program::TextEntry entry;
+                ParseRecord::TextEntry entry;
                 entry.name = name;
                 entry.position = at;
                 entry.textStart = at + n + 1;
@@ -241,7 +244,7 @@ ConstructorStatus Constructor::Parse()
                 for (const char* c = pos + n + 1; c + 1 < end; ++c)
                     if (*c == ',' && (c[1] == ',' || c[1] == ')'))
                         entry.emptyFields.push_back(static_cast<size_t>(c + 1 - curString));
-                program.NoteText(entry);
+                record.NoteText(entry);
                 if (FigureAbsolute* absolute = unbound ? dynamic_cast<FigureAbsolute*>(f.get()) : nullptr)
                     absolute->PostInitBounds();
                 else
@@ -257,18 +260,18 @@ ConstructorStatus Constructor::Parse()
         if (kind == OpcodeKindEnd) {
             Message("Error: Invalid keyword %s\n", name.c_str());
             Fail(ConstructorInvalidKeyword, at, "a figure or an operator keyword", name + " is no figure name.");
-            if (n > 0) parseError.unknown = name;
+            if (n > 0) record.error.unknown = name;
             return curStatus;
         }
         pos += std::strlen(OpcodeInfo(kind).keyword);
         while (*pos == ' ') ++pos;
         const OpcodeRow& row = OpcodeInfo(kind);
         {
-            Program::TextEntry entry;
-            entry.kind = Program::TextEntry::OperatorText;
+            ParseRecord::TextEntry entry;
+            entry.kind = ParseRecord::TextEntry::OperatorText;
             entry.name = name;
             entry.position = at;
-            program.NoteText(entry);
+            record.NoteText(entry);
         }
         if (kind == OpcodeKindClone) {
             global = true;
@@ -297,7 +300,7 @@ ConstructorStatus Constructor::Parse()
             if (pending.empty()) {
                 Fail(ConstructorInvalidKeyword, at, "an opening parenthesis before it",
                      "Unmatched ')' at column " + std::to_string(at + 1) + ": no opening parenthesis comes before it.");
-                parseError.parenthesis = at;
+                record.error.parenthesis = at;
                 return curStatus;
             }
             if (operand) return Refuse(at, operandExpected, name + " needs a figure before it.");

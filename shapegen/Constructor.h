@@ -8,40 +8,12 @@
 
 #include "General/Vect2.h"
 #include "General/Vect3.h"
+#include "shapegen/ConstructorStatus.h"
 #include "shapegen/CoreTarget.h"
 #include "shapegen/IsotropicFlag.h"
 #include "shapegen/Opcode.h"
+#include "shapegen/ParseRecord.h"
 #include "shapegen/Program.h"
-
-enum ConstructorStatus {
-    ConstructorNoError = 0,
-    ConstructorEmptyString = 1,
-    ConstructorInvalidKeyword = 2,
-    ConstructorUnbalancedParentesis = 3,
-    ConstructorIsInvalid = 4,
-    ConstructorWrongLimits = 5,
-    ConstructorEnd = 6
-};
-
-// What went wrong in the last Parse, for callers that show their own
-// messages: the status, the offset in the (trimmed) text where it went wrong
-// and what was expected there, in words ("a figure, NOT or an opening
-// parenthesis"). ConstructorNoError, 0 and "" after a successful Parse.
-struct ConstructorError {
-    ConstructorStatus status = ConstructorNoError;
-    size_t position = 0;
-    std::string expected;
-    // Why, in a sentence without a line end ("Two figures need a set
-    // operator (AND, OR, OVER) between them.", the failing figure's own
-    // complaint); empty when expected says all.
-    std::string detail;
-    // The word that is neither a figure nor a keyword; empty otherwise.
-    std::string unknown;
-    // For an unmatched parenthesis, its offset (detail names it);
-    // NoParenthesis otherwise.
-    static constexpr size_t NoParenthesis = static_cast<size_t>(-1);
-    size_t parenthesis = NoParenthesis;
-};
 
 // Reads one construction string (figures with their parameters and
 // operators, combined by AND, OR, OVER, NOT and parentheses, ended by ';', with
@@ -121,7 +93,10 @@ public:
     std::vector<Vect3<double>> ProceedAggregate();
 
     ConstructorStatus GetLastStatus() const { return curStatus; }
-    const ConstructorError& GetError() const { return parseError; }
+    const ConstructorError& GetError() const { return record.error; }
+    // What the last Parse read of the text (its steps, a word left unread),
+    // for a report on it.
+    const ParseRecord& GetParseRecord() const { return record; }
     // The parsed expression (empty before a successful Parse).
     const Program& GetProgram() const { return program; }
     // Box of every point the expression can accept (unbounded when only
@@ -157,7 +132,7 @@ private:
 
     char* curString;
     ConstructorStatus curStatus;
-    ConstructorError parseError;
+    ParseRecord record;
     Program program;
     Vect3<double> minnLimits, maxxLimits;
     std::vector<double> cloneParams;

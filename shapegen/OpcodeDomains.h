@@ -206,7 +206,7 @@ struct FoldDomain {
         bool live;
         bool angleFixed; // live: its angle index is -1 at every point
     };
-    const RowSpanValue* spans = nullptr; // each figure's on the row (SpanDomain)
+    const RowSpanValue* spans = nullptr;  // each figure's on the row (SpanDomain)
     const Sampled* inConstants = nullptr; // of the code folded, when it is a plane's
     std::vector<ProgramInstruction>* code = nullptr;
     std::vector<Sampled>* constants = nullptr;

@@ -103,9 +103,6 @@ void Program::Clear()
     outside.clear();
     byRuns.clear();
     angleFixed.clear();
-    texts.clear();
-    unreadPosition = NothingUnread;
-    unreadWord.clear();
 }
 
 bool Program::IsValid() const

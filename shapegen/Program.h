@@ -58,35 +58,6 @@ public:
         SampleScratch sample;
     };
 
-    // One step of the string as the parser read it, in the order written,
-    // for a report on the text (offsets into the trimmed string): a figure
-    // (Figures()[figure]; its own record says what its text held), a set
-    // operator, parenthesis or ';', or a '^' statement.
-    struct TextEntry {
-        enum Kind { FigureText, OperatorText, StatementText };
-        Kind kind = FigureText;
-        std::string name;
-        size_t position = 0;  // of the name
-        size_t textStart = 0; // a figure's or statement's text: after the character that follows the name
-        size_t figure = 0;
-        bool nameAndParenthesis = true;  // a figure's '(' follows its name directly
-        std::vector<size_t> emptyFields; // a figure's empty fields (",," or ",)"): the offset of each second mark
-        std::vector<double> numbers;     // a statement's numbers as read
-    };
-    static constexpr size_t NothingUnread = static_cast<size_t>(-1);
-
-    // The record of the text; the parser adds to it as it reads.
-    void NoteText(const TextEntry& e) { texts.push_back(e); }
-    const std::vector<TextEntry>& Texts() const { return texts; }
-    // A last word without parentheses that the parser did not read.
-    void NoteUnread(size_t position, const std::string& word)
-    {
-        unreadPosition = position;
-        unreadWord = word;
-    }
-    size_t UnreadPosition() const { return unreadPosition; }
-    const std::string& UnreadWord() const { return unreadWord; }
-
     // Appends the figure and an instruction that pushes it.
     void PushFigure(std::unique_ptr<Figure> f);
     // Appends a set operator (AND, OR, OVER, NOT); any other makes the
@@ -159,9 +130,6 @@ private:
     std::vector<SampleValue> outside;
     std::vector<unsigned char> byRuns, angleFixed;
     bool uniform = false; // every figure gives every point one value
-    std::vector<TextEntry> texts;
-    size_t unreadPosition = NothingUnread;
-    std::string unreadWord;
     bool Fold(const std::vector<Instruction>& from, const std::vector<Sampled>* fromConstants,
               std::vector<Instruction>& to, std::vector<Sampled>& toConstants, Scratch& s) const;
     // Bounds (scan false) or ScanBounds (scan true).
