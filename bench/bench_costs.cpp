@@ -72,6 +72,9 @@ void TwentyCloneGroups(benchmark::State& s)
     Build(s, "Ellipsoid(z,20,20,20,0)^Clone(" + Repeat("100,1,0,0,100,0,1,0", 10, ",") + ");");
 }
 void GaussHighDegree(benchmark::State& s) { Build(s, "Gauss(z,100,1.2,3,5);"); }
+// Degree 100 of variance 5: a rough, spiky body whose series the grid of
+// directions cannot bound.
+void GaussRough(benchmark::State& s) { Build(s, "Gauss(z,100,5,1.5,5);"); }
 void GraphicsLargeCube(benchmark::State& s)
 {
     const std::string obj = TempFile("cube.obj", "v -300 -300 -300\nv 300 -300 -300\nv 300 300 -300\nv -300 300 -300\n"
@@ -142,6 +145,7 @@ BENCHMARK(ThickLine)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(ThickBezier)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(TwentyCloneGroups)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(GaussHighDegree)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(GaussRough)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(GraphicsLargeCube)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(PolyhedronManyFaces)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(PolygonPrismLongOutline)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -33,6 +34,7 @@
 #include "shapegen/AggregateFiles.h"
 #include "shapegen/ConstructTarget.h"
 #include "shapegen/RequestText.h"
+#include "shapegen/TargetHdf5.h"
 #include "shapegen/TargetInfo.h"
 #include "shapegen/TargetLimits.h"
 #include "shapegen/TargetMeasures.h"
@@ -196,6 +198,20 @@ bool RunRequest(const CommonOptions& common, RequestStage stage, TargetResult& r
 // Standard output as a file name for the library's writers.
 const char* const standardOutput = "/dev/stdout";
 
+// The binary VTK file of --vtk NAME: NAME.vti, or NAME itself when it ends
+// so or names a pipe or a device (/dev/stdout, as the writers take names
+// under /dev/ and /proc/self/fd/).
+std::string VtiName(const std::string& name)
+{
+    const std::string suffix = ".vti";
+    const bool has =
+        name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+    struct stat s;
+    const bool special = name.compare(0, 5, "/dev/") == 0 || name.compare(0, 14, "/proc/self/fd/") == 0 ||
+                         (::stat(name.c_str(), &s) == 0 && !S_ISREG(s.st_mode) && !S_ISDIR(s.st_mode));
+    return has || special ? name : name + suffix;
+}
+
 // The shape file of the completed target written in x-slabs: memory for a
 // slab, not for the target, and the count line from a counting pass.
 int RunStreamedBuild(const CommonOptions& common, const BuildOptions& options)
@@ -208,9 +224,19 @@ int RunStreamedBuild(const CommonOptions& common, const BuildOptions& options)
     const std::string output = toStdout ? standardOutput : options.output;
     std::fflush(stdout);
     errno = 0;
-    if (!target.SaveCompletedStreamed(output.c_str())) {
+    // The file and the binary VTK file from the same two passes.
+    std::unique_ptr<ConstructTarget::StreamSink> file =
+        options.format == "hdf5" ? Hdf5FileSink(output) : ConstructTarget::ShapeFileSink(output.c_str());
+    std::unique_ptr<ConstructTarget::StreamSink> vtk;
+    std::vector<ConstructTarget::StreamSink*> sinks{file.get()};
+    if (!options.vtk.empty()) {
+        vtk = VtiFileSink(VtiName(options.vtk));
+        sinks.push_back(vtk.get());
+    }
+    if (file == nullptr || !target.StreamCompleted(sinks)) {
         // The writer's own line says less than ours.
         const int saveErrno = errno;
+        if (options.format == "hdf5" || !options.vtk.empty()) ShowLibraryLines();
         Error("cannot write " + (toStdout ? std::string("standard output") : options.output) + ": " +
               std::strerror(saveErrno != 0 ? saveErrno : EIO) + ".");
         return ExitFailed;
@@ -222,17 +248,12 @@ int RunStreamedBuild(const CommonOptions& common, const BuildOptions& options)
     return ExitDone;
 }
 
-// The binary VTK file of --vtk NAME: NAME.vti (NAME itself when it ends so).
-std::string VtiName(const std::string& name)
-{
-    const std::string suffix = ".vti";
-    const bool has =
-        name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
-    return has ? name : name + suffix;
-}
-
 int RunBuild(const CommonOptions& common, const BuildOptions& options)
 {
+    if (options.format == "hdf5" && (options.output.empty() || options.output == "-")) {
+        Error("--format hdf5 needs -o FILE: an HDF5 file cannot go to standard output.");
+        return ExitUsage;
+    }
     if (options.stream) return RunStreamedBuild(common, options);
     int status = ExitDone;
     TargetResult result;
@@ -243,8 +264,9 @@ int RunBuild(const CommonOptions& common, const BuildOptions& options)
     std::fflush(stdout);
     errno = 0;
     const size_t writerLines = libraryLines.text.size();
-    const bool written =
-        options.format == "adda" ? SaveAdda(target, output.c_str(), result.heading) : target.Save(output.c_str());
+    const bool written = options.format == "adda"   ? SaveAdda(target, output.c_str(), result.heading)
+                         : options.format == "hdf5" ? SaveHdf5(target, output)
+                                                    : target.Save(output.c_str());
     const int saveErrno = errno;
     if (!written && options.format == "adda" && !AddaHoldsTarget(target)) {
         libraryLines.text.resize(writerLines);
@@ -541,8 +563,8 @@ int Run(int argc, char** argv)
         ->add_option("--vtk-format", build.vtkFormat,
                      "binary (the default: NAME.vti) or ascii (the series NAME_1.vtr, NAME.pvd and the axes)")
         ->check(CLI::IsMember({"binary", "ascii"}));
-    buildCmd->add_option("--format", build.format, "Output format: shape (the default) or adda")
-        ->check(CLI::IsMember({"shape", "adda"}));
+    buildCmd->add_option("--format", build.format, "Output format: shape (the default), adda or hdf5 (needs -o)")
+        ->check(CLI::IsMember({"shape", "adda", "hdf5"}));
     CLI::Option* streamFlag =
         buildCmd->add_flag("--stream", build.stream,
                            "Write the shape file in x-slabs, without holding the whole target (for very large ones)");
@@ -607,9 +629,9 @@ int Run(int argc, char** argv)
         return ExitUsage;
     }
 
-    if (streamFlag->count() > 0 && (!build.vtk.empty() || build.format != "shape")) {
-        std::fprintf(stderr,
-                     "ddatarget: --stream writes shape files only: it takes neither --vtk nor --format adda.\n");
+    if (streamFlag->count() > 0 && ((!build.vtk.empty() && build.vtkFormat == "ascii") || build.format == "adda")) {
+        std::fprintf(stderr, "ddatarget: --stream writes shape files, HDF5 files and the binary VTK file: it takes "
+                             "neither --vtk-format ascii nor --format adda.\n");
         return ExitUsage;
     }
     if (common.threads > 0) SetThreadCount(common.threads);

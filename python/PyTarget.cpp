@@ -10,6 +10,7 @@
 
 #include "python/LibraryCall.h"
 #include "shapegen/AddaWriter.h"
+#include "shapegen/TargetHdf5.h"
 #include "shapegen/TargetInfo.h"
 #include "shapegen/TargetMeasures.h"
 #include "shapegen/TargetVti.h"
@@ -212,6 +213,18 @@ most). ValueError for an inconsistent request.)")
             "Writes one binary VTK ImageData file (.vti) of the dipoles' box: cell arrays 'composition' (3 x uint8, "
             "0 where empty) and 'orientation' (int16, -1 where none), spacing dx times dipole_size, zlib-compressed "
             "(uncompressed to a pipe or device); OSError when it cannot be written.")
+        .def(
+            "save_hdf5",
+            [](PyTarget& t, const std::string& path, double dipoleSize) {
+                if (!(dipoleSize >= 0.0)) throw py::value_error("dipole_size: a positive number, or 0 for none.");
+                WriteFiles(t, path,
+                           [&](ConstructTarget& c, const std::string& p) { return SaveHdf5(c, p, dipoleSize); });
+            },
+            py::arg("path"), py::arg("dipole_size") = 0.0,
+            "Writes an HDF5 file (schema in docs/formats.md): /points int32 N x 3, /compositions uint8 N x 3, "
+            "/orientation int16 N (and /angles for an aggregate), with the lattice, the construction string, the "
+            "site rule, the version, the dipole size when given (> 0) and the derived numbers of info() as "
+            "attributes; OSError when it cannot be written.")
         .def(
             "save_vtr",
             [](PyTarget& t, const std::string& prefix) {

@@ -2,6 +2,7 @@
 #define SHAPEGEN_CONSTRUCTTARGET_H
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,27 @@ public:
     // them, neither the transform-sized box nor the occupancy map. False
     // as SaveStreamed is.
     bool SaveCompletedStreamed(const char* fileName, size_t slabDipoles = 0);
+    // What a streamed writer does with the completed target's dipoles:
+    // Begin after the counting pass (the object is then completed as
+    // SaveCompletedStreamed leaves it; lo and hi the dipoles' box in the
+    // completed coordinates), Slab for each slab in order, End once all
+    // were given (true when the file is whole). Each says why it failed
+    // with a message of its own.
+    class StreamSink {
+    public:
+        virtual ~StreamSink() {}
+        virtual bool Begin(const ConstructTarget& target, size_t count, const Vect3<short int>& lo,
+                           const Vect3<short int>& hi) = 0;
+        virtual bool Slab(const DipoleIndexed* dipoles, size_t count) = 0;
+        virtual bool End() = 0;
+        virtual void Abandon() = 0;
+    };
+    // As SaveCompletedStreamed, to sinks of the caller's, all from the same
+    // two passes.
+    bool StreamCompleted(const std::vector<StreamSink*>& sinks, size_t slabDipoles = 0);
+    // The shape file as a sink (what SaveCompletedStreamed writes); null,
+    // with the message, when the file cannot be opened.
+    static std::unique_ptr<StreamSink> ShapeFileSink(const char* fileName);
 
     // The site rule the next FromString parses by (SiteRule.h; the library's
     // default SitesTruncated).
@@ -233,6 +255,8 @@ private:
     bool SlabOf(size_t groups, size_t k, int x0, int x1, std::vector<DipoleIndexed>& out);
     // The two streamed writers; complete: of the completed target.
     bool Stream(const char* fileName, size_t slabDipoles, bool complete);
+    // The two passes into a sink; complete: of the completed target.
+    bool StreamTo(const std::vector<StreamSink*>& sinks, size_t slabDipoles, bool complete);
     // What PostBuild takes from the parsed string: composition count,
     // anisotropy, a loaded figure's lattice vectors, an aggregate's
     // orientations.

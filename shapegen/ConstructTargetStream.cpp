@@ -93,20 +93,83 @@ bool ConstructTarget::SaveCompletedStreamed(const char* fileName, size_t slabDip
     return Stream(fileName, slabDipoles, true);
 }
 
+namespace {
+
+// The shape file as a sink: the seven header lines once the count is
+// known, then the lines of every slab.
+class ShapeSink : public ConstructTarget::StreamSink {
+public:
+    explicit ShapeSink(const char* fileName) : name(fileName != nullptr ? fileName : "") {}
+    bool Open()
+    {
+        if (out.Open(name)) return true;
+        Message("ConstructTarget::SaveStreamed. Cannot open file %s: %s.\n", name, out.Reason().c_str());
+        errno = out.Error(); // for callers that report the reason themselves
+        return false;
+    }
+    bool Begin(const ConstructTarget& target, size_t count, const Vect3<short int>&, const Vect3<short int>&) override
+    {
+        target.WriteShapeHeader(out, count);
+        return true;
+    }
+    bool Slab(const DipoleIndexed* dipoles, size_t count) override
+    {
+        const bool whole = AbstractTarget::WriteShapeLines(out, written, dipoles, count);
+        written += count;
+        if (!whole) Failed();
+        return whole;
+    }
+    bool End() override
+    {
+        if (out.Close()) return true;
+        Failed();
+        return false;
+    }
+    void Abandon() override { out.Abandon(); }
+
+private:
+    void Failed()
+    {
+        Message("ConstructTarget::SaveStreamed. Cannot write file %s: %s.\n", name, out.Reason().c_str());
+        errno = out.Error();
+    }
+    const char* name;
+    OutputFile out;
+    size_t written = 0;
+};
+
+} // namespace
+
 bool ConstructTarget::Stream(const char* fileName, size_t slabDipoles, bool complete)
 {
-    const char* name = fileName != nullptr ? fileName : "";
     if (currentConstructor == nullptr || currentConstructor->GetString() == nullptr || status != ConstructorNoError) {
         status = ConstructorIsInvalid;
         Message("ConstructTarget::SaveStreamed. Invalid constructor or status.\n");
         return false;
     }
-    OutputFile out;
-    if (!out.Open(name)) {
-        Message("ConstructTarget::SaveStreamed. Cannot open file %s: %s.\n", name, out.Reason().c_str());
-        errno = out.Error(); // for callers that report the reason themselves
+    ShapeSink sink(fileName);
+    return sink.Open() && StreamTo({&sink}, slabDipoles, complete);
+}
+
+std::unique_ptr<ConstructTarget::StreamSink> ConstructTarget::ShapeFileSink(const char* fileName)
+{
+    std::unique_ptr<ShapeSink> sink(new ShapeSink(fileName));
+    if (!sink->Open()) return nullptr;
+    return std::unique_ptr<StreamSink>(sink.release());
+}
+
+bool ConstructTarget::StreamCompleted(const std::vector<StreamSink*>& sinks, size_t slabDipoles)
+{
+    if (currentConstructor == nullptr || currentConstructor->GetString() == nullptr || status != ConstructorNoError) {
+        status = ConstructorIsInvalid;
+        Message("ConstructTarget::SaveStreamed. Invalid constructor or status.\n");
         return false;
     }
+    return StreamTo(sinks, slabDipoles, true);
+}
+
+bool ConstructTarget::StreamTo(const std::vector<StreamSink*>& sinks, size_t slabDipoles, bool complete)
+{
     // Every dipole, clone copies included, lies on a lattice point of the
     // limits; slabs of whole x planes of them.
     int lo[3], hi[3];
@@ -126,14 +189,18 @@ bool ConstructTarget::Stream(const char* fileName, size_t slabDipoles, bool comp
     // origin) that the completion shifts by.
     std::vector<DipoleIndexed> slab;
     SlabFacts facts;
+    Vect3<short int> boxLo(0, 0, 0), boxHi(-1, -1, -1);
     bool scanned = true;
     if (!ScanBox().IsEmpty())
         for (int x = lo[0]; scanned && x <= hi[0]; x += width) {
             scanned = SlabOf(groups, 0, x, std::min(x + width, hi[0] + 1), slab);
-            facts.dipoles += slab.size();
             for (const DipoleIndexed& d : slab) {
                 facts.minnJ.Min(d.GetPoint());
                 facts.maxxJ.Max(d.GetPoint());
+                if (facts.dipoles == 0) boxLo = boxHi = d.GetPoint();
+                boxLo.Min(d.GetPoint());
+                boxHi.Max(d.GetPoint());
+                ++facts.dipoles;
             }
         }
     const size_t count = facts.dipoles;
@@ -149,10 +216,14 @@ bool ConstructTarget::Stream(const char* fileName, size_t slabDipoles, bool comp
         core.nat0 = static_cast<uint32_t>(count);
         CompleteFromConstructor();
         for (size_t k = 0; k < 3; ++k) shift[k] = static_cast<short int>(minnJ[k] - 1);
+        if (count > 0) {
+            boxLo -= shift;
+            boxHi -= shift;
+        }
     }
-    WriteShapeHeader(out, count);
-    size_t written = 0;
     bool whole = true;
+    for (StreamSink* sink : sinks) whole = whole && (!scanned || sink->Begin(*this, count, boxLo, boxHi));
+    size_t written = 0;
     if (count > 0)
         for (int x = lo[0]; scanned && whole && x <= hi[0]; x += width) {
             scanned = SlabOf(groups, 0, x, std::min(x + width, hi[0] + 1), slab);
@@ -161,27 +232,29 @@ bool ConstructTarget::Stream(const char* fileName, size_t slabDipoles, bool comp
                     Vect3<short int>& p = d.GetModifiablePoint();
                     for (size_t k = 0; k < 3; ++k) p[k] = static_cast<short int>(p[k] - shift[k]);
                 }
-            whole = WriteShapeLines(out, written, slab.data(), slab.size());
+            for (StreamSink* sink : sinks) whole = whole && (!scanned || sink->Slab(slab.data(), slab.size()));
             written += slab.size();
         }
     std::vector<DipoleIndexed>().swap(slab);
     std::swap(keptProgress, buildProgress);
     if (!scanned) {
         Message("ConstructTarget::SaveStreamed. Out of memory for a slab of %d x planes.\n", width);
-        out.Abandon();
+        for (StreamSink* sink : sinks) sink->Abandon();
         errno = ENOMEM;
         return false;
     }
     if (whole && written != count) {
         Message("ConstructTarget::SaveStreamed. The second pass found %zu dipoles, the first %zu.\n", written, count);
-        out.Abandon();
+        for (StreamSink* sink : sinks) sink->Abandon();
         errno = EIO;
         return false;
     }
-    if (!whole || !out.Close()) {
-        Message("ConstructTarget::SaveStreamed. Cannot write file %s: %s.\n", name, out.Reason().c_str());
-        errno = out.Error();
+    if (!whole) {
+        for (StreamSink* sink : sinks) sink->Abandon();
         return false;
     }
-    return true;
+    for (StreamSink* sink : sinks) whole = whole && sink->End();
+    if (!whole)
+        for (StreamSink* sink : sinks) sink->Abandon(); // a file closed whole stays
+    return whole;
 }

@@ -44,3 +44,30 @@ bool SaveVti(const ConstructTarget& target, const std::string& fileName, double 
     TargetVtiWriter w;
     return w.Open(fileName, lo, hi, t.X0(), t.Dx(), dipoleSize) && w.Add(dipoles.data(), dipoles.size()) && w.Close();
 }
+
+namespace {
+
+class VtiSink : public ConstructTarget::StreamSink {
+public:
+    VtiSink(const std::string& fileName, double size) : name(fileName), dipoleSize(size) {}
+    bool Begin(const ConstructTarget& target, size_t, const Vect3<short int>& lo, const Vect3<short int>& hi) override
+    {
+        ConstructTarget& t = const_cast<ConstructTarget&>(target); // the accessors are not const
+        return writer.Open(name, Vect3<int>(lo), Vect3<int>(hi), t.X0(), t.Dx(), dipoleSize);
+    }
+    bool Slab(const DipoleIndexed* dipoles, size_t count) override { return writer.Add(dipoles, count); }
+    bool End() override { return writer.Close(); }
+    void Abandon() override { writer.Abandon(); }
+
+private:
+    std::string name;
+    double dipoleSize;
+    TargetVtiWriter writer;
+};
+
+} // namespace
+
+std::unique_ptr<ConstructTarget::StreamSink> VtiFileSink(const std::string& fileName, double dipoleSize)
+{
+    return std::unique_ptr<ConstructTarget::StreamSink>(new VtiSink(fileName, dipoleSize));
+}

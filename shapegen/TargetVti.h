@@ -2,13 +2,13 @@
 #define SHAPEGEN_TARGETVTI_H
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 #include "General/Vect3.h"
+#include "shapegen/ConstructTarget.h"
 #include "shapegen/Dipole.h"
 #include "vtrwriter/Vti.h"
-
-class ConstructTarget;
 
 // A completed target as one VTK ImageData file (see VtiWriter): the cells of
 // the dipoles' box, spacing dx times the dipole size (1 when none is given),
@@ -44,6 +44,7 @@ public:
         return true;
     }
     bool Close();
+    void Abandon() { writer.Abandon(); }
 
 private:
     bool Fail();
@@ -52,5 +53,9 @@ private:
     size_t size[3] = {0, 0, 0};
     std::string name;
 };
+
+// The .vti file of a streamed build (ConstructTarget::StreamCompleted);
+// the file is opened at the sink's Begin.
+std::unique_ptr<ConstructTarget::StreamSink> VtiFileSink(const std::string& fileName, double dipoleSize = 1.0);
 
 #endif

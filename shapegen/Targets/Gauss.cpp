@@ -67,7 +67,7 @@ bool ReadInt(const char* text, int& l, int& m, double& re, double& im)
 
 Gauss::Gauss()
     : s2lmax(0), f1(0), degrees(0), radiusBound(HUGE_VAL), radiusInner(0), seriesMargin(0), gridRows(0), gridColumns(0),
-      slope(0), latticePoints(0)
+      slope(0), latticePoints(0), tableRows(0), tableMargin(0)
 {
 }
 
@@ -89,8 +89,12 @@ bool Gauss::ProcessAlphaParam(const char* token) { return TakeFileName(token, Ma
 void Gauss::PostInit(const Vect3<double>& minn, const Vect3<double>& maxx)
 {
     FigureOriented::PostInit(minn, maxx);
+    // A figure parsed before its limits are known (the request finds them
+    // from the bounds) sees limits of one point: its grid and table are then
+    // sized for a large lattice.
     latticePoints = 1;
     for (int k = 0; k < 3; ++k) latticePoints *= std::max(0.0, std::floor(maxx[k] - minn[k]) + 1);
+    if (latticePoints <= 1) latticePoints = HUGE_VAL;
     VerticesAndNormals();
 }
 
@@ -237,6 +241,7 @@ void Gauss::PrepareSeries()
     if (!(radiusBound >= 0)) radiusBound = HUGE_VAL;
     if (!(radiusInner >= 0) || !(radiusInner <= radiusBound)) radiusInner = 0;
     PrepareGrid();
+    PrepareTable();
 }
 
 // A row of nodes shares its polar angle: the normalised Legendre functions
@@ -244,6 +249,92 @@ void Gauss::PrepareSeries()
 // A_m = sum_l Q_lm a_lm, and each node adds up the orders only,
 // s = sum_m w_m Re(A_m e^(i m phi)), w_0 = 1, w_m = 2. The grid costs
 // rows * Lmax^2 / 2 + nodes * Lmax terms.
+void Gauss::RowSums(double theta, double* re, double* im) const
+{
+    const double x = std::cos(theta);
+    const double st = std::sqrt((1 - x) * (1 + x));
+    double qmm = 1 / std::sqrt(FourPi);
+    for (int m = 0; m < degrees; ++m) {
+        if (m > 0) qmm *= st * std::sqrt((2.0 * m + 1) / (2.0 * m));
+        const Complex& amm = alm.Value(m, m);
+        double sumRe = qmm * amm.re, sumIm = qmm * amm.im;
+        double q2 = 0, q1 = qmm, c1m = 1;
+        for (int l = m + 1; l < degrees; ++l) {
+            const double clm = recurrence[static_cast<size_t>(l) * degrees + m];
+            const double q = clm * (x * q1 - q2 / c1m);
+            const Complex& a = alm.Value(l, m);
+            sumRe += q * a.re;
+            sumIm += q * a.im;
+            q2 = q1;
+            q1 = q;
+            c1m = clm;
+        }
+        const double w = m == 0 ? 1 : 2;
+        re[m] = w * sumRe;
+        im[m] = w * sumIm;
+    }
+}
+
+// Along a meridian (a great circle) the part of order m of the series,
+// Re(A_m(theta) e^(i m phi)), is a trigonometric polynomial of degree below
+// Lmax in theta, and no larger than S_m = w_m sum_l N_l |a_lm| (|Y_lm| is at
+// most sqrt((2l + 1) / 4pi)); by Bernstein's inequality its second
+// derivative is at most (Lmax - 1)^2 S_m. Interpolating the A_m linearly
+// between rows h apart therefore misses the series by at most
+// h^2 / 8 (Lmax - 1)^2 sum_m S_m, which the rows are chosen to keep near
+// TableTarget (within a budget of memory and of the lattice's points).
+void Gauss::PrepareTable()
+{
+    tableRows = 0;
+    table.clear();
+    if (degrees <= 30) return;
+    double sizes = 0;
+    for (int m = 0; m < degrees; ++m)
+        for (int l = m; l < degrees; ++l)
+            sizes += (m == 0 ? 1 : 2) * std::sqrt((2.0 * l + 1) / FourPi) *
+                     std::hypot(alm.Value(l, m).re, alm.Value(l, m).im);
+    const double curvature = static_cast<double>(degrees - 1) * (degrees - 1) * sizes;
+    if (!(curvature > 0) || !std::isfinite(curvature)) return;
+    const double wanted = std::ceil(Pi * std::sqrt(curvature / (8 * TableTarget)));
+    const double budget =
+        std::min(static_cast<double>(MaxTableEntries) / (2.0 * degrees), std::max(256.0, latticePoints / 64));
+    tableRows = static_cast<int>(std::max(8.0, std::min(wanted, budget)));
+    const double h = Pi / tableRows;
+    // The rounding of the table's sums and of the interpolated one, beside
+    // that of the exact series.
+    tableMargin = h * h / 8 * curvature * (1 + 1e-9) + seriesMargin + 1e-12 * (degrees + 1.0) * (1 + sizes);
+    table.resize(static_cast<size_t>(tableRows + 1) * 2 * degrees);
+    for (int i = 0; i <= tableRows; ++i) {
+        double* row = &table[static_cast<size_t>(i) * 2 * degrees];
+        RowSums(i * h, row, row + degrees);
+    }
+}
+
+int Gauss::TableDecision(double r, double theta, double phi) const
+{
+    if (tableRows == 0) return 0;
+    const double u = theta / (Pi / tableRows);
+    const int i = std::min(std::max(static_cast<int>(std::floor(u)), 0), tableRows - 1);
+    const double t = std::min(std::max(u - i, 0.0), 1.0);
+    const double* a = &table[static_cast<size_t>(i) * 2 * degrees];
+    const double* b = a + 2 * degrees;
+    const double c1 = std::cos(phi), s1 = std::sin(phi);
+    double cm = 1, sm = 0, sum = 0;
+    for (int m = 0; m < degrees; ++m) {
+        if (m > 0) {
+            const double c = cm * c1 - sm * s1;
+            sm = sm * c1 + cm * s1;
+            cm = c;
+        }
+        const double re = a[m] + t * (b[m] - a[m]), im = a[degrees + m] + t * (b[degrees + m] - a[degrees + m]);
+        sum += re * cm - im * sm;
+    }
+    const double scale = std::sqrt(1 + param[S2]);
+    if (r > std::exp(sum + tableMargin) / scale) return -1;
+    if (r <= std::exp(sum - tableMargin) / scale) return 1;
+    return 0;
+}
+
 void Gauss::PrepareGrid()
 {
     gridRows = gridColumns = 0;
@@ -269,29 +360,8 @@ void Gauss::PrepareGrid()
     double lowest = HUGE_VAL, highest = -HUGE_VAL;
     for (int i = 0; i <= gridRows; ++i) {
         const double theta = i * Pi / gridRows;
-        const double x = std::cos(theta);
-        const double st = std::sqrt((1 - x) * (1 + x));
         rowSines[static_cast<size_t>(i)] = std::sin(theta);
-        double qmm = 1 / std::sqrt(FourPi);
-        for (int m = 0; m < degrees; ++m) {
-            if (m > 0) qmm *= st * std::sqrt((2.0 * m + 1) / (2.0 * m));
-            const Complex& amm = alm.Value(m, m);
-            double sumRe = qmm * amm.re, sumIm = qmm * amm.im;
-            double q2 = 0, q1 = qmm, c1m = 1;
-            for (int l = m + 1; l < degrees; ++l) {
-                const double clm = recurrence[static_cast<size_t>(l) * degrees + m];
-                const double q = clm * (x * q1 - q2 / c1m);
-                const Complex& a = alm.Value(l, m);
-                sumRe += q * a.re;
-                sumIm += q * a.im;
-                q2 = q1;
-                q1 = q;
-                c1m = clm;
-            }
-            const double w = m == 0 ? 1 : 2;
-            re[static_cast<size_t>(m)] = w * sumRe;
-            im[static_cast<size_t>(m)] = w * sumIm;
-        }
+        RowSums(theta, re.data(), im.data());
         for (int j = 0; j < gridColumns; ++j) {
             const double c1 = cosines[static_cast<size_t>(j)], s1 = sines[static_cast<size_t>(j)];
             double cm = 1, sm = 0, sum = 0;
@@ -529,7 +599,8 @@ bool Gauss::IsPointInside(const Vect3<double>& p) const
     if (r > radiusBound) return false;
     if (r <= radiusInner) return true;
     const double theta = Pi / 2 - sph.z(), phi = sph.y();
-    const int decided = GridDecision(r, theta, phi);
+    int decided = GridDecision(r, theta, phi);
+    if (decided == 0) decided = TableDecision(r, theta, phi);
     if (decided != 0) return decided > 0;
     // The low degrees first: the rest of the series is within its bound of
     // them, which often decides the point at a fraction of the cost.

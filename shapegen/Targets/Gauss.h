@@ -119,6 +119,22 @@ private:
     std::vector<double> rowSines;
     // Lattice points of the limits (for the size of the grid); 0 unknown.
     double latticePoints;
+    // The sums over the degrees of each order m at polar angle theta, with
+    // the weights of the orders: re[m] + i im[m] = w_m sum_l Q_lm a_lm.
+    void RowSums(double theta, double* re, double* im) const;
+    // The row sums tabulated at tableRows + 1 polar angles (every row
+    // 2 * degrees numbers: re, then im), for series of more than 30 degrees:
+    // a point's series is interpolated between its two rows and the orders
+    // summed, within tableMargin of the series (see the source).
+    void PrepareTable();
+    // Decides a point from the table: +1 inside, -1 outside, 0 when it
+    // cannot tell.
+    int TableDecision(double r, double theta, double phi) const;
+    static constexpr double TableTarget = 0.02;            // interpolation error sought
+    static const size_t MaxTableEntries = size_t(1) << 22; // 32 MB of doubles
+    int tableRows;
+    double tableMargin;
+    std::vector<double> table;
 };
 
 #endif

@@ -249,15 +249,32 @@ TEST(DdatargetProgram, StreamedBuildIsTheSameFile)
     EXPECT_EQ(said.status, 0);
     EXPECT_EQ(said.err, "ddatarget: 33 dipoles written to b.out.\n");
     const std::vector<std::vector<std::string>> refused = {
-        {"build", "Brick(z,1,1,1,0);", "--stream", "--vtk", "b"},
+        {"build", "Brick(z,1,1,1,0);", "--stream", "--vtk", "b", "--vtk-format", "ascii"},
         {"build", "Brick(z,1,1,1,0);", "--stream", "--format", "adda"},
     };
     for (const std::vector<std::string>& args : refused) {
         const testutil::ProcessResult r = Ddatarget(args, dir.Path());
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, "ddatarget: --stream writes shape files only: it takes neither --vtk nor --format adda.\n");
+        EXPECT_EQ(r.err, "ddatarget: --stream writes shape files, HDF5 files and the binary VTK file: it takes "
+                         "neither --vtk-format ascii nor --format adda.\n");
     }
+    // The binary VTK file of a streamed build is the in-memory one byte for
+    // byte (both compressed, from the same box), at every thread count.
+    const std::string text = "Ellipsoid(z,6,6,6,0) OR Brick(z,3,3,3,0)&ShiftA(9,0,0)&Compose(2,3,2);";
+    ASSERT_EQ(Ddatarget({"build", text, "-q", "-o", "m.out", "--vtk", "m"}, dir.Path()).status, 0);
+    for (const char* threads : {"1", "4"}) {
+        const testutil::ProcessResult r = Ddatarget(
+            {"build", text, "-q", "--stream", "--threads", threads, "-o", "s.h5", "--format", "hdf5", "--vtk", "s"},
+            dir.Path());
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(testutil::ReadFile(dir.File("s.vti")), testutil::ReadFile(dir.File("m.vti"))) << threads;
+    }
+    // To a pipe: uncompressed.
+    const testutil::ProcessResult piped =
+        Ddatarget({"build", text, "-q", "--stream", "-o", "/dev/null", "--vtk", "/dev/stdout"}, dir.Path());
+    EXPECT_EQ(piped.status, 0) << piped.err;
+    EXPECT_NE(piped.out.find("header_type=\"UInt64\">\n"), std::string::npos) << piped.out.substr(0, 200);
     const testutil::ProcessResult failed =
         Ddatarget({"build", "Brick(z,1,1,1,0);", "--stream", "-o", "/nonexistent/b.out"}, dir.Path());
     EXPECT_EQ(failed.status, 1);
@@ -499,6 +516,9 @@ TEST(DdatargetProgram, Errors)
         {{"build", "Brick(z,1,1,1,0);", "--limits", "1:2,3"},
          2,
          "ddatarget: The limits \"1:2,3\" need three ranges X0:X1,Y0:Y1,Z0:Z1.\n"},
+        {{"build", "Brick(z,1,1,1,0);", "--format", "hdf5"},
+         2,
+         "ddatarget: --format hdf5 needs -o FILE: an HDF5 file cannot go to standard output.\n"},
         {{"info", "Brick(z,1,1,1,0);", "--m", "1.5"}, 2, "ddatarget: --m needs --wavelength and --dipole-size.\n"},
         {{"info", "Brick(z,1,1,1,0);", "--dipole-size", "1", "--volume", "1"},
          2,

@@ -1,12 +1,14 @@
 """The binary target files read back by their own readers: the .vti file by
-VTK's XML reader."""
+VTK's XML reader, the HDF5 file by h5py."""
+import json
+import subprocess
 import warnings
 
 import numpy as np
 import pytest
 
 import ddatools
-from conftest import SOURCE_DIR
+from conftest import BIN_DIR, SOURCE_DIR, run_program
 
 vtk_xml = pytest.importorskip("vtkmodules.vtkIOXML")
 from vtkmodules.util.numpy_support import vtk_to_numpy  # noqa: E402
@@ -67,3 +69,70 @@ def test_vtk_reads_every_cell_of_the_target(text, tmp_path):
     centre = [(bounds[0] + bounds[1]) / 2, (bounds[2] + bounds[3]) / 2, (bounds[4] + bounds[5]) / 2]
     np.testing.assert_allclose(centre, (np.array(t.x0) + t.points[0]) * np.array(t.dx) * 0.5)
 
+
+
+def test_vtk_reads_the_uncompressed_file_a_pipe_gets(tmp_path):
+    text = TARGETS[0]
+    out = tmp_path / "piped.vti"
+    with open(out, "wb") as f:
+        r = subprocess.run([str(BIN_DIR / "ddatarget"), "build", "-q", text, "--stream", "-o", "/dev/null",
+                            "--vtk", "/dev/stdout"], stdout=f, stderr=subprocess.PIPE, check=False)
+    assert r.returncode == 0, r.stderr
+    assert b"compressor" not in out.read_bytes()[:400]
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore")
+        t = ddatools.build(text)
+    _, comp, orient = read_vti(out)
+    _, _, expected_comp, expected_orient = dense(t)
+    np.testing.assert_array_equal(comp, expected_comp)
+    np.testing.assert_array_equal(orient, expected_orient)
+
+
+h5py = pytest.importorskip("h5py")
+
+
+def check_hdf5_fields(path, t, streamed):
+    with h5py.File(path, "r") as f:
+        np.testing.assert_array_equal(f["points"][...], t.points)
+        np.testing.assert_array_equal(f["compositions"][...], t.compositions)
+        np.testing.assert_array_equal(f["orientation"][...], t.angle_index)
+        assert f["points"].dtype == np.int32 and f["compositions"].dtype == np.uint8
+        assert f["orientation"].dtype == np.int16
+        assert f["points"].compression == "gzip" and f["points"].compression_opts == 1
+        if t.angles:
+            np.testing.assert_array_equal(f["angles"][...], np.array(t.angles))
+        else:
+            assert "angles" not in f
+        a = f.attrs
+        for name in ("a1", "a2", "dx", "x0"):
+            np.testing.assert_array_equal(a[name], getattr(t, name))
+        np.testing.assert_array_equal(a["min"], t.points.min(axis=0))
+        np.testing.assert_array_equal(a["max"], t.points.max(axis=0))
+        assert a["construction"] == t.text
+        assert a["anisotropy"] == t.anisotropy and a["ncomp"] == t.ncomp
+        assert a["sampling_rule"] == "centre"  # the default of both front doors
+        assert a["software_version"]
+        if streamed:
+            assert "fft_box" not in a and "radius_of_gyration" not in a
+        else:
+            np.testing.assert_array_equal(a["fft_box"], t.box)
+            info = t.info(dipole_size=0.1)
+            assert a["dipole_size"] == 0.1
+            assert a["radius_of_gyration"] == info["radius_of_gyration"]
+            np.testing.assert_array_equal(a["principal_axes"], info["principal_axes"])
+            np.testing.assert_array_equal(a["projected_area_axes"], info["projected_area_axes"])
+            assert a["projected_area_mean"] == info["projected_area_mean"]
+            assert a["surface_area"] == info["surface_area"]
+            assert json.loads(a["info_json"]) == info
+
+
+@pytest.mark.parametrize("text", TARGETS)
+def test_h5py_reads_every_field_of_an_in_memory_and_a_streamed_file(text, tmp_path):
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore")
+        t = ddatools.build(text)
+    t.save_hdf5(str(tmp_path / "m.h5"), dipole_size=0.1)
+    check_hdf5_fields(tmp_path / "m.h5", t, streamed=False)
+    r = run_program("ddatarget", ["build", "-q", text, "--stream", "--format", "hdf5", "-o", "s.h5"], tmp_path)
+    assert r.returncode == 0, r.stderr
+    check_hdf5_fields(tmp_path / "s.h5", t, streamed=True)

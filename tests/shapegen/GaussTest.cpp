@@ -156,6 +156,28 @@ TEST(Gauss, QuickDecisionsKeepThePointSet)
     }
 }
 
+// The same for bodies parsed before their limits are known (a request
+// finds them from the bounds): the grid and the table of polar angles are
+// then at their full size, and the table decides most points of a series
+// too rough for the grid (degree 100, variance 5).
+TEST(Gauss, TableOfPolarAnglesKeepsThePointSet)
+{
+    for (const char* text : {"z,100,5,1.5,5", "z,60,4,2.5,11", "z,40,0.5,2,5"}) {
+        const Vect3<double> none(0, 0, 0);
+        std::unique_ptr<Figure> f = pointset::Make(std::string("Gauss(") + text + ")", none, none);
+        ASSERT_TRUE(f) << text;
+        const Gauss& g = static_cast<const Gauss&>(*f);
+        const int h = 10;
+        const Points got = pointset::Accepted(g, Box(-h, h));
+        const Points expected = pointset::Where(Box(-h, h), [&g](int x, int y, int z) {
+            const Vect3<double> sph = Vect3<double>(x, y, z).ToSpherical();
+            return g.Rgspher(Pi / 2 - sph.z(), sph.y()) >= std::floor(sph.x());
+        });
+        EXPECT_FALSE(got.empty()) << text;
+        EXPECT_TRUE(pointset::Same(got, expected)) << text;
+    }
+}
+
 TEST(Gauss, RandomCoefficientsFollowTheSpectrum)
 {
     std::unique_ptr<Gauss> g = MakeGauss("z,8,0.3,3,5");
