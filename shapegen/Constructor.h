@@ -2,6 +2,7 @@
 #define SHAPEGEN_CONSTRUCTOR_H
 
 #include <cstddef>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -26,8 +27,11 @@
 // CollectMaterials, CalculateAnisotropy, AnalyzeLoadability and, for a
 // disoriented target, ProceedAggregate. All messages go to the message sink.
 // The Constructor owns every figure it parsed.
+class ExpressionReader;
+
 class Constructor {
 public:
+    struct Word; // of the text, as the parser's tokenizer cuts it
     // Positions inside one cloning (four numbers: amount, then the vector).
     enum { CloneAmount = 0, CloneVectorX = 1 };
 
@@ -105,7 +109,7 @@ public:
     // What the scan within the limits must cover (Program::ScanBounds).
     LatticeBounds ScanBounds() const { return program.ScanBounds(); }
     // The (trimmed, once parsed) construction string; null when there is none.
-    const char* GetString() const { return curString; }
+    const char* GetString() const { return curString.get(); }
     // Number of complete clonings (groups of four numbers).
     size_t GetClonings() const { return cloneParams.size() / 4; }
     // The amount of cloning i, truncated toward zero; 0 when i is not a
@@ -126,11 +130,20 @@ private:
     ConstructorStatus Refuse(size_t position, const char* expected, const std::string& detail);
     ConstructorStatus Unclosed(ConstructorStatus status, size_t position, const char* expected,
                                const std::vector<size_t>& openings);
-    bool FlushOperators(std::vector<OpcodeKind>& pending);
+    // The parser's parts: the words of the text go to the statement
+    // reader, the figure reader or, through the operator table, the
+    // expression reader.
+    enum ParseStep { ParseRead, ParseDone, ParseFailed };
+    static ParseStep Refused(ConstructorStatus) { return ParseFailed; }
+    ParseStep ReadStatement(const Word& w, const char*& pos);
+    ParseStep ReadFigure(const Word& w, const char*& pos, ExpressionReader& expression);
+    ParseStep ReadOperator(const Word& w, const char*& pos, ExpressionReader& expression, bool& statement);
+    ConstructorStatus EndWithoutOperand(const Word& w, const ExpressionReader& expression);
+    ConstructorStatus Complete(ExpressionReader& expression);
     void ShowPosition(size_t p) const;
     void ReportFigureError(size_t namePos, size_t nameLen, const Figure* f) const;
 
-    char* curString;
+    std::unique_ptr<char[]> curString;
     ConstructorStatus curStatus;
     ParseRecord record;
     Program program;

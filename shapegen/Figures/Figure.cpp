@@ -44,6 +44,21 @@ Figure* Figure::Create(const char* name)
     return f;
 }
 
+bool Figure::IsFigureName(const char* name)
+{
+    return factory != nullptr && name != nullptr && factory->count(name) != 0;
+}
+
+std::unique_ptr<Figure> Figure::FromText(const char* name, const char* text, SiteRule rule, const char*& end)
+{
+    end = nullptr;
+    std::unique_ptr<Figure> f(Create(name));
+    if (!f) return f;
+    f->SetSiteRule(rule);
+    end = f->FromString(text);
+    return f;
+}
+
 bool Figure::HasOpenParameterList(const std::string& name)
 {
     if (factory == nullptr) return false;
