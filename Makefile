@@ -6,7 +6,7 @@ CMAKE    ?= cmake
 GENERATOR_FLAGS ?=
 
 # Debian packages: to build and test (MPI for the example of slab builds), to run the benchmarks, to fuzz, to render pictures.
-PKGS_BUILD   := g++ make cmake libgtest-dev libcli11-dev python3-vtk9 pybind11-dev python3-dev python3-numpy python3-pytest python3-matplotlib zlib1g-dev pkg-config libhdf5-dev python3-h5py
+PKGS_BUILD   := g++ make cmake libgtest-dev libcli11-dev python3-vtk9 pybind11-dev python3-dev python3-numpy python3-pytest python3-matplotlib python3-venv python3-setuptools python3-wheel python3-build python3-mypy jupyter-nbconvert python3-ipykernel zlib1g-dev pkg-config libhdf5-dev python3-h5py
 PKGS_MPI     := libopenmpi-dev openmpi-bin
 PKGS_BENCH   := libbenchmark-dev libfftw3-dev
 PKGS_FUZZ    := clang libclang-rt-14-dev

@@ -3,6 +3,7 @@
 #include "General/Messages.h"
 
 #if DDA_THREADING
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <new>
@@ -14,20 +15,60 @@
 #include <unistd.h>
 #endif
 
+#if DDA_THREADING
+namespace {
+
+// How long a worker spins for the next phase or the next job before it
+// sleeps: the steps between the phases of a job, and between jobs that
+// follow each other closely, are shorter than a sleep and a wake.
+const std::chrono::microseconds spinTime(100);
+
+inline void Relax()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
+// Spins until ready() or the spin time has passed (yielding now and then,
+// so that a busy machine runs other work meanwhile); whether ready() came.
+template <class Ready> bool SpinFor(Ready ready)
+{
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point until = Clock::now() + spinTime;
+    for (unsigned i = 1;; ++i) {
+        if (ready()) return true;
+        Relax();
+        if (i % 64 == 0) {
+            if (Clock::now() >= until) return ready();
+            std::this_thread::yield();
+        }
+    }
+}
+
+} // namespace
+#endif
+
 void ThreadTeam::Sync()
 {
 #if DDA_THREADING
     if (size == 1) return;
-    std::unique_lock<std::mutex> hold(lock);
-    const unsigned mine = generation;
-    if (++waiting == size) {
-        waiting = 0;
-        ++generation;
-        hold.unlock();
+    const unsigned mine = generation.load(std::memory_order_acquire);
+    if (arrived.fetch_add(1, std::memory_order_acq_rel) + 1 == size) {
+        // The last to arrive opens the next phase. The generation changes
+        // under the lock, so that no sleeper misses it.
+        arrived.store(0, std::memory_order_relaxed);
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            generation.store(mine + 1, std::memory_order_release);
+        }
         changed.notify_all();
         return;
     }
-    changed.wait(hold, [this, mine] { return generation != mine; });
+    const auto passed = [this, mine] { return generation.load(std::memory_order_acquire) != mine; };
+    if (SpinFor(passed)) return;
+    std::unique_lock<std::mutex> hold(lock);
+    changed.wait(hold, passed);
 #endif
 }
 
@@ -39,11 +80,12 @@ struct ThreadPool::Crew {
     const pid_t owner = getpid();
     std::vector<std::thread> threads;
     std::mutex lock;
-    std::condition_variable wake; // a job is posted, or the crew stops
-    std::condition_variable done; // the pooled workers of the job are done
-    unsigned job = 0;             // the number of jobs posted
-    int joined = 0;               // pooled workers taking part in the job
-    int busy = 0;                 // of those, the ones still working
+    std::condition_variable wake;    // a job is posted, or the crew stops
+    std::condition_variable done;    // the pooled workers of the job are done
+    unsigned job = 0;                // the number of jobs posted
+    std::atomic<unsigned> posted{0}; // job, for the workers that spin
+    int joined = 0;                  // pooled workers taking part in the job
+    std::atomic<int> busy{0};        // of those, the ones still working
     bool stop = false;
     ThreadTeam* jobTeam = nullptr;
     Call jobCall = nullptr;
@@ -88,8 +130,9 @@ void ThreadPool::Crew::Grow(int wanted, int asked)
 
 void ThreadPool::Crew::Work(int worker, unsigned seen)
 {
-    std::unique_lock<std::mutex> hold(lock);
     for (;;) {
+        SpinFor([this, seen] { return posted.load(std::memory_order_acquire) != seen; });
+        std::unique_lock<std::mutex> hold(lock);
         wake.wait(hold, [this, seen] { return stop || job != seen; });
         if (stop) return;
         seen = job;
@@ -99,8 +142,11 @@ void ThreadPool::Crew::Work(int worker, unsigned seen)
         void* b = jobBody;
         hold.unlock();
         c(b, *t, worker);
-        hold.lock();
-        if (--busy == 0) done.notify_one();
+        if (busy.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+            // The last one: the caller may sleep (it checks busy under the lock).
+            std::lock_guard<std::mutex> last(lock);
+            done.notify_one();
+        }
     }
 }
 
@@ -112,6 +158,7 @@ ThreadPool::~ThreadPool()
     {
         std::lock_guard<std::mutex> hold(crew->lock);
         crew->stop = true;
+        crew->posted.fetch_add(1, std::memory_order_release); // ends the spinning
     }
     crew->wake.notify_all();
     for (std::thread& t : crew->threads) t.join();
@@ -148,15 +195,18 @@ void ThreadPool::Start(int count, Call call, void* body)
                 c.jobTeam = &workers;
                 c.jobCall = call;
                 c.jobBody = body;
-                c.joined = c.busy = pooled;
+                c.joined = pooled;
+                c.busy.store(pooled, std::memory_order_relaxed);
                 ++c.job;
+                c.posted.store(c.job, std::memory_order_release);
             }
             c.wake.notify_all();
         }
         call(body, workers, 0);
-        if (pooled > 0) {
+        const auto finished = [&c] { return c.busy.load(std::memory_order_acquire) == 0; };
+        if (pooled > 0 && !SpinFor(finished)) {
             std::unique_lock<std::mutex> hold(c.lock);
-            c.done.wait(hold, [&c] { return c.busy == 0; });
+            c.done.wait(hold, finished);
         }
         return;
     }

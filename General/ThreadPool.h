@@ -6,8 +6,10 @@
 //
 // A pool starts its threads the first time a job needs them and parks them
 // between jobs, so that a job starts no thread at all once the pool is large
-// enough. Work is handed out through WorkQueue counters, so that a job does
-// not depend on how many threads in fact run it.
+// enough. A worker that is done spins for a short while (0.1 ms, yielding
+// now and then) before it sleeps, as it does in Sync: a job that follows
+// closely, or the next phase, then starts without a wake. Work is handed out through WorkQueue counters, so that a job
+// does not depend on how many threads in fact run it.
 //
 // One policy when a thread cannot start (a process-count or address-space
 // limit): the job runs on the threads that did start, the calling thread
@@ -44,10 +46,10 @@ public:
 private:
     const int size;
 #if DDA_THREADING
-    std::mutex lock;
+    std::atomic<int> arrived{0};         // workers in Sync
+    std::atomic<unsigned> generation{0}; // the Syncs passed
+    std::mutex lock;                     // for the workers that sleep in Sync
     std::condition_variable changed;
-    int waiting = 0; // workers in Sync
-    unsigned generation = 0;
 #endif
 };
 

@@ -63,8 +63,10 @@ function(dda_add_library name)
   # Calls inside the library may be inlined: nothing interposes our symbols.
   target_compile_options(${name} PRIVATE -fno-semantic-interposition)
   dda_target_options(${name})
+  # The libraries are the component Runtime too: a wheel of the Python
+  # package installs that component and the component python only.
   install(TARGETS ${name} EXPORT DdaToolsTargets
-          LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+          LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Runtime
           ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
           RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})

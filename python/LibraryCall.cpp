@@ -1,6 +1,7 @@
 #include "python/LibraryCall.h"
 
 #include <cstring>
+#include <exception>
 
 #include "General/Messages.h"
 
@@ -82,20 +83,45 @@ void WarnNotes(const std::vector<std::string>& notes)
         if (PyErr_WarnEx(warningType, n.c_str(), 1) < 0) throw pybind11::error_already_set();
 }
 
-void RaiseOSError(const std::string& text)
+void RaiseOSError(const std::string& text, int error, const std::string& filename)
 {
-    PyErr_SetString(PyExc_OSError, text.c_str());
-    throw pybind11::error_already_set();
+    namespace py = pybind11;
+    py::object type = py::reinterpret_borrow<py::object>(PyExc_OSError);
+    // OSError(errno, strerror, filename) gives the subclass of the number.
+    py::object e = error != 0 ? type(error, text, filename) : type(text);
+    PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(e.ptr())), e.ptr());
+    throw py::error_already_set();
+}
+
+namespace {
+
+// The C++ side of ddatools.ParseError: only its Python type is used.
+struct ParseErrorTag : std::exception {};
+
+PyObject* parseErrorType = nullptr;
+
+} // namespace
+
+void RegisterParseError(pybind11::module_& m)
+{
+    pybind11::exception<ParseErrorTag>& type =
+        pybind11::register_exception<ParseErrorTag>(m, "ParseError", PyExc_ValueError);
+    type.attr("__module__") = "ddatools";
+    parseErrorType = type.ptr();
+    type.doc() = "A construction string that does not parse: the message marks the place; position (from 0 in the "
+                 "trimmed string), expected and detail hold its parts.";
 }
 
 void RaiseParseError(const std::string& text, size_t position, const std::string& expected, const std::string& detail)
 {
-    pybind11::object error = pybind11::reinterpret_borrow<pybind11::object>(PyExc_ValueError)(text);
+    namespace py = pybind11;
+    py::object type = py::reinterpret_borrow<py::object>(parseErrorType);
+    py::object error = type(text);
     error.attr("position") = position;
     error.attr("expected") = expected;
     error.attr("detail") = detail;
-    PyErr_SetObject(PyExc_ValueError, error.ptr());
-    throw pybind11::error_already_set();
+    PyErr_SetObject(type.ptr(), error.ptr());
+    throw py::error_already_set();
 }
 
 void SetLibraryWarningType(pybind11::handle type) { warningType = type.ptr(); }

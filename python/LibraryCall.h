@@ -63,12 +63,17 @@ template <class Work> auto CallLibrary(LibraryMessages& messages, Work work) -> 
 // filter turns it into one).
 void WarnNotes(const std::vector<std::string>& notes);
 
-// Raises OSError with text.
-[[noreturn]] void RaiseOSError(const std::string& text);
-// Raises ValueError with text and the attributes position (in the trimmed
-// construction string, from 0), expected and detail.
+// Raises OSError with text; with the error number and the file name when
+// error is not 0 (FileNotFoundError and the like, as Python maps them).
+[[noreturn]] void RaiseOSError(const std::string& text, int error = 0, const std::string& filename = std::string());
+// Raises ddatools.ParseError (a ValueError) with text and the attributes
+// position (in the trimmed construction string, from 0), expected and
+// detail.
 [[noreturn]] void RaiseParseError(const std::string& text, size_t position, const std::string& expected,
                                   const std::string& detail);
+
+// Registers ddatools.ParseError in m (once, by the module).
+void RegisterParseError(pybind11::module_& m);
 
 // The warning category of the libraries' messages (a UserWarning), made
 // once by the module.

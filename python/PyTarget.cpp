@@ -1,15 +1,19 @@
 #include "python/PyTarget.h"
 
+#include <cerrno>
 #include <complex>
 #include <cstdint>
+#include <filesystem>
 #include <utility>
 
 #include <pybind11/complex.h>
 #include <pybind11/numpy.h>
 #include <pybind11/stl.h>
+#include <pybind11/stl/filesystem.h>
 
 #include "python/LibraryCall.h"
 #include "shapegen/AddaWriter.h"
+#include "shapegen/StoredTarget.h"
 #include "shapegen/TargetHdf5.h"
 #include "shapegen/TargetInfo.h"
 #include "shapegen/TargetMeasures.h"
@@ -29,7 +33,9 @@ py::array View(const py::object& owner, const void* data, std::vector<py::ssize_
                std::vector<py::ssize_t> strides)
 {
     py::array a(py::dtype::of<T>(), std::move(shape), std::move(strides), data, owner);
-    py::detail::array_proxy(a.ptr())->flags &= ~py::detail::npy_api::NPY_ARRAY_WRITEABLE_;
+    // The array's base is the Target, which offers no buffer: numpy then
+    // refuses to make the array writeable again.
+    a.attr("setflags")(py::arg("write") = false);
     return a;
 }
 
@@ -54,14 +60,95 @@ const int16_t* PointOf(const DipoleIndexed& d) { return &d.data[0]; }
 const uint8_t* MaterialOf(const DipoleIndexed& d) { return &d.mx; }
 const int16_t* IndexOf(const DipoleIndexed& d) { return &d.index; }
 
-// Runs a writer of the target; OSError with the library's message when it
-// fails, its other messages as warnings.
+// Runs a writer of the target; OSError with the library's message, the
+// error number and the file name when it fails, its other messages as
+// warnings.
 template <class Write> void WriteFiles(PyTarget& t, const std::string& name, Write write)
 {
     LibraryMessages messages;
-    const bool ok = CallLibrary(messages, [&] { return write(t.Get(), name); });
-    if (!ok) RaiseOSError(messages.NotesText("Cannot write " + name + "."));
+    int error = 0;
+    const bool ok = CallLibrary(messages, [&] {
+        errno = 0;
+        const bool written = write(t.Get(), name);
+        error = errno;
+        return written;
+    });
+    if (!ok) RaiseOSError(messages.NotesText("Cannot write " + name + "."), error, name);
     WarnNotes(messages.Notes());
+}
+
+Vect3<double> VectorOf(const std::vector<double>& v) { return Vect3<double>(v[0], v[1], v[2]); }
+
+std::vector<double> TripleList(const Vect3<double>& v) { return {v[0], v[1], v[2]}; }
+
+using Int16Array = py::array_t<int16_t, py::array::c_style>;
+using UInt8Array = py::array_t<uint8_t, py::array::c_style>;
+
+// A completed stored target of the given arrays (checked by the caller:
+// points N x 3, compositions N x 3, angle indices N) and vectors; ValueError
+// with the library's message when they make no target.
+std::unique_ptr<PyTarget> FromArrays(const Int16Array& points, const UInt8Array& compositions,
+                                     const Int16Array& angleIndex, const std::vector<double>& a1,
+                                     const std::vector<double>& a2, const std::vector<double>& dx,
+                                     const std::vector<double>& x0, const std::vector<std::vector<double>>& angles,
+                                     const std::string& text, const std::string& headings,
+                                     std::vector<std::string> earlier)
+{
+    const py::ssize_t n = points.ndim() == 2 ? points.shape(0) : -1;
+    if (n < 0 || points.shape(1) != 3 || compositions.ndim() != 2 || compositions.shape(0) != n ||
+        compositions.shape(1) != 3 || angleIndex.ndim() != 1 || angleIndex.shape(0) != n)
+        throw py::value_error("Target: points and compositions must be N x 3, angle_index N.");
+    for (const std::vector<double>* v : {&a1, &a2, &dx, &x0})
+        if (v->size() != 3) throw py::value_error("Target: a1, a2, dx and x0 take three numbers each.");
+    for (const std::vector<double>& r : angles)
+        if (r.size() != 3) throw py::value_error("Target: every orientation takes three angles.");
+    std::vector<DipoleIndexed> dipoles(static_cast<size_t>(n));
+    const int16_t* p = points.data();
+    const uint8_t* c = compositions.data();
+    const int16_t* a = angleIndex.data();
+    for (py::ssize_t i = 0; i < n; ++i)
+        dipoles[i] = DipoleIndexed(Vect3<short int>(p[3 * i], p[3 * i + 1], p[3 * i + 2]), a[i],
+                                   Vect3<unsigned char>(c[3 * i], c[3 * i + 1], c[3 * i + 2]));
+    std::vector<Vect3<double>> table;
+    for (const std::vector<double>& r : angles) table.push_back(VectorOf(r));
+    std::unique_ptr<StoredTarget> t(new StoredTarget);
+    LibraryMessages messages;
+    const bool ok = CallLibrary(messages, [&] {
+        if (!t->FromDipoles(std::move(dipoles), VectorOf(a1), VectorOf(a2), VectorOf(dx), VectorOf(x0),
+                            std::move(table)))
+            return false;
+        t->Build();
+        t->PostBuild();
+        t->Receipt() = text;
+        t->Headings() = headings;
+        return true;
+    });
+    if (!ok) throw py::value_error(messages.NotesText("The dipoles make no target."));
+    WarnNotes(messages.Notes());
+    for (std::string& l : messages.lines) earlier.push_back(std::move(l));
+    return std::unique_ptr<PyTarget>(new PyTarget(std::move(t), std::move(earlier)));
+}
+
+// A copy of the array into memory of its own.
+py::array Owned(const py::array& a) { return a.attr("copy")(); }
+
+// Whether two targets hold the same dipoles (points, compositions and
+// angle indices) on the same lattice.
+bool SameTarget(PyTarget& left, PyTarget& right)
+{
+    ConstructTarget& a = left.Get();
+    ConstructTarget& b = right.Get();
+    if (!(a.A1() == b.A1() && a.A2() == b.A2() && a.Dx() == b.Dx() && a.X0() == b.X0())) return false;
+    const std::vector<DipoleIndexed>& da = a.Dipoles();
+    const std::vector<DipoleIndexed>& db = b.Dipoles();
+    if (da.size() != db.size()) return false;
+    for (size_t i = 0; i < da.size(); ++i) {
+        const DipoleIndexed& p = da[i];
+        const DipoleIndexed& q = db[i];
+        if (p.GetPoint() != q.GetPoint() || p.mx != q.mx || p.my != q.my || p.mz != q.mz || p.index != q.index)
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -74,10 +161,43 @@ PyTarget::PyTarget(std::unique_ptr<ConstructTarget> t, std::vector<std::string> 
 void BindTarget(py::module_& m)
 {
     static_assert(sizeof(short int) == sizeof(int16_t), "lattice coordinates are 16-bit");
-    py::class_<PyTarget>(m, "Target", R"(A completed target: the dipoles of a lattice, ready for a solver.
+    py::class_<PyTarget> cls(m, "Target", R"(A completed target: the dipoles of a lattice, ready for a solver.
 
-Made by ddatools.build, ddatools.load or ddatools.voxelize. Arrays are
-read-only views that keep the target alive.)")
+Made by ddatools.build, ddatools.load, ddatools.voxelize, Target.from_points
+or Target.from_occupancy. Arrays are read-only views that keep the target
+alive. Two targets are equal when their points, compositions, angle indices,
+a1, a2, dx and x0 are (the box is not compared). Targets pickle and copy.)");
+    cls.attr("__module__") = "ddatools";
+    cls.def_static("_from_arrays", &FromArrays, py::arg("points"), py::arg("compositions"), py::arg("angle_index"),
+                   py::arg("a1"), py::arg("a2"), py::arg("dx"), py::arg("x0"), py::arg("angles"), py::arg("text"),
+                   py::arg("headings"), py::arg("messages"),
+                   "The target of checked arrays (Target.from_points and Target.from_occupancy check them).")
+        .def(
+            "__eq__",
+            [](PyTarget& a, const py::object& b) -> py::object {
+                if (!py::isinstance<PyTarget>(b)) return py::reinterpret_borrow<py::object>(Py_NotImplemented);
+                return py::bool_(SameTarget(a, b.cast<PyTarget&>()));
+            },
+            py::is_operator())
+        .def(py::pickle(
+            [](py::object self) {
+                PyTarget& t = self.cast<PyTarget&>();
+                ConstructTarget& c = t.Get();
+                std::vector<std::vector<double>> angles;
+                for (const Vect3<double>& a : c.Angles()) angles.push_back(TripleList(a));
+                return py::make_tuple(
+                    Owned(DipoleView<int16_t>(self, 3, PointOf)), Owned(DipoleView<uint8_t>(self, 3, MaterialOf)),
+                    Owned(DipoleView<int16_t>(self, 1, IndexOf)), TripleList(c.A1()), TripleList(c.A2()),
+                    TripleList(c.Dx()), TripleList(c.X0()), angles, c.Receipt(), c.Headings(), t.Messages());
+            },
+            [](const py::tuple& s) {
+                if (s.size() != 11) throw py::value_error("Target: not a pickled Target.");
+                return FromArrays(s[0].cast<Int16Array>(), s[1].cast<UInt8Array>(), s[2].cast<Int16Array>(),
+                                  s[3].cast<std::vector<double>>(), s[4].cast<std::vector<double>>(),
+                                  s[5].cast<std::vector<double>>(), s[6].cast<std::vector<double>>(),
+                                  s[7].cast<std::vector<std::vector<double>>>(), s[8].cast<std::string>(),
+                                  s[9].cast<std::string>(), s[10].cast<std::vector<std::string>>());
+            }))
         .def("__len__", [](PyTarget& t) { return t.Get().Dipoles().size(); })
         .def("__repr__",
              [](PyTarget& t) {
@@ -181,13 +301,15 @@ follows. shadows=False leaves the rasterized shadows out (they cost the
 most). ValueError for an inconsistent request.)")
         .def(
             "save",
-            [](PyTarget& t, const std::string& path) {
-                WriteFiles(t, path, [](ConstructTarget& c, const std::string& p) { return c.Save(p.c_str()); });
+            [](PyTarget& t, const std::filesystem::path& path) {
+                WriteFiles(t, path.string(),
+                           [](ConstructTarget& c, const std::string& p) { return c.Save(p.c_str()); });
             },
             py::arg("path"), "Writes the shape file (the solver's target input); OSError when it cannot be written.")
         .def(
             "save_adda",
-            [](PyTarget& t, const std::string& path) {
+            [](PyTarget& t, const std::filesystem::path& where) {
+                const std::string path = where.string();
                 ConstructTarget& c = t.Get();
                 const std::string comment = c.Headings().empty() ? c.Receipt() : c.Headings();
                 if (c.Ianiso() == TargetIsAnisotropic) {
@@ -205,8 +327,8 @@ most). ValueError for an inconsistent request.)")
             "hold; OSError when the file cannot be written.")
         .def(
             "save_vtk",
-            [](PyTarget& t, const std::string& path, double dipoleSize) {
-                WriteFiles(t, path,
+            [](PyTarget& t, const std::filesystem::path& path, double dipoleSize) {
+                WriteFiles(t, path.string(),
                            [&](ConstructTarget& c, const std::string& p) { return SaveVti(c, p, dipoleSize); });
             },
             py::arg("path"), py::arg("dipole_size") = 1.0,
@@ -215,9 +337,9 @@ most). ValueError for an inconsistent request.)")
             "(uncompressed to a pipe or device); OSError when it cannot be written.")
         .def(
             "save_hdf5",
-            [](PyTarget& t, const std::string& path, double dipoleSize) {
+            [](PyTarget& t, const std::filesystem::path& path, double dipoleSize) {
                 if (!(dipoleSize >= 0.0)) throw py::value_error("dipole_size: a positive number, or 0 for none.");
-                WriteFiles(t, path,
+                WriteFiles(t, path.string(),
                            [&](ConstructTarget& c, const std::string& p) { return SaveHdf5(c, p, dipoleSize); });
             },
             py::arg("path"), py::arg("dipole_size") = 0.0,
@@ -227,8 +349,8 @@ most). ValueError for an inconsistent request.)")
             "attributes; OSError when it cannot be written.")
         .def(
             "save_vtr",
-            [](PyTarget& t, const std::string& prefix) {
-                WriteFiles(t, prefix, [](ConstructTarget& c, const std::string& p) { return c.SaveVtr(p); });
+            [](PyTarget& t, const std::filesystem::path& prefix) {
+                WriteFiles(t, prefix.string(), [](ConstructTarget& c, const std::string& p) { return c.SaveVtr(p); });
             },
             py::arg("prefix"),
             "Writes the VTK series for ParaView: PREFIX_1.vtr and PREFIX.pvd (the first composition index on a "

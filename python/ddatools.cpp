@@ -1,9 +1,11 @@
 // The Python module ddatools: targets from construction strings, shape
 // files and OBJ models as numpy arrays, the GPFA transform, and the figure
 // registry. Bindings only: every answer comes from the C++ libraries.
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <complex>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -12,6 +14,7 @@
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
+#include <pybind11/stl/filesystem.h>
 
 #include "General/Definitions.h"
 #include "General/Threads.h"
@@ -32,14 +35,44 @@ namespace py = pybind11;
 
 namespace {
 
+// A number given as `name` (an int, a float or anything with __float__):
+// TypeError naming the parameter otherwise, ValueError when not finite.
+double NumberArg(const py::handle& v, const char* name)
+{
+    const double x = py::isinstance<py::str>(v) || py::isinstance<py::bool_>(v) ? -1.0 : PyFloat_AsDouble(v.ptr());
+    if ((x == -1.0 && PyErr_Occurred()) || py::isinstance<py::str>(v) || py::isinstance<py::bool_>(v)) {
+        PyErr_Clear();
+        throw py::type_error(std::string(name) + ": a number, not " +
+                             std::string(py::str(v.get_type().attr("__name__"))) + ".");
+    }
+    if (!std::isfinite(x)) throw py::value_error(std::string(name) + ": a finite number.");
+    return x;
+}
+
+// A whole number in lo..hi given as `name`: TypeError naming the parameter
+// for another type, ValueError out of range.
+long IntArg(const py::handle& v, const char* name, long lo, long hi)
+{
+    if (py::isinstance<py::bool_>(v) || !PyIndex_Check(v.ptr()))
+        throw py::type_error(std::string(name) + ": an int, not " +
+                             std::string(py::str(v.get_type().attr("__name__"))) + ".");
+    py::int_ i = py::reinterpret_steal<py::int_>(PyNumber_Index(v.ptr()));
+    if (!i) throw py::error_already_set();
+    int overflow = 0;
+    const long long n = PyLong_AsLongLongAndOverflow(i.ptr(), &overflow);
+    if (overflow != 0 || n < lo || n > hi)
+        throw py::value_error(std::string(name) + ": from " + std::to_string(lo) + " to " + std::to_string(hi) + ".");
+    return static_cast<long>(n);
+}
+
 // Explicit limits: -N..N on every axis for an int N, or three (low, high)
 // pairs. False for None (automatic limits).
 bool ExplicitLimits(const py::object& limits, TargetLimits& l)
 {
     if (limits.is_none()) return false;
     if (py::isinstance<py::int_>(limits) && !py::isinstance<py::bool_>(limits)) {
-        const long n = limits.cast<long>();
-        if (n < 1) throw py::value_error("limits: N must be a positive number of lattice units.");
+        const long n = IntArg(limits, "limits", LONG_MIN, LONG_MAX);
+        if (n < 1 || n > SHRT_MAX) throw py::value_error("limits: N must be a positive number of lattice units.");
         const double d = static_cast<double>(n);
         l.minn.Set(-d, -d, -d);
         l.maxx.Set(d, d, d);
@@ -52,8 +85,8 @@ bool ExplicitLimits(const py::object& limits, TargetLimits& l)
     for (size_t k = 0; k < 3; ++k) {
         py::object pair = axes[k];
         if (!py::isinstance<py::sequence>(pair) || py::len(pair) != 2) throw py::value_error(form);
-        l.minn[k] = pair[py::int_(0)].cast<double>();
-        l.maxx[k] = pair[py::int_(1)].cast<double>();
+        l.minn[k] = NumberArg(pair[py::int_(0)], "limits");
+        l.maxx[k] = NumberArg(pair[py::int_(1)], "limits");
     }
     return true;
 }
@@ -61,9 +94,7 @@ bool ExplicitLimits(const py::object& limits, TargetLimits& l)
 int ThreadsFrom(const py::object& threads)
 {
     if (threads.is_none()) return 0;
-    const int n = threads.cast<int>();
-    if (n < 1) throw py::value_error("threads: at least 1.");
-    return n;
+    return static_cast<int>(IntArg(threads, "threads", 1, INT_MAX));
 }
 
 // The request's failure as a Python exception: ValueError with the
@@ -134,30 +165,43 @@ std::unique_ptr<PyTarget> Completed(std::unique_ptr<StoredTarget> t, LibraryMess
     return std::unique_ptr<PyTarget>(new PyTarget(std::move(t), std::move(messages.lines)));
 }
 
-std::unique_ptr<PyTarget> Load(const std::string& path)
+std::unique_ptr<PyTarget> Load(const std::filesystem::path& where)
 {
+    const std::string path = where.string();
     std::unique_ptr<StoredTarget> t(new StoredTarget);
     LibraryMessages messages;
-    const bool ok = CallLibrary(messages, [&] { return t->FromString(path); });
-    if (!ok) RaiseOSError(messages.NotesText("Cannot read " + path + "."));
+    int error = 0;
+    const bool ok = CallLibrary(messages, [&] {
+        errno = 0;
+        const bool read = t->FromString(path);
+        error = errno;
+        return read;
+    });
+    if (!ok) RaiseOSError(messages.NotesText("Cannot read " + path + "."), error, path);
     return Completed(std::move(t), messages);
 }
 
-std::unique_ptr<PyTarget> Voxelize(const std::string& path, double scale)
+std::unique_ptr<PyTarget> Voxelize(const std::filesystem::path& where, double scale)
 {
+    const std::string path = where.string();
     if (!std::isfinite(scale) || scale <= 0.0) throw py::value_error("scale: a positive number.");
     std::unique_ptr<StoredTarget> t(new StoredTarget);
     LibraryMessages messages;
+    int error = 0;
     const int outcome = CallLibrary(messages, [&] {
         VisualFileObj model;
-        if (!model.Read(path)) return 1;
+        errno = 0;
+        if (!model.Read(path)) {
+            error = errno;
+            return 1;
+        }
         if (model.face.empty()) return 3;
         model.Scale(scale);
         if (!t->FromVisualFile(model)) return 2;
         t->Receipt() = path;
         return 0;
     });
-    if (outcome == 1) RaiseOSError(messages.NotesText("Cannot read " + path + "."));
+    if (outcome == 1) RaiseOSError(messages.NotesText("Cannot read " + path + "."), error, path);
     if (outcome == 2) throw py::value_error(messages.NotesText("The model gives no lattice."));
     if (outcome == 3) throw py::value_error("The model " + path + " has no face.");
     return Completed(std::move(t), messages);
@@ -288,7 +332,7 @@ py::dict Figures()
 
 } // namespace
 
-PYBIND11_MODULE(ddatools, m)
+PYBIND11_MODULE(_ddatools, m)
 {
     static_assert(sizeof(Complex) == sizeof(std::complex<double>), "Complex is two doubles");
     m.doc() = "DDA targets from construction strings, shape files and OBJ models; the GPFA transform.";
@@ -302,6 +346,7 @@ PYBIND11_MODULE(ddatools, m)
     if (!warning) throw py::error_already_set();
     SetLibraryWarningType(warning);
     m.attr("LibraryWarning") = warning;
+    RegisterParseError(m);
 
     BindTarget(m);
 
@@ -352,7 +397,8 @@ plain spheres of the given composition) or x y z r lines ('xyzr').
 ValueError when it cannot be grown, OSError when the file cannot be written.)");
     m.def("figures", &Figures, "The registered figures: name -> the number of numeric parameters it needs.");
     m.def(
-        "set_threads", [](int n) { SetThreadCount(n); }, py::arg("n"),
+        "set_threads", [](const py::object& n) { SetThreadCount(static_cast<int>(IntArg(n, "n", INT_MIN, INT_MAX))); },
+        py::arg("n"),
         "Sets the process-wide thread count of the scan and the transforms; n < 1 restores the default (the "
         "CPUs this process may use).");
     m.def(

@@ -16,6 +16,7 @@ bool StoredTarget::FromString(const char* fileName)
     AbstractTarget::Init();
     target.clear();
     taken = false;
+    orientations.clear();
     receipt = fileName;
     siteRule = SitesTruncated;
     siteRuleKnown = false;
@@ -41,6 +42,7 @@ bool StoredTarget::FromVisualFile(VisualFile& model)
     AbstractTarget::Init();
     target.clear();
     taken = false;
+    orientations.clear();
     siteRuleKnown = false;
     if (!model.PrepareLattice()) {
         Message("StoredTarget::FromVisualFile. The model gives no lattice.\n");
@@ -56,6 +58,45 @@ bool StoredTarget::FromVisualFile(VisualFile& model)
         target.clear();
         return false;
     }
+    taken = true;
+    return true;
+}
+
+bool StoredTarget::FromDipoles(std::vector<DipoleIndexed> dipoles, const Vect3<double>& a1, const Vect3<double>& a2,
+                               const Vect3<double>& dx, const Vect3<double>& x0, std::vector<Vect3<double>> table)
+{
+    AbstractTarget::Init();
+    target.clear();
+    taken = false;
+    orientations.clear();
+    siteRuleKnown = false;
+    std::sort(dipoles.begin(), dipoles.end());
+    for (size_t i = 0; i < dipoles.size(); ++i) {
+        const DipoleIndexed& d = dipoles[i];
+        if (i > 0 && !(dipoles[i - 1] < d)) {
+            Message("StoredTarget::FromDipoles. Two dipoles lie at the point %d %d %d.\n", d.X(), d.Y(), d.Z());
+            return false;
+        }
+        if (d.mx == 0 || d.my == 0 || d.mz == 0) {
+            Message("StoredTarget::FromDipoles. The dipole at %d %d %d has the composition index 0; indices count "
+                    "from 1.\n",
+                    d.X(), d.Y(), d.Z());
+            return false;
+        }
+        if (d.index < -1 || (!table.empty() && d.index >= static_cast<long>(table.size()))) {
+            Message("StoredTarget::FromDipoles. The dipole at %d %d %d has the angle index %d, outside -1..%ld.\n",
+                    d.X(), d.Y(), d.Z(), d.index, table.empty() ? 32767L : static_cast<long>(table.size()) - 1);
+            return false;
+        }
+    }
+    target = std::move(dipoles);
+    if (!BoxFits()) {
+        Message("StoredTarget::FromDipoles. The dipoles do not fit a target.\n");
+        target.clear();
+        return false;
+    }
+    core.LoadVectors(a1, a2, dx, x0);
+    orientations = std::move(table);
     taken = true;
     return true;
 }
@@ -94,7 +135,8 @@ void StoredTarget::PostBuild()
         if (d.mx != d.my || d.my != d.mz) ianiso = TargetIsAnisotropic;
     }
     core.ncomp_need = static_cast<uint16_t>(used.size());
-    angles.clear();
+    angles = orientations;
+    if (!angles.empty()) ianiso = TargetIsDisoriented;
 }
 
 void StoredTarget::SayHello(FILE* f) { std::fprintf(f, " >Stored target = %s.\n", receipt.c_str()); }

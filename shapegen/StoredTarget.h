@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "shapegen/ConstructTarget.h"
 
@@ -17,7 +18,8 @@ class VisualFile;
 // map relative to the box's lower corner. Saving and the VTK export work as
 // for a constructed target.
 //
-// Calling order: FromString (a file name) or FromVisualFile, Build (does
+// Calling order: FromString (a file name), FromVisualFile or FromDipoles,
+// Build (does
 // nothing: true when dipoles were taken), PostBuild, then Save or SaveVtr.
 class StoredTarget : public ConstructTarget {
 public:
@@ -33,6 +35,15 @@ public:
     // with composition (1, 1, 1) and angle index -1, and the unit lattice.
     // False with a message when the model gives no lattice.
     bool FromVisualFile(VisualFile& model);
+    // Takes the given dipoles (any order; kept in point order), the lattice
+    // vectors and the orientation table of a disoriented target (empty for
+    // none: every angle index must then be -1 or more, else below the
+    // table's size). False with a message when two dipoles share a point, a
+    // composition index is 0, an angle index is out of range or the
+    // dipoles do not fit a target.
+    bool FromDipoles(std::vector<DipoleIndexed> dipoles, const Vect3<double>& a1, const Vect3<double>& a2,
+                     const Vect3<double>& dx, const Vect3<double>& x0,
+                     std::vector<Vect3<double>> orientations = std::vector<Vect3<double>>());
 
     bool Build() override { return taken; }
     void PostBuild() override;
@@ -45,6 +56,7 @@ private:
     Vect6<int> StoredBox() const;
 
     bool taken;
+    std::vector<Vect3<double>> orientations; // of FromDipoles: the table PostBuild keeps
 };
 
 #endif

@@ -60,7 +60,9 @@ TEST(DdatargetExhaustion, ThreadsThatCannotStartLeaveFewerWorkers)
             continue;
         }
         if (r.mayRunOutOfMemory && capped.status == 1) {
-            EXPECT_NE(capped.err.find("ConstructTarget::Build. Cannot allocate the dipoles.\n"), std::string::npos)
+            // Out of memory in the scan or in writing: said, never an abort.
+            EXPECT_TRUE(capped.err.find("Cannot allocate") != std::string::npos ||
+                        capped.err.find("out of memory") != std::string::npos)
                 << capped.err;
         } else {
             EXPECT_EQ(capped.status, 0) << capped.err;

@@ -93,30 +93,48 @@ def test_limits_that_hold_no_target_are_the_librarys_error():
         ddatools.build("Ellipsoid(z,3,3,3,0);", limits=((3, 1), (0, 1), (0, 1)))
 
 
-@pytest.mark.parametrize("text, position, message", [
-    ("Ellipsoid(z,3,3);", 15,
+@pytest.mark.parametrize("text, position, expected, detail, message", [
+    ("Ellipsoid(z,3,3);", 15, "a valid figure text", "Figure Ellipsoid needs 4 numeric parameters, 2 given.",
      "The construction string does not parse (column 16):\n"
      "  Ellipsoid(z,3,3);\n"
      "                 ^\n"
      "  Expected a valid figure text here. Figure Ellipsoid needs 4 numeric parameters, 2 given."),
-    ("Elipsoid(z,3,3,3,0);", 0,
+    ("Elipsoid(z,3,3,3,0);", 0, "a figure or an operator keyword",
+     "Elipsoid is no figure name. Did you mean Ellipsoid? (Names are case-sensitive.)",
      "The construction string does not parse (column 1):\n"
      "  Elipsoid(z,3,3,3,0);\n"
      "  ^\n"
      "  Expected a figure or an operator keyword here. Elipsoid is no figure name. Did you mean Ellipsoid? "
      "(Names are case-sensitive.)"),
-    ("(Ellipsoid(z,3,3,3,0);", 0,
+    ("(Ellipsoid(z,3,3,3,0);", 0, "", "Unmatched '(' at column 1: it is never closed.",
      "The construction string does not parse (column 1):\n"
      "  (Ellipsoid(z,3,3,3,0);\n"
      "  ^\n"
      "  Unmatched '(' at column 1: it is never closed."),
 ])
-def test_refused_strings_raise_with_the_message_and_the_position(text, position, message):
+def test_refused_strings_raise_a_parse_error_with_the_message_and_its_parts(text, position, expected, detail,
+                                                                           message):
     for call in (ddatools.build, ddatools.check):
-        with pytest.raises(ValueError) as e:
+        with pytest.raises(ddatools.ParseError) as e:
             call(text)
+        assert isinstance(e.value, ValueError) and type(e.value).__module__ == "ddatools"
         assert str(e.value) == message
-        assert e.value.position == position
+        assert (e.value.position, e.value.expected, e.value.detail) == (position, expected, detail)
+
+
+@pytest.mark.parametrize("call, error, name", [
+    (lambda: ddatools.build("Ellipsoid(z,3,3,3,0);", limits=(("a", 1), (0, 1), (0, 1))), TypeError, "limits"),
+    (lambda: ddatools.build("Ellipsoid(z,3,3,3,0);", limits=((float("nan"), 1), (0, 1), (0, 1))), ValueError,
+     "limits"),
+    (lambda: ddatools.build("Ellipsoid(z,3,3,3,0);", limits=2 ** 80), ValueError, "limits"),
+    (lambda: ddatools.build("Ellipsoid(z,3,3,3,0);", threads=1.5), TypeError, "threads"),
+    (lambda: ddatools.build("Ellipsoid(z,3,3,3,0);", threads=2 ** 40), ValueError, "threads"),
+    (lambda: ddatools.set_threads("4"), TypeError, "n"),
+    (lambda: ddatools.build(3), TypeError, "text"),
+])
+def test_wrong_types_and_numbers_out_of_range_name_the_parameter(call, error, name):
+    with pytest.raises(error, match=r"\b{}\b".format(name)):
+        call()
 
 
 def test_a_string_only_limits_bound_needs_explicit_limits():

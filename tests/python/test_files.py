@@ -1,5 +1,8 @@
 """Shape files and VTK series written, shape files read back, OBJ models
 voxelized as the mesh converter does."""
+import errno
+import pathlib
+
 import numpy as np
 import pytest
 
@@ -30,10 +33,43 @@ def test_save_writes_the_completed_target_with_the_string_as_heading(brick, tmp_
     assert (tmp_path / "b.out").read_text() == BRICK_SHAPE
 
 
-def test_save_to_an_unwritable_path_raises_with_the_librarys_message(brick):
-    with pytest.raises(OSError) as e:
-        brick.save("/nonexistent/b.out")
-    assert str(e.value) == "AbstractTarget::Save. Cannot open file /nonexistent/b.out: No such file or directory."
+def test_every_path_may_be_a_pathlib_path(brick, tmp_path, cube_obj):
+    brick.save(tmp_path / "b.out")
+    assert (tmp_path / "b.out").read_text() == BRICK_SHAPE
+    assert ddatools.load(tmp_path / "b.out") == brick
+    brick.save_vtr(tmp_path / "b")
+    assert (tmp_path / "b.pvd").exists()
+    brick.save_vtk(tmp_path / "b.vti")
+    assert (tmp_path / "b.vti").exists()
+    ddatools.build("Brick(z,2,1,1,0);", limits=4).save_adda(tmp_path / "b.geom")
+    assert (tmp_path / "b.geom").exists()
+    assert len(ddatools.voxelize(cube_obj)) == len(ddatools.voxelize(str(cube_obj))) > 0
+    for call in (brick.save, ddatools.load, ddatools.voxelize):
+        with pytest.raises(TypeError, match="path"):
+            call(3)
+
+
+@pytest.mark.parametrize("call, path, message", [
+    (lambda t, p: t.save(p), "/nonexistent/b.out",
+     "AbstractTarget::Save. Cannot open file /nonexistent/b.out: No such file or directory."),
+    (lambda t, p: t.save_adda(p), "/nonexistent/b.geom",
+     "SaveAdda. Cannot open file /nonexistent/b.geom: No such file or directory."),
+    (lambda t, p: ddatools.load(p), "/nonexistent/t.out", "FromFile::Load. Cannot open file /nonexistent/t.out."),
+    (lambda t, p: ddatools.voxelize(p), "/nonexistent/m.obj", "cannot open input file /nonexistent/m.obj."),
+])
+def test_a_file_that_cannot_be_opened_raises_with_the_number_the_name_and_the_librarys_message(call, path,
+                                                                                               message):
+    target = ddatools.build("Brick(z,2,1,1,0);", limits=4)
+    for given in (path, pathlib.Path(path)):
+        with pytest.raises(FileNotFoundError) as e:
+            call(target, given)
+        assert (e.value.errno, e.value.strerror, e.value.filename) == (errno.ENOENT, message, path)
+
+
+def test_a_file_that_cannot_be_read_for_another_reason_has_its_own_number(brick, tmp_path):
+    with pytest.raises(IsADirectoryError) as e:
+        brick.save(tmp_path)
+    assert e.value.errno == errno.EISDIR and e.value.filename == str(tmp_path)
 
 
 def test_save_vtr_writes_both_series(brick, tmp_path):
@@ -67,12 +103,6 @@ def test_load_keeps_points_below_the_first_cell(tmp_path):
     assert occ.sum() == 2 and occ[0, 0, 2] and occ[3, 1, 0]
 
 
-def test_load_of_a_missing_file_raises_with_the_librarys_message():
-    with pytest.raises(OSError) as e:
-        ddatools.load("/nonexistent/t.out")
-    assert str(e.value) == "FromFile::Load. Cannot open file /nonexistent/t.out."
-
-
 @pytest.mark.parametrize("scale", [1.0, 2.0])
 def test_voxelize_gives_the_mesh_converters_points(cube_obj, tmp_path, scale):
     result = run_program("meshvox", [cube_obj, tmp_path / "cube.txt", scale], tmp_path)
@@ -86,9 +116,6 @@ def test_voxelize_gives_the_mesh_converters_points(cube_obj, tmp_path, scale):
 
 
 def test_voxelize_refusals(tmp_path):
-    with pytest.raises(OSError) as e:
-        ddatools.voxelize("/nonexistent/m.obj")
-    assert str(e.value) == "cannot open input file /nonexistent/m.obj."
     (tmp_path / "notes.obj").write_text("these are no vertices\n")
     with pytest.raises(ValueError) as e:
         ddatools.voxelize(str(tmp_path / "notes.obj"))
@@ -113,9 +140,6 @@ def test_save_adda_refusals(brick, tmp_path):
                             "ADDA format holds one composition per dipole: write it as a shape file. {} is not "
                             "written.".format(tmp_path / "b.geom"))
     assert not (tmp_path / "b.geom").exists()
-    with pytest.raises(OSError) as e:
-        ddatools.build("Brick(z,2,1,1,0);", limits=4).save_adda("/nonexistent/b.geom")
-    assert str(e.value) == "SaveAdda. Cannot open file /nonexistent/b.geom: No such file or directory."
 
 
 @pytest.mark.parametrize("text", ["Ellipsoid(z,5,4,3,0)&ShiftA(9,2,1);",

@@ -108,3 +108,55 @@ TEST(StoredTarget, TakesTheLatticeOfAModelInPointOrder)
         EXPECT_EQ(t.GetAngleIndex(k), -1);
     }
 }
+
+TEST(StoredTarget, TakesGivenDipolesInPointOrderWithTheirVectorsAndTable)
+{
+    StoredTarget t;
+    const std::vector<DipoleIndexed> given{DipoleIndexed(Vect3<short int>(2, 1, 1), 1, Vect3<unsigned char>(2, 2, 2)),
+                                           DipoleIndexed(Vect3<short int>(1, 1, 1), 0, Vect3<unsigned char>(1, 1, 1))};
+    ASSERT_TRUE(t.FromDipoles(given, Vect3<double>(0, 1, 0), Vect3<double>(0, 0, 1), Vect3<double>(1, 1, 2),
+                              Vect3<double>(0.5, 0, 0), {Vect3<double>(10, 20, 30), Vect3<double>(0, 0, 0)}));
+    ASSERT_TRUE(t.Build());
+    t.PostBuild();
+    ASSERT_EQ(t.Dipoles().size(), 2u);
+    EXPECT_EQ(t.Dipoles()[0].GetPoint(), Vect3<short int>(1, 1, 1));
+    EXPECT_EQ(t.GetAngleIndex(1), 1);
+    EXPECT_EQ(t.Ianiso(), TargetIsDisoriented);
+    EXPECT_EQ(t.Angles().size(), 2u);
+    EXPECT_EQ(t.Dx(), Vect3<double>(1, 1, 2));
+    EXPECT_EQ(t.X0(), Vect3<double>(0.5, 0, 0));
+    EXPECT_EQ(t.NcompNeed(), 2u);
+}
+
+TEST(StoredTarget, RefusesGivenDipolesThatMakeNoTarget)
+{
+    const Vect3<double> a1(1, 0, 0), a2(0, 1, 0), dx(1, 1, 1), x0(0, 0, 0);
+    auto at = [](short int x, short int index, unsigned char m) {
+        return DipoleIndexed(Vect3<short int>(x, 1, 1), index, Vect3<unsigned char>(m, m, m));
+    };
+    const struct {
+        std::vector<DipoleIndexed> dipoles;
+        size_t tableSize;
+        const char* message;
+    } rows[] = {
+        {{at(3, -1, 1), at(1, -1, 1), at(3, -1, 2)},
+         0,
+         "StoredTarget::FromDipoles. Two dipoles lie at the point 3 1 1.\n"},
+        {{at(1, -1, 0)},
+         0,
+         "StoredTarget::FromDipoles. The dipole at 1 1 1 has the composition index 0; indices count from 1.\n"},
+        {{at(1, -2, 1)},
+         0,
+         "StoredTarget::FromDipoles. The dipole at 1 1 1 has the angle index -2, outside -1..32767.\n"},
+        {{at(1, 2, 1)}, 2, "StoredTarget::FromDipoles. The dipole at 1 1 1 has the angle index 2, outside -1..1.\n"},
+        {{at(-32000, -1, 1), at(32000, -1, 1)}, 0, "StoredTarget::FromDipoles. The dipoles do not fit a target.\n"},
+    };
+    for (const auto& row : rows) {
+        StoredTarget t;
+        testutil::CaptureStream err(2);
+        EXPECT_FALSE(t.FromDipoles(row.dipoles, a1, a2, dx, x0, std::vector<Vect3<double>>(row.tableSize)));
+        EXPECT_EQ(err.Text(), row.message);
+        EXPECT_FALSE(t.Build());
+        EXPECT_TRUE(t.Dipoles().empty());
+    }
+}

@@ -90,11 +90,17 @@ TEST(TargetHdf5, FilesThatDescribeNoTargetAreRefused)
         const char* reason;
     };
     const std::vector<Row> rows = {
-        {"composition 0", {DipoleIndexed(Vect3<short int>(1, 1, 1), -1, Vect3<unsigned char>(1, 0, 1))}, 0,
+        {"composition 0",
+         {DipoleIndexed(Vect3<short int>(1, 1, 1), -1, Vect3<unsigned char>(1, 0, 1))},
+         0,
          "a composition index is 0"},
-        {"orientation past the table", {DipoleIndexed(Vect3<short int>(1, 1, 1), 2, one)}, 2,
+        {"orientation past the table",
+         {DipoleIndexed(Vect3<short int>(1, 1, 1), 2, one)},
+         2,
          "an orientation index lies outside the angle table"},
-        {"orientation below -1", {DipoleIndexed(Vect3<short int>(1, 1, 1), -2, one)}, 0,
+        {"orientation below -1",
+         {DipoleIndexed(Vect3<short int>(1, 1, 1), -2, one)},
+         0,
          "an orientation index lies outside the angle table"},
     };
     for (const Row& row : rows) {

@@ -1,0 +1,2 @@
+from ._ddatools import *
+from ._ddatools import __version__ as __version__
