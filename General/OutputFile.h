@@ -32,6 +32,11 @@ public:
     bool Flush() override;
     // Bytes written as they are (after the buffered text).
     bool Write(const void* data, size_t size);
+    // A large block goes out as it is (Write), a small one through the buffer.
+    bool PutBlock(const char* p, size_t n) override
+    {
+        return n >= block / 2 ? Write(p, n) : TextBuffer::PutBlock(p, n);
+    }
     // Overwrites bytes already written, at offset from the start (after
     // flushing the buffer): for formats whose sizes precede their data.
     // Only when the file is not written directly (IsDirect: a device or a

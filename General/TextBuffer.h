@@ -96,6 +96,13 @@ public:
     bool Spill() { return used < block || Flush(); }
     // Hands all the text on; false once handing on has failed.
     virtual bool Flush() { return true; }
+    // Appends a block of text made elsewhere and hands it on like Spill
+    // (a file may write a large block as it is, without copying it).
+    virtual bool PutBlock(const char* p, size_t n)
+    {
+        Put(p, n);
+        return Spill();
+    }
 
     std::string Text() const { return std::string(bytes, used); }
     const char* Data() const { return bytes; }

@@ -6,6 +6,7 @@
 
 #include "General/Messages.h"
 #include "General/OutputFile.h"
+#include "General/ParallelText.h"
 #include "shapegen/AbstractTarget.h"
 #include "shapegen/DescriptorIo.h"
 
@@ -48,11 +49,10 @@ void AbstractTarget::WriteShapeHeader(TextBuffer& out, size_t count) const
 
 bool AbstractTarget::WriteShapeLines(TextBuffer& out, size_t first, const DipoleIndexed* dipoles, size_t count)
 {
-    for (size_t i = 0; i < count; ++i) {
-        dipoles[i].Save(first + i, out);
-        if (!out.Spill()) return false;
-    }
-    return true;
+    // Blocks of some hundred kilobytes, formatted on every thread.
+    return ParallelText(out, count, 8192, [&](size_t from, size_t n, TextBuffer& block) {
+        for (size_t i = from; i < from + n; ++i) dipoles[i].Save(first + i, block);
+    });
 }
 
 bool AbstractTarget::Save(const char* fileName) const

@@ -4,6 +4,7 @@
 
 #include "General/Messages.h"
 #include "General/OutputFile.h"
+#include "General/ParallelText.h"
 
 bool AddaHoldsTarget(const AbstractTarget& target)
 {
@@ -56,22 +57,24 @@ bool SaveAdda(const AbstractTarget& target, const char* fileName, const std::str
         out.PutUnsigned(nmat);
         out.Put('\n');
     }
-    // "%d %d %d" and " %u" for the composition.
-    for (size_t i = 0; i < n; ++i) {
-        const Vect3<short int> p = t.GetIxyz(i);
-        out.PutInt(p[0]);
-        out.Put(' ');
-        out.PutInt(p[1]);
-        out.Put(' ');
-        out.PutInt(p[2]);
-        if (several) {
-            out.Put(' ');
-            out.PutUnsigned(t.GetIcomp(i)[0]);
+    // "%d %d %d" and " %u" for the composition, in blocks formatted on
+    // every thread.
+    const bool formatted = ParallelText(out, n, 16384, [&](size_t from, size_t count, TextBuffer& block) {
+        for (size_t i = from; i < from + count; ++i) {
+            const Vect3<short int> p = target.GetIxyz(i);
+            block.PutInt(p[0]);
+            block.Put(' ');
+            block.PutInt(p[1]);
+            block.Put(' ');
+            block.PutInt(p[2]);
+            if (several) {
+                block.Put(' ');
+                block.PutUnsigned(target.GetIcomp(i)[0]);
+            }
+            block.Put('\n');
         }
-        out.Put('\n');
-        if (!out.Spill()) break;
-    }
-    if (!out.Close()) {
+    });
+    if (!formatted || !out.Close()) {
         Message("SaveAdda. Cannot write file %s: %s.\n", fileName, out.Reason().c_str());
         return false;
     }

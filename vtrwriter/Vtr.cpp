@@ -1,5 +1,7 @@
 #include "vtrwriter/Vtr.h"
+
 #include "General/Messages.h"
+#include "General/ParallelText.h"
 
 #include <cerrno>
 #include <cmath>
@@ -183,30 +185,30 @@ void Vtr::VtrFileHandle::ValueLines(const double* v, size_t n)
     if (out == nullptr) return;
     if (tabs.size() < currentTab) tabs.assign(currentTab, ' ');
     const size_t indent = currentTab;
-    for (size_t i = 0; i < n; ++i) {
-        char* p = out->Room(indent + 64);
-        std::memcpy(p, tabs.data(), indent);
-        p += indent;
-        long long integral = 0;
-        if (TextBuffer::IsIntegral(v[i], integral)) {
-            // "%lf" of an integral value: its digits and ".000000".
-            // The sign of -0.0 shows, as in printf.
-            const bool negative = std::signbit(v[i]);
-            if (negative) *p++ = '-';
-            const unsigned long long magnitude = static_cast<unsigned long long>(integral);
-            p = FormatUnsigned(p, negative ? 0ULL - magnitude : magnitude, 0);
-            std::memcpy(p, ".000000\n", 8);
-            out->Commit(p + 8);
-        } else {
-            out->Commit(p);
-            out->PutFixed(v[i], 0, 6);
-            out->Put('\n');
+    // Blocks of lines formatted on every thread, written in order.
+    const bool written = ParallelText(*out, n, 16384, [&](size_t from, size_t count, TextBuffer& block) {
+        for (size_t i = from; i < from + count; ++i) {
+            char* p = block.Room(indent + 64);
+            std::memcpy(p, tabs.data(), indent);
+            p += indent;
+            long long integral = 0;
+            if (TextBuffer::IsIntegral(v[i], integral)) {
+                // "%lf" of an integral value: its digits and ".000000".
+                // The sign of -0.0 shows, as in printf.
+                const bool negative = std::signbit(v[i]);
+                if (negative) *p++ = '-';
+                const unsigned long long magnitude = static_cast<unsigned long long>(integral);
+                p = FormatUnsigned(p, negative ? 0ULL - magnitude : magnitude, 0);
+                std::memcpy(p, ".000000\n", 8);
+                block.Commit(p + 8);
+            } else {
+                block.Commit(p);
+                block.PutFixed(v[i], 0, 6);
+                block.Put('\n');
+            }
         }
-        if (!out->Spill()) {
-            whole = false;
-            return;
-        }
-    }
+    });
+    if (!written) whole = false;
 }
 
 void Vtr::VtrFileHandle::ValueLine(double a, double b, double c)
