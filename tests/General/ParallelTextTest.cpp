@@ -48,8 +48,8 @@ TEST(ParallelText, SameBytesAsOneThread)
         for (int threads : {1, 2, 15}) {
             TextBuffer out;
             ASSERT_TRUE(ParallelText(out, row.count, row.block, Lines, threads));
-            EXPECT_EQ(out.Text(), expected.Text()) << row.count << " lines, blocks of " << row.block << ", "
-                                                   << threads << " threads";
+            EXPECT_EQ(out.Text(), expected.Text())
+                << row.count << " lines, blocks of " << row.block << ", " << threads << " threads";
         }
     }
 }

@@ -44,7 +44,8 @@ TEST(ThreadedWriters, SameBytesAtEveryThreadCount)
             first = files;
             continue;
         }
-        for (size_t i = 0; i < files.size(); ++i) EXPECT_TRUE(files[i] == first[i]) << i << ", " << threads << " threads";
+        for (size_t i = 0; i < files.size(); ++i)
+            EXPECT_TRUE(files[i] == first[i]) << i << ", " << threads << " threads";
     }
     SetThreadCount(0);
 }
