@@ -45,12 +45,13 @@ std::string TempFile(const char* name, const std::string& text)
     return path;
 }
 
-void Build(benchmark::State& state, const std::string& text)
+void Build(benchmark::State& state, const std::string& text, const Vect3<double>& minn = Vect3<double>(-64, -64, -64),
+           const Vect3<double>& maxx = Vect3<double>(64, 64, 64))
 {
     SetThreadCount(1);
     size_t dipoles = 0;
     for (auto _ : state) {
-        ConstructTarget t(nullptr, Vect3<double>(-64, -64, -64), Vect3<double>(64, 64, 64));
+        ConstructTarget t(nullptr, minn, maxx);
         if (!t.FromString(text)) {
             state.SkipWithError("the construction string does not parse");
             return;
@@ -70,6 +71,11 @@ void ThickBezier(benchmark::State& s) { Build(s, "Bezier(100,-60,-60,0,0,60,0,60
 void TwentyCloneGroups(benchmark::State& s)
 {
     Build(s, "Ellipsoid(z,20,20,20,0)^Clone(" + Repeat("100,1,0,0,100,0,1,0", 10, ",") + ");");
+}
+// Twenty groups of 200 copies over a brick that fills the limits.
+void CloneGroupsOverAFullBrick(benchmark::State& s)
+{
+    Build(s, "Brick(z,128,128,128,0)^Clone(" + Repeat("200,1,0,0,200,0,1,0", 10, ",") + ");");
 }
 void GaussHighDegree(benchmark::State& s) { Build(s, "Gauss(z,100,1.2,3,5);"); }
 // Degree 100 of variance 5: a rough, spiky body whose series the grid of
@@ -134,6 +140,13 @@ void GraphicsRepeatedFaces(benchmark::State& s)
     for (int k = 0; k < 250000; ++k) obj += "f 1 3 2\nf 1 2 4\nf 1 4 3\nf 2 3 4\n";
     Build(s, "Graphics(" + TempFile("tetrahedra.obj", obj) + ");");
 }
+// An empty difference of two large cylinders within the limits their bounds
+// give (as found for a string without limits): every row by runs.
+void EmptyCylinderPair(benchmark::State& s)
+{
+    Build(s, "Cylinder(z,1200,600,600) AND NOT Cylinder(z,1200,600,600);", Vect3<double>(-602, -602, -2),
+          Vect3<double>(602, 602, 1202));
+}
 void HundredThousandNots(benchmark::State& s) { Build(s, Repeat("NOT ", 100000) + "Ellipsoid(z,10,10,10,0);"); }
 void ThousandOrs(benchmark::State& s) { Build(s, Repeat("Ellipsoid(z,10,10,10,0)", 1000, " OR ") + ";"); }
 
@@ -144,12 +157,14 @@ BENCHMARK(ThickGrating)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(ThickLine)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(ThickBezier)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(TwentyCloneGroups)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(CloneGroupsOverAFullBrick)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(GaussHighDegree)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(GaussRough)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(GraphicsLargeCube)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(PolyhedronManyFaces)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(PolygonPrismLongOutline)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(GraphicsRepeatedFaces)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(EmptyCylinderPair)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(HundredThousandNots)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(ThousandOrs)->Unit(benchmark::kMillisecond)->Iterations(1);
 

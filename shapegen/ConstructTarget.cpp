@@ -507,10 +507,6 @@ void ConstructTarget::AddClones(std::vector<DipoleIndexed>& found)
         lo[k] = static_cast<int>(std::max(-32768.0, std::floor(minnLimits.data[k]) + 1));
         hi[k] = static_cast<int>(std::min(32767.0, std::ceil(maxxLimits.data[k]) - 1));
     }
-    bool inside = true;
-    for (const DipoleIndexed& d : found)
-        for (size_t k = 0; k < 3 && inside; ++k)
-            if (d.data[k] < lo[k] || d.data[k] > hi[k]) inside = false;
     std::vector<int> canvas;
     std::vector<DipoleIndexed> next;
     for (size_t i = 0; i < c.GetClonings(); ++i) {
@@ -521,24 +517,26 @@ void ConstructTarget::AddClones(std::vector<DipoleIndexed>& found)
         if (found.empty()) continue; // nothing to copy
         // The canvas need only hold the dipoles and where their copies can
         // land: their box swept by the group's reach, within the limits. So
-        // a small body costs its own box, not the limits'.
+        // a small body costs its own box, not the limits'; dipoles on the
+        // limits themselves (a body that fills them) are on it too, though
+        // no copy lands beside them.
         int blo[3], bhi[3];
         double cells = 1;
-        if (inside) {
-            for (size_t k = 0; k < 3; ++k) {
-                blo[k] = bhi[k] = found.front().data[k];
-                for (const DipoleIndexed& d : found) {
-                    blo[k] = std::min(blo[k], static_cast<int>(d.data[k]));
-                    bhi[k] = std::max(bhi[k], static_cast<int>(d.data[k]));
-                }
-                const long reach = static_cast<long>(v.data[k]) * last;
-                blo[k] = static_cast<int>(std::max<long>(lo[k], reach < 0 ? blo[k] + reach : blo[k]));
-                bhi[k] = static_cast<int>(std::min<long>(hi[k], reach > 0 ? bhi[k] + reach : bhi[k]));
-                cells *= std::max(0, bhi[k] - blo[k] + 1);
+        for (size_t k = 0; k < 3; ++k) {
+            int dlo = found.front().data[k], dhi = dlo;
+            for (const DipoleIndexed& d : found) {
+                dlo = std::min(dlo, static_cast<int>(d.data[k]));
+                dhi = std::max(dhi, static_cast<int>(d.data[k]));
             }
+            const long reach = static_cast<long>(v.data[k]) * last;
+            const long slo = std::max<long>(lo[k], reach < 0 ? dlo + reach : dlo);
+            const long shi = std::min<long>(hi[k], reach > 0 ? dhi + reach : dhi);
+            blo[k] = static_cast<int>(std::min<long>(dlo, slo));
+            bhi[k] = static_cast<int>(std::max<long>(dhi, shi));
+            cells *= std::max(0, bhi[k] - blo[k] + 1);
         }
-        if (inside && cells <= MaxCloneCanvasCells)
-            CloneOnCanvas(found, v, last, blo, bhi, canvas);
+        if (cells <= MaxCloneCanvasCells)
+            CloneOnCanvas(found, v, last, blo, bhi, lo, hi, canvas);
         else
             CloneByMerging(found, v, last, next);
     }
@@ -565,7 +563,7 @@ void ConstructTarget::CloneByMerging(std::vector<DipoleIndexed>& found, const Ve
 // the winner among them (the earliest in dipole order: the furthest back
 // when v points forward in dipole order, else the nearest).
 void ConstructTarget::CloneOnCanvas(std::vector<DipoleIndexed>& found, const Vect3<int>& v, int last, const int* lo,
-                                    const int* hi, std::vector<int>& canvas)
+                                    const int* hi, const int* landLo, const int* landHi, std::vector<int>& canvas)
 {
     const long n[3] = {hi[0] - lo[0] + 1, hi[1] - lo[1] + 1, hi[2] - lo[2] + 1};
     auto cell = [&](const int* q) {
@@ -574,6 +572,12 @@ void ConstructTarget::CloneOnCanvas(std::vector<DipoleIndexed>& found, const Vec
     auto inBox = [&](const int* q) {
         for (size_t k = 0; k < 3; ++k)
             if (q[k] < lo[k] || q[k] > hi[k]) return false;
+        return true;
+    };
+    // Copies land strictly inside the limits only.
+    auto mayLand = [&](const int* q) {
+        for (size_t k = 0; k < 3; ++k)
+            if (q[k] < landLo[k] || q[k] > landHi[k]) return false;
         return true;
     };
     // -1 empty; i >= 0 dipole i of found; -2 - i a copy of dipole i.
@@ -598,7 +602,7 @@ void ConstructTarget::CloneOnCanvas(std::vector<DipoleIndexed>& found, const Vec
                     int& at = canvas[cell(p)];
                     if (at >= 0) {
                         window.emplace_back(t, at);
-                    } else if (head < window.size()) {
+                    } else if (head < window.size() && mayLand(p)) {
                         at = -2 - (furthest ? window[head].second : window.back().second);
                     }
                 }

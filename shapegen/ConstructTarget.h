@@ -262,12 +262,13 @@ private:
     // orientations.
     void CompleteFromConstructor();
     // One cloning of found along v, `last` steps: by merging the copies of
-    // every step, or, when found and the limits fit a dense box (lo..hi),
-    // walking the box's lines along v once.
+    // every step, or, when found and where its copies land fit a dense box
+    // (lo..hi), walking the box's lines along v once; copies land within
+    // landLo..landHi (the points strictly inside the limits) only.
     void CloneByMerging(std::vector<DipoleIndexed>& found, const Vect3<int>& v, int last,
                         std::vector<DipoleIndexed>& next);
     void CloneOnCanvas(std::vector<DipoleIndexed>& found, const Vect3<int>& v, int last, const int* lo, const int* hi,
-                       std::vector<int>& canvas);
+                       const int* landLo, const int* landHi, std::vector<int>& canvas);
 
     ProgressCallback buildProgress;
 };

@@ -62,6 +62,10 @@ const std::vector<Row> rows = {
     {"polygon pyramid", "PolygonPyramid(z,8,-8,-8,8,-8,8,8,-8,8)&Rotate(x,20)"},
     {"open box", "OpenBox(x,10,10,10,2)&Rotate(y,15)"},
     {"cut on the far side of the origin", "Ellipsoid(z,10,10,10,0)&Cut(1,0,0,-5,0,0)&ShiftA(1.5,0,0)"},
+    {"cylinder on x, shifted by halves", "Cylinder(x,15,9,5.5)&ShiftB(0.5,-0.5,2)&ShiftA(0,0,-7.5)"},
+    {"cylinder on -y, cut", "Cylinder(-y,12,8,8)&Cut(1,0,0,3,0,0)"},
+    {"cone on z, shifted", "Cone(z,14,9,6)&ShiftB(0.25,0,-7)"},
+    {"rotated cone", "Cone(x,14,9,6)&Rotate(y,35)"},
 };
 
 const std::string polyhedronFile = std::string(DDA_TEST_DATA) + "/polyhedron/corner1.txt";
@@ -354,6 +358,12 @@ const std::vector<Row> programs = {
     {"coated sphere, by runs", "Ellipsoid(z,8,8,8,0)&Compose(2,2,2) OVER Ellipsoid(z,12,12,12,0);"},
     {"coated rotated cube, by runs", "Brick(z,10,10,10,0)&Compose(2,2,2)&Rotate(x,20) OVER "
                                      "Brick(z,14,14,14,0)&Rotate(x,20) OVER Ellipsoid(z,3,3,3,0);"},
+    {"cylinders, their difference empty, by runs", "Cylinder(z,20,9,9) AND NOT Cylinder(z,20,9,9);"},
+    {"cylinder on x without a cone on y, by runs",
+     "Cylinder(x,30,11,7)&ShiftB(0.5,0,0) AND NOT Cone(y,16,6,6)&ShiftA(0,0,-4);"},
+    {"cone and sphere, by runs", "Cone(-z,18,10,10)&ShiftB(0,0,9)&Compose(2,2,2) OVER Ellipsoid(z,8,8,8,0);"},
+    {"rotated cylinder, point by point", "Cylinder(z,20,9,9)&Rotate(x,30);"},
+    {"inclined cylinder, point by point", "Cylinder(z,12,6,6,{3,4});"},
     {"rotated ellipsoid, point by point", "Ellipsoid(z,14,6,4,0)&Rotate(x,30)&Rotate(z,40);"},
     {"shell and cut, point by point", "Ellipsoid(z,12,12,12,2)&Cut(1,1,1,4,4,4) OR Brick(z,4,4,4,0);"},
     {"box with walls, point by point", "Box(z,16,12,10,2)&Rotate(z,25);"},

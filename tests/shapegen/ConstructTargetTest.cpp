@@ -236,38 +236,41 @@ INSTANTIATE_TEST_SUITE_P(Table, ConstructTargetCloneTest, ::testing::ValuesIn(cl
 // Where copies meet, the copy of the dipole earlier in dipole order wins,
 // and dipoles already there win over every copy: checked point by point
 // against that rule for figures of two compositions, along vectors forward
-// and backward in dipole order, with several groups.
+// and backward in dipole order, with several groups; also for a body that
+// reaches the limits, whose copies land strictly inside them only.
 TEST(ConstructTarget, OverlappingClonesKeepTheEarliestDipolesComposition)
 {
-    const char* base = "Ellipsoid(z,5,3,2,0)&Compose(2,3,4) OR Brick(z,6,2,8,0)&ShiftB(3,1,0)";
     const std::vector<std::vector<int>> groups = {
         {3, 2, 1, 0},  {5, -1, 0, 1}, {4, 0, 1, -2, 2, 3, 0, 0},
         {40, 1, 1, 1}, {2, 0, 0, -1}, {7, -2, 3, 0, 3, 1, -1, 1},
     };
     const Vect3<double> minn(-20, -20, -20), maxx(20, 20, 20);
-    for (const std::vector<int>& g : groups) {
-        std::string clone;
-        for (int v : g) clone += (clone.empty() ? "" : ",") + std::to_string(v);
-        ConstructTarget plain(nullptr, minn, maxx), cloned(nullptr, minn, maxx);
-        ASSERT_TRUE(Make(plain, std::string(base) + ";"));
-        ASSERT_TRUE(Make(cloned, std::string(base) + "^Clone(" + clone + ");"));
-        std::map<Vect3<short int>, Vect3<unsigned char>> expected;
-        for (const DipoleIndexed& d : plain.Dipoles()) expected[d.GetPoint()] = d.GetMaterial();
-        for (size_t k = 0; k < g.size(); k += 4) {
-            const std::map<Vect3<short int>, Vect3<unsigned char>> before = expected;
-            for (const auto& d : before) // in dipole order: the first insertion wins
-                for (int j = 1; j <= g[k]; ++j) {
-                    const int q[3] = {d.first[0] + j * g[k + 1], d.first[1] + j * g[k + 2], d.first[2] + j * g[k + 3]};
-                    if (std::abs(q[0]) >= 20 || std::abs(q[1]) >= 20 || std::abs(q[2]) >= 20) continue;
-                    expected.emplace(Vect3<short int>(q[0], q[1], q[2]), d.second);
-                }
+    for (const char* base : {"Ellipsoid(z,5,3,2,0)&Compose(2,3,4) OR Brick(z,6,2,8,0)&ShiftB(3,1,0)",
+                             "Brick(z,40,4,40,0)&Compose(2,3,4) OR Ellipsoid(z,5,3,2,0)&ShiftB(0,5,0)"})
+        for (const std::vector<int>& g : groups) {
+            std::string clone;
+            for (int v : g) clone += (clone.empty() ? "" : ",") + std::to_string(v);
+            ConstructTarget plain(nullptr, minn, maxx), cloned(nullptr, minn, maxx);
+            ASSERT_TRUE(Make(plain, std::string(base) + ";"));
+            ASSERT_TRUE(Make(cloned, std::string(base) + "^Clone(" + clone + ");"));
+            std::map<Vect3<short int>, Vect3<unsigned char>> expected;
+            for (const DipoleIndexed& d : plain.Dipoles()) expected[d.GetPoint()] = d.GetMaterial();
+            for (size_t k = 0; k < g.size(); k += 4) {
+                const std::map<Vect3<short int>, Vect3<unsigned char>> before = expected;
+                for (const auto& d : before) // in dipole order: the first insertion wins
+                    for (int j = 1; j <= g[k]; ++j) {
+                        const int q[3] = {d.first[0] + j * g[k + 1], d.first[1] + j * g[k + 2],
+                                          d.first[2] + j * g[k + 3]};
+                        if (std::abs(q[0]) >= 20 || std::abs(q[1]) >= 20 || std::abs(q[2]) >= 20) continue;
+                        expected.emplace(Vect3<short int>(q[0], q[1], q[2]), d.second);
+                    }
+            }
+            std::map<Vect3<short int>, Vect3<unsigned char>> got;
+            for (const DipoleIndexed& d : cloned.Dipoles()) got[d.GetPoint()] = d.GetMaterial();
+            EXPECT_TRUE(IsSortedAndUnique(cloned.Dipoles())) << clone;
+            EXPECT_EQ(got.size(), expected.size()) << base << " " << clone;
+            EXPECT_TRUE(got == expected) << base << " " << clone;
         }
-        std::map<Vect3<short int>, Vect3<unsigned char>> got;
-        for (const DipoleIndexed& d : cloned.Dipoles()) got[d.GetPoint()] = d.GetMaterial();
-        EXPECT_TRUE(IsSortedAndUnique(cloned.Dipoles())) << clone;
-        EXPECT_EQ(got.size(), expected.size()) << clone;
-        EXPECT_TRUE(got == expected) << clone;
-    }
 }
 
 TEST(ConstructTarget, ClonesAreTheBricksMovedAlongTheVector)
