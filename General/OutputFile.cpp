@@ -6,6 +6,8 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,6 +61,46 @@ std::string FollowLinks(const std::string& name)
 
 std::atomic<unsigned long> temporaryCount{0};
 
+// The temporary files being written, for the interrupt handler: it may
+// read only what is in place already, so a slot is claimed (2), filled,
+// and then published (1).
+const size_t trackedSlots = 64;
+const size_t trackedName = 4096;
+struct TrackedTemporary {
+    std::atomic<int> state{0};
+    char name[trackedName];
+};
+TrackedTemporary tracked[trackedSlots];
+
+int Track(const std::string& name)
+{
+    if (name.size() >= trackedName) return -1;
+    for (size_t i = 0; i < trackedSlots; ++i) {
+        int free = 0;
+        if (!tracked[i].state.compare_exchange_strong(free, 2)) continue;
+        std::memcpy(tracked[i].name, name.c_str(), name.size() + 1);
+        tracked[i].state.store(1, std::memory_order_release);
+        return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void Untrack(int slot)
+{
+    if (slot >= 0) tracked[slot].state.store(0, std::memory_order_release);
+}
+
+void RemoveTemporariesAndRaise(int signal)
+{
+    for (size_t i = 0; i < trackedSlots; ++i)
+        if (tracked[i].state.load(std::memory_order_acquire) == 1) ::unlink(tracked[i].name);
+    struct sigaction plain;
+    std::memset(&plain, 0, sizeof plain);
+    plain.sa_handler = SIG_DFL;
+    ::sigaction(signal, &plain, nullptr);
+    ::raise(signal);
+}
+
 // A fresh temporary file beside target, created exclusively with the
 // permissions a new file gets (0666 less the umask); -1 with errno set.
 int CreateTemporary(const std::string& target, std::string& temporary)
@@ -81,7 +123,27 @@ int CreateTemporary(const std::string& target, std::string& temporary)
 
 } // namespace
 
-OutputFile::OutputFile(size_t block_) : TextBuffer(block_), fd(-1), failed(false), direct(false) {}
+OutputFile::OutputFile(size_t block_) : TextBuffer(block_), fd(-1), tracked(-1), failed(false), direct(false) {}
+
+void RemoveTemporariesOnInterrupt()
+{
+    struct sigaction cleanup;
+    std::memset(&cleanup, 0, sizeof cleanup);
+    cleanup.sa_handler = &RemoveTemporariesAndRaise;
+    sigemptyset(&cleanup.sa_mask);
+    sigaddset(&cleanup.sa_mask, SIGINT);
+    sigaddset(&cleanup.sa_mask, SIGTERM);
+    ::sigaction(SIGINT, &cleanup, nullptr);
+    ::sigaction(SIGTERM, &cleanup, nullptr);
+}
+
+void OutputFile::DropTemporary()
+{
+    if (!temporary.empty()) ::unlink(temporary.c_str());
+    Untrack(tracked);
+    tracked = -1;
+    temporary.clear();
+}
 
 OutputFile::~OutputFile() { Abandon(); }
 
@@ -120,10 +182,20 @@ bool OutputFile::Open(const std::string& name)
     // A file its owner made read-only stays as it is, as it would for a
     // write in place.
     if (exists && ::access(target.c_str(), W_OK) != 0) return Fail(errno);
+    // An interrupt between creating the temporary file and tracking it
+    // would leave it behind: the two go together.
+    sigset_t interrupts, before;
+    sigemptyset(&interrupts);
+    sigaddset(&interrupts, SIGINT);
+    sigaddset(&interrupts, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &interrupts, &before);
     fd = CreateTemporary(target, temporary);
+    const int createErrno = errno;
+    if (fd >= 0) tracked = Track(temporary);
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
     if (fd < 0) {
         temporary.clear();
-        return Fail(errno);
+        return Fail(createErrno);
     }
     if (exists) {
         // The new file keeps the old one's permissions and, where allowed,
@@ -189,8 +261,8 @@ bool OutputFile::Close()
     if (::close(descriptor) != 0) Fail(errno);
     if (!direct) {
         if (!failed && ::rename(temporary.c_str(), target.c_str()) != 0) Fail(errno);
-        if (failed) ::unlink(temporary.c_str());
-        temporary.clear();
+        if (!failed) temporary.clear(); // it is the target now
+        DropTemporary();
     }
     if (failed) errno = error;
     return !failed;
@@ -202,7 +274,7 @@ void OutputFile::Abandon()
     if (fd < 0) return;
     ::close(fd);
     fd = -1;
-    if (!direct && !temporary.empty()) ::unlink(temporary.c_str());
+    if (!direct) DropTemporary();
     temporary.clear();
 }
 

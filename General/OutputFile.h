@@ -64,8 +64,11 @@ public:
 private:
     bool Fail(int error);
     bool WriteOut(const char* data, size_t size);
+    // Removes the temporary file (when there is one) and stops tracking it.
+    void DropTemporary();
 
     int fd;
+    int tracked; // the temporary's place among those an interrupt removes; -1 when none
     bool failed;
     bool direct;
     std::string path;
@@ -74,6 +77,13 @@ private:
     std::string reason;
     int error;
 };
+
+// For programs: SIGINT and SIGTERM remove every temporary file an
+// OutputFile is writing (the previous files stay as they were), then end
+// the process by the signal as it would have ended without this (a shell
+// reports status 130 or 143). A host with signal handlers of its own (an
+// interpreter) does not call it.
+void RemoveTemporariesOnInterrupt();
 
 // A text buffer that writes its blocks to a stream its caller owns.
 class StreamBuffer : public TextBuffer {

@@ -28,6 +28,7 @@
 
 #include "General/Messages.h"
 #include "General/OutOfMemory.h"
+#include "General/OutputFile.h"
 #include "General/TextInput.h"
 #include "General/Threads.h"
 #include "shapegen/AddaWriter.h"
@@ -158,7 +159,9 @@ bool TakeLimits(const CommonOptions& common, TargetRequest& request)
 // why (a refusal, a failed build).
 void ShowFailure(const TargetResult& result)
 {
-    if (result.failure.kind == RequestRefused || result.failure.kind == RequestBuildFailed) ShowLibraryLines();
+    if (result.failure.kind == RequestRefused || result.failure.kind == RequestBuildFailed ||
+        result.failure.kind == RequestOutOfMemory)
+        ShowLibraryLines();
     libraryLines.text.clear();
     Error(InLine(FailureText(result, " with --limits")));
 }
@@ -523,6 +526,22 @@ int RunAggregate(CommonOptions& common, AggregateOptions& options)
     return ExitDone;
 }
 
+// The ranges of the numeric options, said plainly (CLI11's own checks
+// print the largest double in full).
+const CLI::Validator positiveNumber(
+    [](std::string& text) {
+        double v = 0.0;
+        return WholeFiniteNumber(text.c_str(), v) && v > 0.0 ? std::string() : text + " is not a number above 0";
+    },
+    "NUMBER > 0");
+const CLI::Validator countOfOne(
+    [](std::string& text) {
+        long v = 0;
+        return WholeInteger(text.c_str(), 1, 2147483647L, v) ? std::string()
+                                                             : text + " is not a whole number of at least 1";
+    },
+    "WHOLE NUMBER >= 1");
+
 void AddCommonOptions(CLI::App* app, CommonOptions& common)
 {
     app->add_option("TEXT", common.text, "Construction string, or @FILE to read it from a file")->required();
@@ -532,7 +551,7 @@ void AddCommonOptions(CLI::App* app, CommonOptions& common)
     app->add_flag("-q,--quiet", common.quiet, "No warnings and no progress");
     app->add_flag("-v,--verbose", common.verbose, "Show the library's own lines as they come");
     app->add_option("--threads", common.threads, "Threads to build with (default: the CPUs this process may use)")
-        ->check(CLI::PositiveNumber);
+        ->check(countOfOne);
     app->add_option("--sites", common.sites,
                     "Which point of a site a figure is asked: centre (the default: the site's centre, so rotated "
                     "and shifted bodies keep their volume) or truncated (its own-frame point truncated toward zero, "
@@ -545,6 +564,8 @@ void AddCommonOptions(CLI::App* app, CommonOptions& common)
 
 int Run(int argc, char** argv)
 {
+    // An interrupt during a write leaves the previous file, not a temporary one.
+    RemoveTemporariesOnInterrupt();
     CLI::App app("Makes, checks, sizes and writes one DDA target from a construction string.", "ddatarget");
     app.set_version_flag("--version", std::string("ddatarget ") + DDA_VERSION);
     app.require_subcommand(1);
@@ -575,16 +596,15 @@ int Run(int argc, char** argv)
 
     CLI::App* infoCmd = app.add_subcommand("info", "Build and report counts, extents and sizing figures");
     AddCommonOptions(infoCmd, common);
-    infoCmd->add_option("--dipole-size", info.dipoleSize, "Dipole size D (any length unit)")
-        ->check(CLI::PositiveNumber);
-    infoCmd->add_option("--wavelength", info.wavelength, "Wavelength, in the unit of D")->check(CLI::PositiveNumber);
+    infoCmd->add_option("--dipole-size", info.dipoleSize, "Dipole size D (any length unit)")->check(positiveNumber);
+    infoCmd->add_option("--wavelength", info.wavelength, "Wavelength, in the unit of D")->check(positiveNumber);
     infoCmd->add_option("--m", info.indices, "Refractive index RE[,IM], once per composition in index order");
     infoCmd->add_option("--volume", info.volume, "Physical volume: the dipole size follows from it")
-        ->check(CLI::PositiveNumber);
+        ->check(positiveNumber);
     infoCmd
         ->add_option("--equivalent-radius", info.equivalentRadius,
                      "Physical volume-equivalent radius: the dipole size follows from it")
-        ->check(CLI::PositiveNumber);
+        ->check(positiveNumber);
     infoCmd->add_option("--direction", info.directions, "Also the projected area along X,Y,Z (repeatable)");
     infoCmd->add_flag("--json", info.json, "Report as JSON");
 
@@ -593,7 +613,7 @@ int Run(int argc, char** argv)
         app.add_subcommand("aggregate", "Grow a fractal aggregate of N spheres; write its sphere file or build it");
     {
         FractalAggregateRequest& rq = aggregate.request;
-        aggregateCmd->add_option("N", rq.count, "Number of monomers")->required()->check(CLI::PositiveNumber);
+        aggregateCmd->add_option("N", rq.count, "Number of monomers")->required()->check(countOfOne);
         aggregateCmd->add_option("--df", rq.fractalDimension, "Fractal dimension Df (default 1.8)");
         aggregateCmd->add_option("--kf", rq.prefactor, "Prefactor kf (default 1.3)");
         aggregateCmd->add_option("--radius", rq.radius, "Monomer radius a, or the geometric mean radius (default 1)");
@@ -615,7 +635,7 @@ int Run(int argc, char** argv)
         aggregateCmd
             ->add_option("--dipoles-per-diameter", aggregate.dipolesPerDiameter,
                          "Dipoles across a monomer of radius a, for --build")
-            ->check(CLI::PositiveNumber);
+            ->check(positiveNumber);
         aggregateCmd->add_option("--vtk", aggregate.vtk, "With --build: also write the VTK series PREFIX");
         aggregateCmd->add_flag("-q,--quiet", common.quiet, "No statistics");
     }
@@ -624,8 +644,20 @@ int Run(int argc, char** argv)
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         if (e.get_exit_code() == 0) return app.exit(e);
-        std::fprintf(stderr, "ddatarget: %s\nRun 'ddatarget --help' or 'ddatarget COMMAND --help' for the options.\n",
-                     e.what());
+        std::string names;
+        for (const CLI::App* sub : app.get_subcommands([](CLI::App*) { return true; }))
+            names += (names.empty() ? "" : ", ") + sub->get_name();
+        // Without a sub-command CLI11 says only that one is required.
+        const bool none = app.get_subcommands().empty();
+        const std::string first = argc > 1 ? argv[1] : "";
+        if (none && !first.empty() && first[0] != '-')
+            std::fprintf(stderr, "ddatarget: %s is no sub-command; the sub-commands are %s.\n", first.c_str(),
+                         names.c_str());
+        else if (none)
+            std::fprintf(stderr, "ddatarget: a sub-command is needed: %s.\n", names.c_str());
+        else
+            std::fprintf(stderr, "ddatarget: %s\n", e.what());
+        std::fprintf(stderr, "Run 'ddatarget --help' or 'ddatarget COMMAND --help' for the options.\n");
         return ExitUsage;
     }
 

@@ -89,6 +89,8 @@ public:
 
     // Adds the model stored in the file; true on success.
     virtual bool Read(const std::string& FileName) = 0;
+    // Whether the type has a reader at all (a placeholder type has none).
+    virtual bool HasReader() const { return true; }
     // Writing models back is not provided: false for every type.
     virtual bool Write(const std::string& FileName) = 0;
     // Writes the model's lattice as a shape file (preparing it first when

@@ -9,6 +9,7 @@
     class cls : public base {                                                                                          \
     public:                                                                                                            \
         bool Read(const std::string&) override { return false; }                                                       \
+        bool HasReader() const override { return false; }                                                              \
         bool Write(const std::string&) override { return false; }                                                      \
         bool VoxlatWrite(const std::string&) override { return false; }                                                \
                                                                                                                        \

@@ -54,3 +54,18 @@ VisualFile* CreateVisualFile(VisualFileType op)
     }
     return nullptr;
 }
+
+std::string ReadVisualFileTypes()
+{
+    std::string names;
+    for (int t = 0; t < FileTypeEnd; ++t) {
+        const VisualFile* model = CreateVisualFile(static_cast<VisualFileType>(t));
+        if (model != nullptr && model->HasReader()) {
+            std::string name = xmap[t];
+            for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            names += (names.empty() ? "" : ", ") + name;
+        }
+        delete model;
+    }
+    return names;
+}

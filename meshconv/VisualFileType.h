@@ -43,5 +43,8 @@ std::string VisualFileTypeToString(VisualFileType op);
 // A new, empty model of the type, owned by the caller (delete through
 // VisualFile); null for FileTypeEnd and any other value.
 VisualFile* CreateVisualFile(VisualFileType op);
+// The names of the types that have a reader, lower case and joined by ", "
+// ("obj, stla, tria").
+std::string ReadVisualFileTypes();
 
 #endif

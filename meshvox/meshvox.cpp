@@ -12,6 +12,7 @@
 #include <string>
 
 #include "General/OutOfMemory.h"
+#include "General/OutputFile.h"
 #include "General/TextInput.h"
 #include "meshconv/VisualFileObj.h"
 
@@ -39,6 +40,8 @@ namespace {
 
 int Run(int argc, char** argv)
 {
+    // An interrupt during a write leaves the previous file, not a temporary one.
+    RemoveTemporariesOnInterrupt();
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         std::fputs(usage, stdout);
         return 0;

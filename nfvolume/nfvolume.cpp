@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "General/OutOfMemory.h"
+#include "General/OutputFile.h"
 #include "nfprocess/ParameterFile.h"
 #include "nfprocess/ProcessHelper.h"
 
@@ -15,6 +16,8 @@ namespace {
 
 int Run(int argc, char** argv)
 {
+    // An interrupt during a write leaves the previous file, not a temporary one.
+    RemoveTemporariesOnInterrupt();
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         std::printf("Usage: nfvolume [PARAMETER_FILE]   (default nfvolume.par)\n"
                     "The parameter file holds, one per line: the near-field data file name,\n"

@@ -107,6 +107,11 @@ int ThreadsFrom(const py::object& threads)
     if (f.kind == RequestParse) RaiseParseError(text, f.position, f.expected, f.detail);
     if (f.kind == RequestUnreadable) RaiseOSError(text);
     if (f.kind == RequestRefused || f.kind == RequestBuildFailed) RaiseParseError(messages.NotesText(text), 0, "", "");
+    if (f.kind == RequestOutOfMemory) {
+        const std::string notes = messages.NotesText("");
+        PyErr_SetString(PyExc_MemoryError, (notes.empty() ? text : notes + "\n" + text).c_str());
+        throw py::error_already_set();
+    }
     throw py::value_error(text);
 }
 

@@ -13,6 +13,7 @@
 #include "General/TextInput.h"
 #include "shapegen/ConstructTarget.h"
 #include "shapegen/Figures/Figure.h"
+#include "shapegen/Figures/FigureFiled.h"
 #include "shapegen/Figures/FigureFormulable.h"
 #include "shapegen/Figures/FigureOriented.h"
 #include "shapegen/Program.h"
@@ -33,19 +34,105 @@ std::string CountWarning(const std::string& what, size_t wanted, size_t given, c
     return w;
 }
 
-void CheckFile(const std::string& figure, const std::string& name, size_t position, std::vector<std::string>& warnings)
+// Why the file a figure names cannot be read; empty when it can. Opened
+// as the readers open it: a FIFO or a directory is named, never waited on.
+std::string FileProblem(const std::string& name)
 {
-    // Opened as the readers open it: a FIFO or a directory is named, never
-    // waited on.
     PathKind kind = PathMissing;
     FILE* f = OpenRegularFile(name.c_str(), kind);
     if (f != nullptr) {
         std::fclose(f);
-        return;
+        return std::string();
     }
-    const std::string reason =
-        kind == PathMissing ? std::string(std::strerror(errno)) : std::string("it is ") + PathKindText(kind);
-    warnings.push_back(Column(position) + figure + ": the file " + name + " cannot be read: " + reason + ".");
+    return kind == PathMissing ? std::string(std::strerror(errno)) : std::string("it is ") + PathKindText(kind);
+}
+
+void Refuse(ParseFailure& failure, size_t position, const std::string& expected, const std::string& detail)
+{
+    if (failure.failed) return; // the first refusal is the one shown
+    failure.failed = true;
+    failure.position = position;
+    failure.expected = expected;
+    failure.detail = detail;
+}
+
+// A figure file that cannot be read, or whose content the figure could not
+// read, refuses the string: a target without the figure's points is not
+// what was asked for.
+void RefuseUnreadFiles(const Program& program, const ParseRecord& record, ParseFailure& failure)
+{
+    for (const ParseRecord::TextEntry& entry : record.Texts()) {
+        if (entry.kind != ParseRecord::TextEntry::FigureText) continue;
+        const Figure& figure = *program.Figures()[entry.figure];
+        if (dynamic_cast<const FigureFormulable*>(&figure) != nullptr) continue;
+        for (const auto& word : figure.GetWordTexts()) {
+            std::string why = FileProblem(word.first);
+            const FigureFiled* filed = dynamic_cast<const FigureFiled*>(&figure);
+            if (why.empty() && filed != nullptr && !filed->Loaded())
+                why = filed->LoadFailure().empty() ? std::string("its content does not read") : filed->LoadFailure();
+            if (!why.empty())
+                Refuse(failure, entry.textStart + word.second, "a file that can be read",
+                       entry.name + ": the file " + word.first + " cannot be read: " + why + ".");
+        }
+    }
+}
+
+// The pieces of text[from, to) cut at the separators, each with its offset.
+std::vector<std::pair<std::string, size_t>> Pieces(const std::string& text, size_t from, size_t to, const char* cut)
+{
+    std::vector<std::pair<std::string, size_t>> pieces;
+    size_t start = from;
+    for (size_t i = from; i <= to && i <= text.size(); ++i) {
+        if (i < to && i < text.size() && std::strchr(cut, text[i]) == nullptr) continue;
+        if (i > start) pieces.emplace_back(text.substr(start, i - start), start);
+        start = i + 1;
+    }
+    return pieces;
+}
+
+// An argument of an operator or a statement that is not a number refuses
+// the string at its place: it would be read as 0 (or as the number it
+// starts with).
+void RefuseWordArguments(const std::string& text, size_t from, size_t to, bool axisFirst, const std::string& who,
+                         ParseFailure& failure)
+{
+    bool axis = axisFirst;
+    for (const auto& piece : Pieces(text, from, to, axisFirst ? ", " : ",")) {
+        std::string word = piece.first;
+        size_t at = piece.second;
+        while (!word.empty() && (word[0] == ' ' || word[0] == '"')) {
+            word.erase(0, 1);
+            ++at;
+        }
+        while (!word.empty() && (word.back() == ' ' || word.back() == '"')) word.pop_back();
+        if (word.empty()) continue;
+        if (axis) {
+            axis = false;
+            continue;
+        }
+        double v = 0.0;
+        if (!WholeNumber(word.c_str(), v)) Refuse(failure, at, "a number", who + ": '" + word + "' is no number.");
+    }
+}
+
+void RefuseWords(const Program& program, const ParseRecord& record, const std::string& text, ParseFailure& failure)
+{
+    for (const ParseRecord::TextEntry& entry : record.Texts()) {
+        if (entry.kind == ParseRecord::TextEntry::FigureText) {
+            for (const Figure::OperatorText& op : program.Figures()[entry.figure]->GetOperatorTexts()) {
+                const size_t open = text.find('(', entry.textStart + op.position);
+                const size_t close = entry.textStart + op.close;
+                if (open < close)
+                    RefuseWordArguments(text, open + 1, close, op.keyword == StringRotate, op.keyword, failure);
+            }
+        } else if (entry.kind == ParseRecord::TextEntry::StatementText) {
+            const size_t open = text.find('(', entry.position);
+            const size_t close = open == std::string::npos ? open : text.find(')', open);
+            if (open != std::string::npos)
+                RefuseWordArguments(text, open + 1, close == std::string::npos ? text.size() : close, false, entry.name,
+                                    failure);
+        }
+    }
 }
 
 size_t EditDistance(const std::string& a, const std::string& b)
@@ -135,11 +222,7 @@ CheckedItem ReadFigure(const ParseRecord::TextEntry& entry, const Figure& figure
         warnings.push_back(Column(at) + "an empty field is no value: it is skipped, and the values after it move up "
                                         "one place.");
     item.numbers = figure.GetParam();
-    const bool formula = dynamic_cast<const FigureFormulable*>(&figure) != nullptr;
-    for (const auto& word : figure.GetWordTexts()) {
-        item.words.push_back(word.first);
-        if (!formula) CheckFile(entry.name, word.first, entry.textStart + word.second, warnings);
-    }
+    for (const auto& word : figure.GetWordTexts()) item.words.push_back(word.first);
     const size_t needed = figure.NeededParams();
     if (item.numbers.size() > needed && !Figure::HasOpenParameterList(entry.name) && item.words.empty())
         warnings.push_back(Column(entry.textStart) +
@@ -193,6 +276,11 @@ void ReadProgram(const Program& program, const ParseRecord& record, CheckReport&
             report.items.push_back(item);
         }
     }
+    // The parser stops at the first ';'.
+    const size_t end = report.text.find(';');
+    const size_t after = end == std::string::npos ? end : report.text.find_first_not_of(" \t\r\n", end + 1);
+    if (after != std::string::npos)
+        warnings.push_back(Column(after) + "the text after the first ';' is not read (the string ends there).");
     if (record.UnreadPosition() != ParseRecord::NothingUnread)
         warnings.push_back(Column(record.UnreadPosition()) + "'" + record.UnreadWord() +
                            "' at the end of the string is not read (a figure needs its parameters in parentheses).");
@@ -242,9 +330,13 @@ CheckReport CheckParsed(const std::string& input, const ConstructTarget& probe)
     const ConstructorError& record = probe.GetParseError();
     ParseFailure& failure = report.failure;
     if (parsed) {
-        ReadProgram(probe.GetConstructor()->GetProgram(), probe.GetConstructor()->GetParseRecord(), report);
-        GapWarning(probe.GetConstructor()->GetProgram(), report.warnings);
-        report.bounds = ConstructionBounds(probe, report.lo, report.hi);
+        const Program& program = probe.GetConstructor()->GetProgram();
+        const ParseRecord& read = probe.GetConstructor()->GetParseRecord();
+        ReadProgram(program, read, report);
+        GapWarning(program, report.warnings);
+        RefuseUnreadFiles(program, read, failure);
+        RefuseWords(program, read, report.text, failure);
+        report.bounds = failure.failed ? BoundsFailed : ConstructionBounds(probe, report.lo, report.hi);
         return report;
     }
     // The parser is the judge, and says where and why itself.

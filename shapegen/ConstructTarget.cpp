@@ -657,6 +657,7 @@ bool ConstructTarget::Build()
     } catch (const std::bad_alloc&) {
         built = false;
     }
+    outOfMemory = !built;
     if (!built) {
         std::vector<DipoleIndexed>().swap(target);
         Message("ConstructTarget::Build. Cannot allocate the dipoles.\n");
@@ -684,6 +685,7 @@ bool ConstructTarget::BuildSlab(Axis axis, int lo, int hi)
     } catch (const std::bad_alloc&) {
         built = false;
     }
+    outOfMemory = !built;
     if (!built) {
         Message("ConstructTarget::BuildSlab. Cannot allocate the dipoles.\n");
         return false;

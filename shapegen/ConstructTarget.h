@@ -186,6 +186,9 @@ public:
         size_t dipoles = 0;
     };
     bool BuildSlab(Axis axis, int lo, int hi);
+    // Whether the last Build or BuildSlab failed because its dipoles did not
+    // fit in the memory the process may use.
+    bool OutOfMemory() const { return outOfMemory; }
     SlabFacts GetSlabFacts() const;
     static SlabFacts JoinSlabFacts(const SlabFacts& a, const SlabFacts& b);
     void CompleteSlab(const SlabFacts& whole);
@@ -271,6 +274,7 @@ private:
                        const int* landLo, const int* landHi, std::vector<int>& canvas);
 
     ProgressCallback buildProgress;
+    bool outOfMemory = false;
 };
 
 #endif

@@ -95,6 +95,8 @@ std::string FailureText(const TargetResult& result, const std::string& hint)
         return "The target could not be built.";
     case RequestEmpty:
         return "The target has no dipole.";
+    case RequestOutOfMemory:
+        return "The dipoles of the target do not fit in the memory this process may use.";
     case RequestBadLimits:
         return "The limits " + LimitsText(result.limits) + " hold no target: the lower limit along " + f.detail +
                " is not below the upper one.";

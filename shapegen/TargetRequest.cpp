@@ -2,13 +2,18 @@
 
 #include <sys/stat.h>
 
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <set>
 
 #include "General/TextInput.h"
 #include "General/Threads.h"
+#include "shapegen/Figures/FigureFiled.h"
+#include "shapegen/Program.h"
+#include "shapegen/ProgramCode.h"
 #include "shapegen/RequestText.h"
 
 namespace {
@@ -112,7 +117,7 @@ void Warn(TargetResult& result, RequestWarningKind kind, const std::string& text
     RequestWarning w;
     w.kind = kind;
     w.text = text;
-    w.position = kind == WarningCheck ? PlaceOf(text) : RequestWarning::NoPosition;
+    w.position = kind == WarningCheck || kind == WarningComposition ? PlaceOf(text) : RequestWarning::NoPosition;
     result.warnings.push_back(std::move(w));
 }
 
@@ -121,6 +126,85 @@ void Fail(TargetResult& result, RequestFailureKind kind, const std::string& deta
     result.failure.kind = kind;
     result.failure.detail = detail;
     result.target.reset();
+}
+
+// Whether a figure's composition can show in the target: a figure under a
+// NOT or on the right of an AND gives none (meant so), one on the right of
+// an OR gives none either (the union takes its left side's: maybe not
+// meant), the others do.
+enum Showing { Shows, HiddenByOr, Hidden };
+
+// The figures whose composition can show, as the one walk over the code
+// finds them.
+struct ShowingDomain {
+    using Value = std::vector<size_t>;
+    static constexpr bool checked = true;
+    static constexpr bool rowSteps = false;
+    std::vector<Showing>& showing;
+
+    Value Leaf(size_t k)
+    {
+        if (k >= showing.size()) return {};
+        showing[k] = Shows;
+        return {k};
+    }
+    Value Not(const Value& a)
+    {
+        for (size_t f : a) showing[f] = Hidden;
+        return {};
+    }
+    Value And(const Value& a, const Value& b)
+    {
+        for (size_t f : b) showing[f] = Hidden;
+        return a;
+    }
+    Value Or(Value a, const Value& b)
+    {
+        for (size_t f : b)
+            if (showing[f] == Shows) showing[f] = HiddenByOr;
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    }
+    Value Over(Value a, const Value& b)
+    {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    }
+};
+
+std::vector<Showing> FigureShowing(const Program& program)
+{
+    std::vector<Showing> showing(program.Figures().size(), Hidden);
+    ShowingDomain domain{showing};
+    const std::vector<Program::Instruction>& code = program.Code();
+    std::vector<ShowingDomain::Value> stack(code.size() + 1);
+    ShowingDomain::Value result;
+    size_t depth = 0;
+    WalkCode(code.data(), code.size(), domain, stack.data(), result, depth);
+    return showing;
+}
+
+// A figure whose composition (named, or the default 1) reaches no dipole of
+// the built target is warned: its points were all taken by others.
+void WarnLostCompositions(const ConstructTarget& target, TargetResult& result)
+{
+    std::set<std::array<unsigned, 3>> present;
+    for (const DipoleIndexed& d : target.Dipoles()) present.insert({d.mx, d.my, d.mz});
+    const Program& program = target.GetConstructor()->GetProgram();
+    const std::vector<Showing> showing = FigureShowing(program);
+    for (const ParseRecord::TextEntry& entry : target.GetConstructor()->GetParseRecord().Texts()) {
+        if (entry.kind != ParseRecord::TextEntry::FigureText || entry.figure >= showing.size()) continue;
+        const Figure& figure = *program.Figures()[entry.figure];
+        if (showing[entry.figure] == Hidden || dynamic_cast<const FigureFiled*>(&figure) != nullptr) continue;
+        const Vect3<unsigned char>& m = figure.GetMaterial();
+        if (present.count({m[0], m[1], m[2]}) != 0) continue;
+        std::string text = "column " + std::to_string(entry.position + 1) + ": " + entry.name + ": its composition " +
+                           std::to_string(m[0]) + "," + std::to_string(m[1]) + "," + std::to_string(m[2]) +
+                           " reaches no dipole";
+        if (showing[entry.figure] == HiddenByOr)
+            text += "; an OR gives all its points the composition of its left side (OVER keeps each side's own)";
+        Warn(result, WarningComposition, text + ".");
+    }
 }
 
 // Parses, bounds, checks and (for a build) builds; the result's failure
@@ -173,12 +257,13 @@ void Run(const TargetRequest& request, const std::string& given, TargetResult& r
     target.SetProgress(request.progress);
     const bool built = target.Build();
     target.SetProgress(nullptr);
-    if (!built) return Fail(result, RequestBuildFailed);
+    if (!built) return Fail(result, target.OutOfMemory() ? RequestOutOfMemory : RequestBuildFailed);
     if (request.hasLimits) {
         const std::string sides = TouchedLimits(target);
         if (!sides.empty()) Warn(result, WarningTouches, TouchWarningText(sides));
     }
     if (target.Dipoles().empty() && !request.allowEmpty) return Fail(result, RequestEmpty);
+    WarnLostCompositions(target, result);
     target.PostBuild();
     target.Headings() = result.heading;
 }

@@ -55,7 +55,8 @@ enum RequestFailureKind {
     RequestBuildFailed = 6, // the build failed (the library's messages say why)
     RequestEmpty = 7,       // the target has no dipole
     RequestBadLimits = 8,   // explicit limits whose lower end is not below the upper one (detail: the axis)
-    RequestFailureKindEnd = 9
+    RequestOutOfMemory = 9, // the dipoles do not fit in the memory the process may use
+    RequestFailureKindEnd = 10
 };
 
 struct RequestFailure {
@@ -67,10 +68,11 @@ struct RequestFailure {
 
 // What in a request is probably not meant.
 enum RequestWarningKind {
-    WarningCheck = 0,   // what the check finds in the string as read
-    WarningClipped = 1, // the bounds reach beyond explicit limits (before a build)
-    WarningTouches = 2, // the built target touches explicit limits
-    WarningRequestKindEnd = 3
+    WarningCheck = 0,       // what the check finds in the string as read
+    WarningClipped = 1,     // the bounds reach beyond explicit limits (before a build)
+    WarningTouches = 2,     // the built target touches explicit limits
+    WarningComposition = 3, // a figure's composition reaches no dipole of the built target
+    WarningRequestKindEnd = 4
 };
 
 struct RequestWarning {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "General/OutputFile.h"
 #include "targetpool/Tests/TestGpfaftFftEngine.h"
 #include "targetpool/Tests/TestParser.h"
 
@@ -29,6 +30,8 @@ const char* const usage = "Usage: targetpool [DATA_DIRECTORY]   (default ../Misc
 
 int main(int argc, char** argv)
 {
+    // An interrupt during a write leaves the previous file, not a temporary one.
+    RemoveTemporariesOnInterrupt();
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         std::fputs(usage, stdout);
         return 0;

@@ -40,13 +40,23 @@ public:
     }
 
     const std::string& GetFileName() const { return fileName; }
+    // Whether the last Load read the file; when not, why (a sentence
+    // without a line end: the figure's own first line about it, or what
+    // Load said in loadFailure), for a check that refuses the string.
+    bool Loaded() const { return loaded; }
+    const std::string& LoadFailure() const { return loadFailure; }
     Vect3<double>& A1() { return a1; }
     Vect3<double>& A2() { return a2; }
     Vect3<double>& Dx() { return dx; }
     Vect3<double>& X0() { return x0; }
 
 protected:
+    // Load, noting whether it read the file and why not.
+    bool LoadNoted();
+
     std::string fileName;
+    bool loaded = true;
+    std::string loadFailure; // set by Load where it knows better than its messages
     Vect3<double> a1;
     Vect3<double> a2;
     Vect3<double> dx;

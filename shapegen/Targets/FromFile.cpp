@@ -86,7 +86,12 @@ bool FromFile::Load()
     // Header: description, count, four vectors, column heading.
     Vect3<double>* vectors[4] = {&a1, &a2, &dx, &x0};
     const char* names[4] = {"lattice vector a1", "lattice vector a2", "spacings", "offset"};
+    // A count line that does not start with a whole number of at least 0
+    // is no shape file's (the file's dipoles would silently be none).
+    int notShape = 0;
     auto header = [&](int k, const char* line, int& announced) {
+        long count = -1;
+        if (k == 2 && (ReadInteger(line, count) == nullptr || count < 0)) notShape = k;
         if (k == 1) {
             description = line;
             while (!description.empty() &&
@@ -124,7 +129,12 @@ bool FromFile::Load()
             isIsotropic = false;
     };
     ReadCounted(file, "FromFile::Load", 7, "dipole", header, dipole);
-    return true;
+    if (notShape == 0) return true;
+    Message("FromFile::Load. Line %d of file %s is no dipole count (a whole number of at least 0): it is no shape "
+            "file.\n",
+            notShape, fileName.c_str());
+    myDipoles.clear();
+    return false;
 }
 
 void FromFile::BuildMe(const Vect3<double>&, const Vect3<double>&) {}

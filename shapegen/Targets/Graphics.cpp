@@ -29,9 +29,18 @@ bool Graphics::Load()
     file = nullptr;
     prepared = false;
     const std::string type = TypeName(fileName);
-    if (type.empty()) return false;
+    if (type.empty()) {
+        loadFailure =
+            "its name has no extension to tell the model type (the types read: " + ReadVisualFileTypes() + ")";
+        return false;
+    }
     file = CreateVisualFile(VisualFileTypeFromString(type));
-    if (file == nullptr) return false;
+    if (file == nullptr || !file->HasReader()) {
+        loadFailure = "no reader knows the model type '" + type + "' (the types read: " + ReadVisualFileTypes() + ")";
+        delete file;
+        file = nullptr;
+        return false;
+    }
     if (file->Read(fileName)) return true;
     delete file;
     file = nullptr;

@@ -4,10 +4,15 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
+#include "tests/util/RequestCases.h"
 #include "tests/util/TestUtil.h"
 
 namespace {
@@ -559,7 +564,10 @@ TEST(DdatargetProgram, OutOfMemoryIsARefusal)
             testutil::RunProcess(program, {"build", "Brick(z,1200,1200,1200,0);", "-o", "b.out", "--threads", threads},
                                  dir.Path(), std::string(), size_t(1) << 30);
         EXPECT_EQ(r.status, 1) << threads;
-        EXPECT_NE(r.err.find("ConstructTarget::Build. Cannot allocate the dipoles.\n"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("ConstructTarget::Build. Cannot allocate the dipoles.\n"
+                             "ddatarget: the dipoles of the target do not fit in the memory this process may use.\n"),
+                  std::string::npos)
+            << r.err;
         EXPECT_EQ(testutil::ReadFile(dir.File("b.out")), "previous\n");
     }
 }
@@ -610,3 +618,75 @@ TEST(DdatargetProgram, TheDocumentedSessionsAreWhatItDoes)
 }
 
 } // namespace
+
+namespace {
+
+// The names in dir other than . and ..
+std::vector<std::string> Names(const std::string& dir)
+{
+    std::vector<std::string> names;
+    if (DIR* d = ::opendir(dir.c_str())) {
+        while (const dirent* e = ::readdir(d))
+            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
+        ::closedir(d);
+    }
+    return names;
+}
+
+} // namespace
+
+TEST(DdatargetProgram, AnInterruptDuringAWriteLeavesThePreviousFile)
+{
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        testutil::TempDir dir;
+        const std::string out = dir.File("big.out");
+        ASSERT_TRUE(testutil::WriteFile(out, "the previous file\n"));
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, 2);
+            ::execl(program.c_str(), program.c_str(), "build", "Ellipsoid(z,300,300,300,0);", "--stream", "-o",
+                    out.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        // Interrupted once its temporary file is being written.
+        int status = 0;
+        bool ended = false;
+        for (int i = 0; i < 120000 && Names(dir.Path()).size() < 2 && !ended; ++i) {
+            ended = ::waitpid(child, &status, WNOHANG) == child;
+            ::usleep(1000);
+        }
+        ASSERT_FALSE(ended) << "ended before writing";
+        ::kill(child, signal);
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        EXPECT_EQ(WTERMSIG(status), signal);
+        EXPECT_EQ(testutil::ReadFile(out), "the previous file\n");
+        EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"big.out"});
+    }
+}
+
+// The table every front door is tested from: here what ddatarget says.
+TEST(DdatargetProgram, TheFrontDoorsTableOfCases)
+{
+    testutil::TempDir dir;
+    for (const RequestCase& c : LoadRequestCases(fixtures)) {
+        SCOPED_TRACE(c.text);
+        const testutil::ProcessResult r = Ddatarget({"build", c.text, "-o", dir.File("t.out")}, dir.Path());
+        EXPECT_EQ(r.status, c.outcome == "refused" ? 1 : 0) << r.err;
+        if (c.phrase != "-") {
+            EXPECT_NE(r.err.find(c.phrase), std::string::npos) << r.err;
+        }
+        if (c.outcome == "built") {
+            EXPECT_EQ(r.err.find("warning"), std::string::npos) << r.err;
+        }
+        // The check says the same of the string, before any build.
+        if (c.outcome == "refused" && c.phrase.find("dipole") == std::string::npos) {
+            const testutil::ProcessResult checked = Ddatarget({"check", c.text}, dir.Path());
+            EXPECT_EQ(checked.status, 1);
+            EXPECT_NE(checked.err.find(c.phrase), std::string::npos) << checked.err;
+        }
+    }
+}

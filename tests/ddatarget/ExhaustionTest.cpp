@@ -92,7 +92,9 @@ TEST(DdatargetExhaustion, DipolesBeyondTheMemoryAreRefusedOnOneThread)
             program, {"info", "-q", "Brick(z,600,600,600,0);", "--threads", threads}, "", "", memory);
         EXPECT_EQ(r.status, 1);
         EXPECT_NE(r.err.find("ConstructTarget::Build. Cannot allocate the dipoles.\n"), std::string::npos) << r.err;
-        EXPECT_NE(r.err.find("ddatarget: the target could not be built.\n"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("ddatarget: the dipoles of the target do not fit in the memory this process may use.\n"),
+                  std::string::npos)
+            << r.err;
     }
 }
 

@@ -171,6 +171,7 @@ def test_a_clean_build_warns_nothing():
 def test_check_returns_the_warnings_and_builds_nothing():
     assert ddatools.check("Ellipsoid(z,3,3,3,0);") == []
     assert ddatools.check("Ellipsoid(z,3,3,3,0); more") == [
+        "column 23: the text after the first ';' is not read (the string ends there).",
         "Warning: Input line continues after EndOfString marker."]
     assert ddatools.check("Ellipsoid(q,3,3,3,0,7)&Rotate(x);") == [
         "column 11: Ellipsoid: the orientation 'q' is no axis letter (x, y or z); it is taken as z.",

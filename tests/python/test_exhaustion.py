@@ -49,3 +49,30 @@ def test_a_build_under_a_process_cap_runs_on_fewer_threads():
     points = [l for l in lines if not l.startswith("warning:")]
     assert points == [l for l in free.stdout.splitlines() if not l.startswith("warning:")]
     assert "same again: True" in points
+
+
+MEMORY = """
+import resource, ddatools
+resource.setrlimit(resource.RLIMIT_AS, (1 << 30, 1 << 30))
+for threads in (1, 3):
+    try:
+        ddatools.build("Brick(z,1200,1200,1200,0);", threads=threads)
+        print("built")
+    except MemoryError as e:
+        print("MemoryError:", str(e).splitlines()[-1])
+t = ddatools.build("Ellipsoid(z,10,10,10,0);")
+print("then:", len(t.points))
+"""
+
+
+@pytest.mark.skipif("asan" in os.environ.get("LD_PRELOAD", ""), reason="a sanitizer's runtime maps more than the cap")
+def test_dipoles_beyond_the_memory_are_a_memory_error():
+    # 2 * 10^9 dipoles under an address-space cap of 1 GiB, on one thread and
+    # on several: MemoryError, and the interpreter builds on.
+    r = subprocess.run([sys.executable, "-c", MEMORY], capture_output=True, text=True, cwd="/", check=False)
+    assert r.returncode == 0, r.stderr
+    assert r.stdout.splitlines() == [
+        "MemoryError: The dipoles of the target do not fit in the memory this process may use.",
+        "MemoryError: The dipoles of the target do not fit in the memory this process may use.",
+        "then: 4169",
+    ], r.stdout

@@ -131,10 +131,12 @@ TEST(CheckConstruction, WarnsOnlyWhereSomethingIsIgnored)
     EXPECT_EQ(empty.warnings[0],
               "column 15: an empty field is no value: it is skipped, and the values after it move up one place.");
     EXPECT_EQ(empty.items[0].numbers, std::vector<double>({2, 3, 4, 0}));
+    // A file that cannot be read refuses the string at its name.
     const CheckReport file = CheckConstruction("Graphics(" + dir.File("none.obj") + ");");
-    ASSERT_EQ(file.warnings.size(), 1u);
-    EXPECT_EQ(file.warnings[0],
-              "column 10: Graphics: the file " + dir.File("none.obj") + " cannot be read: No such file or directory.");
+    EXPECT_TRUE(file.failure.failed);
+    EXPECT_EQ(file.failure.position, 9u);
+    EXPECT_EQ(file.failure.detail,
+              "Graphics: the file " + dir.File("none.obj") + " cannot be read: No such file or directory.");
 }
 
 // The report is the parser's own reading: every step where it stands, the

@@ -8,6 +8,7 @@
 #include "General/Messages.h"
 #include "shapegen/RequestText.h"
 #include "shapegen/TargetRequest.h"
+#include "tests/util/RequestCases.h"
 
 namespace {
 
@@ -164,6 +165,33 @@ TEST(RequestText, CountsAndSentencesReadRight)
     EXPECT_EQ(CountOf(2, "refractive index", "refractive indices"), "2 refractive indices");
     EXPECT_EQ(InLine("The target"), "the target");
     EXPECT_EQ(InLine("ADDA refuses"), "ADDA refuses");
+}
+
+} // namespace
+
+namespace {
+
+// The table every front door is tested from: here what the library says.
+TEST(TargetRequest, TheFrontDoorsTableOfCases)
+{
+    const std::vector<RequestCase> cases = LoadRequestCases(DDA_TEST_DATA);
+    ASSERT_GE(cases.size(), 10u);
+    for (const RequestCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        const TargetResult r = Request(c.text);
+        std::string said = FailureText(r, "");
+        for (const RequestWarning& w : r.warnings) said += "\n" + w.text;
+        EXPECT_EQ(r.Ok(), c.outcome != "refused") << said;
+        if (c.phrase != "-") {
+            EXPECT_NE(said.find(c.phrase), std::string::npos) << said;
+        }
+        if (c.outcome == "built") {
+            EXPECT_TRUE(r.warnings.empty()) << said;
+        }
+        if (c.outcome == "warned") {
+            EXPECT_FALSE(r.warnings.empty());
+        }
+    }
 }
 
 } // namespace

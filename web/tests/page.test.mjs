@@ -163,3 +163,18 @@ test('the cut plane hides part of the target and the view is not blank', async (
   assert.ok(litCut > 0 && litCut < litWhole, `cut ${litCut}, whole ${litWhole}`);
   assert.deepEqual(consoleErrors, []);
 });
+
+// The table every front door is tested from (tests/data/request/cases.tsv):
+// here what the page says, for the rows it can reach (no files, one line).
+test('the front doors table of cases', async () => {
+  const table = readFileSync(new URL('../../tests/data/request/cases.tsv', import.meta.url), 'utf8');
+  const rows = table.split('\n').filter((l) => l && !l.startsWith('#')).map((l) => l.split('\t'));
+  await limitsTo('auto');
+  for (const [outcome, files, string, phrase] of rows) {
+    if (files === 'files' || string.includes('\\n')) continue;
+    await type(string);
+    if (outcome === 'refused') assert.ok((await text('#error-text')).includes(phrase), `${string}: ${await text('#error-text')}`);
+    if (outcome === 'warned') assert.ok((await text('#warnings')).includes(phrase), `${string}: ${await text('#warnings')}`);
+    if (outcome !== 'refused') assert.equal(await visible('#error'), false, string);
+  }
+});
