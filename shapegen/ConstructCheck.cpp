@@ -1,4 +1,5 @@
 #include "shapegen/ConstructCheck.h"
+#include "shapegen/Keywords.h"
 
 #include <algorithm>
 #include <cctype>
@@ -188,7 +189,8 @@ void ReadOperator(const Figure::OperatorText& text, size_t textStart, CheckedIte
     op.axis = text.axis;
     op.numbers = text.numbers;
     op.position = textStart + text.position;
-    const bool rotate = op.keyword == StringRotate;
+    const FigureOperatorKind kind = FigureOperatorFind(op.keyword);
+    const bool rotate = kind != FigureOperatorEnd && FigureOperatorInfo(kind).form == NumbersAxisAngle;
     if (rotate && (op.axis.empty() || OrientFromSymbol(op.axis[0]) == AxisEnd))
         warnings.push_back(Column(op.position) + op.keyword + ": the axis '" + op.axis +
                            "' is no axis letter (x, y or z); no rotation is made.");
@@ -243,7 +245,7 @@ CheckedItem ReadStatement(const ParseRecord::TextEntry& entry, std::vector<std::
     item.numbers = entry.numbers;
     const size_t given = item.numbers.size();
     const std::string where = Column(entry.position);
-    if (entry.name == StringClone) {
+    if (StatementFind(entry.name) == StatementClone) {
         if (given % 4 != 0 || given == 0)
             warnings.push_back(where + "Clone takes groups of 4 numbers (amount, then the vector x, y, z), " +
                                std::to_string(given) + " given; the last " + std::to_string(given % 4) + " " +

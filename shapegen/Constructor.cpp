@@ -14,6 +14,7 @@
 #include "shapegen/ExpressionReader.h"
 #include "shapegen/Figures/Figure.h"
 #include "shapegen/Figures/FigureAbsolute.h"
+#include "shapegen/Keywords.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ std::unique_ptr<char[]> CopyText(const char* s)
 
 // The end of a statement's argument text: just after its first closing
 // parenthesis, or the end of the text when there is none.
-const char* StatementEnd(const char* text)
+const char* StatementTextEnd(const char* text)
 {
     const char* close = std::strchr(text, ')');
     return close != nullptr ? close + 1 : text + std::strlen(text);
@@ -235,11 +236,12 @@ Constructor::ParseStep Constructor::ReadStatement(const Word& w, const char*& po
     entry.position = w.at;
     entry.textStart = w.at + w.n + 1;
     const char* text = curString.get() + w.at + w.n + 1;
-    if (w.name == StringClone) {
+    const StatementKind kind = StatementFind(w.name);
+    if (kind == StatementClone) {
         const size_t before = cloneParams.size();
         pos = ProcessCloneStatement(text);
         entry.numbers.assign(cloneParams.begin() + static_cast<std::ptrdiff_t>(before), cloneParams.end());
-    } else if (w.name == StringPeriodic) {
+    } else if (kind == StatementPeriodic) {
         pos = ProcessPeriodicStatement(text, &entry.numbers);
     } else {
         Message("Error: Invalid keyword %s at Global position.\n", w.name.c_str());
@@ -345,7 +347,7 @@ void Constructor::Print(std::ostream& os) const { program.Print(os); }
 
 const char* Constructor::ProcessCloneStatement(const char* text)
 {
-    const char* end = StatementEnd(text);
+    const char* end = StatementTextEnd(text);
     std::string args(text, end);
     Tokenizer pieces(&args[0], ",)");
     while (char* piece = pieces.Next()) {
@@ -359,7 +361,7 @@ const char* Constructor::ProcessCloneStatement(const char* text)
 
 const char* Constructor::ProcessPeriodicStatement(const char* text, std::vector<double>* read)
 {
-    const char* end = StatementEnd(text);
+    const char* end = StatementTextEnd(text);
     std::string args(text, end);
     Tokenizer pieces(&args[0], ",)");
     Vect2<double> values(0.0, 0.0);
@@ -380,7 +382,7 @@ const char* Constructor::ProcessPeriodicStatement(const char* text, std::vector<
     return end;
 }
 
-const char* Constructor::ProcessCutStatement(const char* text) { return StatementEnd(text); }
+const char* Constructor::ProcessCutStatement(const char* text) { return StatementTextEnd(text); }
 
 bool Constructor::AreLimitsOk()
 {
