@@ -124,7 +124,9 @@ void RefuseWords(const Program& program, const ParseRecord& record, const std::s
                 const size_t open = text.find('(', entry.textStart + op.position);
                 const size_t close = entry.textStart + op.close;
                 if (open < close)
-                    RefuseWordArguments(text, open + 1, close, op.keyword == StringRotate, op.keyword, failure);
+                    RefuseWordArguments(text, open + 1, close,
+                                        FigureOperatorInfo(FigureOperatorFind(op.keyword)).form == NumbersAxisAngle,
+                                        op.keyword, failure);
             }
         } else if (entry.kind == ParseRecord::TextEntry::StatementText) {
             const size_t open = text.find('(', entry.position);

@@ -35,11 +35,11 @@ const KeywordRow& FigureOperatorInfo(FigureOperatorKind kind)
     return OperatorRows()[kind < FigureOperatorEnd ? kind : FigureOperatorEnd];
 }
 
-const KeywordRow& StatementInfo(StatementKind kind) { return StatementRows()[kind < StatementEnd ? kind : StatementEnd]; }
-
-FigureOperatorKind FigureOperatorFind(const std::string& word)
+const KeywordRow& StatementInfo(StatementKind kind)
 {
-    return Find(OperatorRows(), FigureOperatorEnd, word);
+    return StatementRows()[kind < StatementEnd ? kind : StatementEnd];
 }
+
+FigureOperatorKind FigureOperatorFind(const std::string& word) { return Find(OperatorRows(), FigureOperatorEnd, word); }
 
 StatementKind StatementFind(const std::string& word) { return Find(StatementRows(), StatementEnd, word); }

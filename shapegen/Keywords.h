@@ -42,7 +42,6 @@ enum StatementKind {
     DDA_STATEMENTS(DDA_STATEMENT_ENUM) StatementEnd
 };
 
-
 #undef DDA_KEYWORD_ENUM
 #undef DDA_STATEMENT_ENUM
 
