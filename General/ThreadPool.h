@@ -83,7 +83,7 @@ private:
     using Call = void (*)(void*, ThreadTeam&, int);
     void Start(int count, Call call, void* body);
     struct Crew;
-    Crew* crew; // the threads and what they share
+    [[maybe_unused]] Crew* crew; // the threads and what they share (unused where threading is compiled out)
 };
 
 // A pool for one job: the process's shared pool when no other job holds
