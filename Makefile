@@ -73,9 +73,11 @@ run: build
 	else echo "targetpool is not built yet: the libraries are built in $(BUILD)/lib"; fi
 
 # The playground's browser tests run too when Emscripten and Chromium are
-# installed (make deps-web): the page is built first.
-test: build
+# installed (make deps-web): the page is built first (before the build, which
+# puts its viewer into the Python package).
+test:
 	@if command -v emcc >/dev/null 2>&1 && [ -x /usr/bin/chromium ]; then $(MAKE) --no-print-directory web; fi
+	@$(MAKE) --no-print-directory build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 bench: deps-bench

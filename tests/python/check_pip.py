@@ -2,12 +2,13 @@
 (reusing the build tree, DDA_BUILD_DIR), installed into a fresh virtual
 environment (with the system's packages: numpy, matplotlib, mypy), then
 imported and used from a folder outside the build tree: the docs' session
-runs and prints what the page shows, and mypy --strict accepts it against
-the installed stubs.
+runs and prints what the page shows, and mypy --strict accepts it and the
+docs' notebook against the installed stubs.
 
     check_pip.py SOURCE_DIR BUILD_DIR
 """
 import email.parser
+import json
 import os
 import pathlib
 import subprocess
@@ -51,6 +52,8 @@ with tempfile.TemporaryDirectory(prefix="ddatools-pip-") as tmp:
         for needed in ("ddatools/__init__.py", "ddatools/py.typed", "ddatools/__init__.pyi", "ddatools/_ddatools.pyi",
                        "ddatools/lib/libshapegen.so.1", "ddatools/lib/libGeneral.so.1"):
             assert needed in names, (needed, sorted(names))
+        if (build / "python" / "ddatools" / "viewer.js").is_file():  # the notebook's viewer, when built
+            assert "ddatools/viewer.js" in names, sorted(names)
         metadata = next(n for n in names if n.endswith(".dist-info/METADATA"))
         version = email.parser.Parser().parsestr(wheel.read(metadata).decode())["Version"]
     run([python, "-m", "pip", "install", "--no-index", "--no-deps", wheels[0]], tmp, env)
@@ -73,7 +76,10 @@ with tempfile.TemporaryDirectory(prefix="ddatools-pip-") as tmp:
         dict(run_env, MPLBACKEND="Agg"))
     code = "".join(body for kind, body in python_session.blocks(page.read_text()) if kind == "python")
     (work / "session.py").write_text(code)
+    cells = json.loads((source / "docs" / "python_notebook.ipynb").read_text())["cells"]
+    (work / "notebook.py").write_text("\n".join("".join(c["source"]) + "\n" for c in cells
+                                                if c["cell_type"] == "code"))
     (work / "mypy.ini").write_text("[mypy]\ncache_dir = {}\n[mypy-matplotlib.*]\nignore_missing_imports = True\n"
                                    .format(tmp / "mypy-cache"))
-    run([python, "-m", "mypy", "--strict", "--config-file", "mypy.ini", "session.py"], work, env)
+    run([python, "-m", "mypy", "--strict", "--config-file", "mypy.ini", "session.py", "notebook.py"], work, env)
 print("pip package Ok")
