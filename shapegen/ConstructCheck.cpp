@@ -66,9 +66,10 @@ void RefuseUnreadFiles(const Program& program, const ParseRecord& record, ParseF
         if (entry.kind != ParseRecord::TextEntry::FigureText) continue;
         const Figure& figure = *program.Figures()[entry.figure];
         if (dynamic_cast<const FigureFormulable*>(&figure) != nullptr) continue;
+        const FigureFiled* filed = dynamic_cast<const FigureFiled*>(&figure);
         for (const auto& word : figure.GetWordTexts()) {
-            std::string why = FileProblem(word.first);
-            const FigureFiled* filed = dynamic_cast<const FigureFiled*>(&figure);
+            // A file the figure read is not opened again.
+            std::string why = filed != nullptr && filed->Loaded() ? std::string() : FileProblem(word.first);
             if (why.empty() && filed != nullptr && !filed->Loaded())
                 why = filed->LoadFailure().empty() ? std::string("its content does not read") : filed->LoadFailure();
             if (!why.empty())
