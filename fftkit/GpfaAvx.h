@@ -25,6 +25,12 @@ void Kernel2(Complex* ab, const Complex* trigs, int inc, int jump, int n, int nr
 void Kernel3(Complex* ab, const Complex* trigs, int inc, int jump, int n, int nr, int mm, int lot, FftDirection isign);
 void Kernel5(Complex* ab, const Complex* trigs, int inc, int jump, int n, int nr, int mm, int lot, FftDirection isign);
 
+// Contiguous lines (element m of line l at ab[l * jump + m]) moved into a
+// block (to block[m * stride + l]), or with toBlock false back, four lines
+// at a time in 2 x 2 tiles of values; the count of lines moved (a multiple
+// of 4, the rest is the caller's). Copies only: no value changes.
+int MoveContiguous(bool toBlock, Complex* ab, int jump, int n, int lines, Complex* block, int stride);
+
 } // namespace gpfa_avx
 
 #endif

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "General/ThreadPool.h"
+#include "fftkit/GpfaAvx.h"
 
 namespace gpfa {
 
@@ -48,7 +49,9 @@ template <bool ToBlock> void Move(Complex* ab, int inc, int jump, int n, int lin
                 std::memcpy(static_cast<void*>(line), blocked, lines * sizeof(Complex));
         }
     } else if (inc < jump) {
-        ptrdiff_t l = 0;
+        // Contiguous lines (the x axis) by the AVX tiles where they run.
+        ptrdiff_t l =
+            inc == 1 && gpfa_avx::Active() ? gpfa_avx::MoveContiguous(ToBlock, ab, jump, n, lines, block, stride) : 0;
         for (; l + 4 <= lines; l += 4)
             for (ptrdiff_t m = 0; m < n; ++m)
                 for (ptrdiff_t i = 0; i < 4; ++i) move(ab[(l + i) * jp + m * in], block[m * st + l + i]);

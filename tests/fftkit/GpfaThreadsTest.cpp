@@ -34,6 +34,7 @@ TEST(GpfaThreadsTest, SplitLotsGiveTheSameBits)
     const Row rows[] = {
         {"contiguous lines, more workers than blocks", 60, 70, 1, 60, 60 * 70},
         {"contiguous lines in many blocks", 48, 1000, 1, 48, 48 * 1000},
+        {"contiguous lines of odd length, a block and a rest", 75, 70, 1, 75, 75 * 70},
         {"lines side by side", 128, 300, 300, 1, 128 * 300},
         {"lines with gaps between their elements", 20, 150, 300, 2, 20 * 300},
         {"a single line", 256, 1, 1, 256, 256},
