@@ -123,6 +123,10 @@ public:
         (void)hi;
         return false;
     }
+    // Why the lattice can hold no point of the model as it is now (a vertex
+    // coordinate that is not finite, a span beyond the lattice), as a clause
+    // without a line end; empty when it can or the type cannot tell.
+    virtual std::string LatticeRefusal() const { return std::string(); }
 
     // Component-wise minimum, mean and maximum of the vertex coordinates.
     // Without vertices: 1e30, 0 and -1e30.

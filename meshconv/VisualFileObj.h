@@ -64,6 +64,7 @@ public:
     size_t nat_sum;       // lattice points found
 
     bool LatticeBox(int lo[3], int hi[3]) const override;
+    std::string LatticeRefusal() const override;
 
 protected:
     bool Prepare() override;
@@ -73,7 +74,8 @@ private:
     // first sample and the centre of the vertices' box. False, with a
     // message when report is set, when a vertex is not finite or the model
     // spans more than the lattice holds; counts of 0 without vertices.
-    bool SampleGrid(size_t counts[3], long firsts[3], Vect3<double>& centre, bool report) const;
+    bool SampleGrid(size_t counts[3], long firsts[3], Vect3<double>& centre, bool report,
+                    std::string* why = nullptr) const;
 
     // Finds whether every face is listed the same number of times (a
     // corner triple in the same turn, from any corner): then the inside

@@ -146,7 +146,8 @@ bool VisualFileObj::PolyhedronContainsPoint3d(const Vect3<double>& p)
     return total < -TwoPi || total > TwoPi;
 }
 
-bool VisualFileObj::SampleGrid(size_t counts[3], long firsts[3], Vect3<double>& centre, bool report) const
+bool VisualFileObj::SampleGrid(size_t counts[3], long firsts[3], Vect3<double>& centre, bool report,
+                               std::string* why) const
 {
     for (int k = 0; k < 3; ++k) {
         counts[k] = 0;
@@ -160,6 +161,7 @@ bool VisualFileObj::SampleGrid(size_t counts[3], long firsts[3], Vect3<double>& 
         for (int k = 0; k < 3; ++k)
             if (!std::isfinite(cor3[i]->value.data[k])) {
                 if (report) Message("VisualFileObj::Prepare. Vertex %zu has a coordinate that is not finite.\n", i + 1);
+                if (why != nullptr) *why = "vertex " + std::to_string(i + 1) + " has a coordinate that is not finite";
                 return false;
             }
     Vect3<double> mins, aves, maxs;
@@ -170,6 +172,14 @@ bool VisualFileObj::SampleGrid(size_t counts[3], long firsts[3], Vect3<double>& 
             if (report)
                 Message("VisualFileObj::Prepare. The model spans %g x %g x %g units, more than the lattice holds.\n",
                         extent.data[0], extent.data[1], extent.data[2]);
+            if (why != nullptr) {
+                char text[160];
+                std::snprintf(text, sizeof text,
+                              "the model spans %g x %g x %g units, more than the lattice holds (%.0f samples 1.1 apart "
+                              "a side)",
+                              extent.data[0], extent.data[1], extent.data[2], largestCount);
+                *why = text;
+            }
             return false;
         }
     for (int k = 0; k < 3; ++k) {
@@ -178,6 +188,16 @@ bool VisualFileObj::SampleGrid(size_t counts[3], long firsts[3], Vect3<double>& 
     }
     centre = (mins + maxs) * 0.5;
     return true;
+}
+
+std::string VisualFileObj::LatticeRefusal() const
+{
+    size_t counts[3];
+    long firsts[3];
+    Vect3<double> centre;
+    std::string why;
+    SampleGrid(counts, firsts, centre, false, &why);
+    return why;
 }
 
 bool VisualFileObj::LatticeBox(int lo[3], int hi[3]) const

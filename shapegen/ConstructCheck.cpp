@@ -1,5 +1,6 @@
 #include "shapegen/ConstructCheck.h"
 #include "shapegen/Keywords.h"
+#include "shapegen/UnfitNumbers.h"
 
 #include <algorithm>
 #include <cctype>
@@ -77,6 +78,17 @@ void RefuseUnreadFiles(const Program& program, const ParseRecord& record, ParseF
                        entry.name + ": the file " + word.first + " cannot be read: " + why + ".");
         }
     }
+}
+
+// A number that reads but that no build can use (not finite, a cloning
+// amount that would wrap) refuses the string at its place: the target would
+// be empty, unbounded or other than asked without a word.
+void RefuseUnfitNumbers(const Program& program, const ParseRecord& record, ParseFailure& failure)
+{
+    size_t at = 0;
+    std::string why;
+    if (FindUnfitNumber(program, record, at, why))
+        Refuse(failure, at, why.compare(0, 10, "The amount") == 0 ? "a whole count" : "a finite number", why);
 }
 
 // The pieces of text[from, to) cut at the separators, each with its offset.
@@ -341,6 +353,7 @@ CheckReport CheckParsed(const std::string& input, const ConstructTarget& probe)
         GapWarning(program, report.warnings);
         RefuseUnreadFiles(program, read, failure);
         RefuseWords(program, read, report.text, failure);
+        RefuseUnfitNumbers(program, read, failure);
         report.bounds = failure.failed ? BoundsFailed : ConstructionBounds(probe, report.lo, report.hi);
         return report;
     }

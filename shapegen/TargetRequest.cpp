@@ -15,6 +15,7 @@
 #include "shapegen/Program.h"
 #include "shapegen/ProgramCode.h"
 #include "shapegen/RequestText.h"
+#include "shapegen/UnfitNumbers.h"
 
 namespace {
 
@@ -212,6 +213,15 @@ void WarnLostCompositions(const ConstructTarget& target, TargetResult& result)
 void Run(const TargetRequest& request, const std::string& given, TargetResult& result)
 {
     const std::string text = JoinTextLines(given);
+    // A NUL byte would end the text without a word.
+    const size_t nul = FindNulByte(text);
+    if (nul != std::string::npos) {
+        result.text = text.substr(0, nul);
+        Fail(result, RequestParse, "A NUL byte (character 0) stands here; nothing after it would be read.");
+        result.failure.position = nul;
+        result.failure.expected = "text";
+        return;
+    }
     result.target.reset(new ConstructTarget(nullptr));
     ConstructTarget& target = *result.target;
     target.SetSiteRule(request.sampling);

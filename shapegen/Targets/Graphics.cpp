@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "General/Messages.h"
 #include "meshconv/VisualFile.h"
@@ -72,6 +73,15 @@ void Graphics::PrepareBounds()
                                                                    Vect3<int>(boxHi[0], boxHi[1], boxHi[2]))
                                               : LatticeBounds::Unbounded();
     if (modelBox.IsEmpty()) modelBox = LatticeBounds::Empty();
+    // A model the lattice cannot hold (scaled beyond it, or with a vertex
+    // that is no number) is refused as a file that does not read, with why.
+    const std::string why = file->LatticeRefusal();
+    if (!why.empty()) {
+        loaded = false;
+        char scale[64];
+        std::snprintf(scale, sizeof scale, "%g", GetScale());
+        loadFailure = GetScale() != 1.0 ? "at scale " + std::string(scale) + " " + why : why;
+    }
 }
 
 void Graphics::BuildMe(const Vect3<double>& minn, const Vect3<double>& maxx)

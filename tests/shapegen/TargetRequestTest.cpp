@@ -58,6 +58,11 @@ TEST(TargetRequest, FailuresSayWhatAndWhere)
         {"an empty figure", "Ellipsoid(z,0,10,10,0);", StageBuild, "", RequestEmpty, "The target has no dipole."},
         {"a disjoint AND", "Brick(z,2,2,2,0)&ShiftA(20,0,0) AND Brick(z,2,2,2,0);", StageBuild, "", RequestEmpty,
          "The target has no dipole."},
+        {"a NUL byte would end the string unseen", std::string("Brick(z,2,2,2,0)\0 AND NOT Brick(z,1,1,1,0);", 40),
+         StageCheck, "", RequestParse,
+         "The construction string does not parse (column 17):\n  Brick(z,2,2,2,0)\n                  ^\n  Expected "
+         "text "
+         "here. A NUL byte (character 0) stands here; nothing after it would be read."},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
