@@ -54,8 +54,9 @@ deps-web:
 	  cp package-lock.json node_modules/.package-lock.json.src; \
 	fi
 
-# The playground, built into $(WEB_BUILD)/: serve that folder with any static
-# file server (python3 -m http.server -d $(WEB_BUILD)) and open index.html.
+# The playground, built into $(WEB_BUILD)/; $(WEB_BUILD)/site/ holds only what
+# a web server needs: serve it with any static file server
+# (python3 -m http.server -d $(WEB_BUILD)/site) and open index.html.
 web: deps-web
 	NODE_PATH=/usr/share/nodejs emcmake $(CMAKE) -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DDDA_WEB=ON -DDDA_THREADING=OFF
 	NODE_PATH=/usr/share/nodejs $(CMAKE) --build $(WEB_BUILD) -j $(JOBS)

@@ -58,7 +58,7 @@ class CMakeBuild(build_ext):
             tree = temp / "cmake"
             run("cmake", "-S", SOURCE, "-B", tree, "-DCMAKE_BUILD_TYPE=Release", "-DDDA_BUILD_TESTS=OFF",
                 f"-DDDA_PYTHON_EXECUTABLE={sys.executable}")
-        run("cmake", "--build", tree, "--target", "ddatools", "-j", jobs)
+        run("cmake", "--build", tree, "--target", "ddatools_wheel", "-j", jobs)
         stage = temp / "stage"
         shutil.rmtree(stage, ignore_errors=True)
         for component in ("Runtime", "python"):

@@ -56,6 +56,7 @@ function(dda_add_library name)
   endif()
   add_library(${name} SHARED ${ARG_SOURCES})
   add_library(dda::${name} ALIAS ${name})
+  set_property(GLOBAL APPEND PROPERTY DDA_LIBRARIES ${name})
   target_include_directories(${name} PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>
                                             $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/ddatools>)
   target_link_libraries(${name} PUBLIC ${ARG_LINK} PRIVATE ${ARG_PRIVATE_LINK})

@@ -28,6 +28,7 @@
 #include "shapegen/RequestText.h"
 #include "shapegen/SiteRule.h"
 #include "shapegen/StoredTarget.h"
+#include "shapegen/TargetHdf5.h"
 #include "shapegen/TargetLimits.h"
 #include "shapegen/TargetRequest.h"
 
@@ -178,6 +179,15 @@ std::unique_ptr<PyTarget> Load(const std::filesystem::path& where)
     int error = 0;
     const bool ok = CallLibrary(messages, [&] {
         errno = 0;
+        if (IsHdf5File(path)) {
+            // Every field of an HDF5 target file, orientations included.
+            Hdf5Target h;
+            if (!LoadHdf5(path, h)) return false;
+            const Hdf5Lattice& l = h.lattice;
+            if (!t->FromDipoles(std::move(h.dipoles), l.a1, l.a2, l.dx, l.x0, l.angles)) return false;
+            t->Receipt() = l.construction.empty() ? path : l.construction;
+            return true;
+        }
         const bool read = t->FromString(path);
         error = errno;
         return read;
@@ -375,7 +385,9 @@ library's default and the batch program sample); the heading line names it.)");
           "missing or extra numbers, unused composition indices, ...); ValueError, with the position, on an error.");
     m.def("load", &Load, py::arg("path"),
           "Reads a shape file into a Target: points, compositions and lattice vectors as stored (angle "
-          "indices are not read back). OSError when it cannot be read.");
+          "indices are not read back); or an HDF5 target file (save_hdf5, ddatarget --format hdf5) with every "
+          "field: points, compositions, orientations and their table, lattice vectors, the construction string "
+          "as text. OSError when it cannot be read.");
     m.def("voxelize", &Voxelize, py::arg("obj_path"), py::arg("scale") = 1.0,
           "Voxelizes a closed OBJ model as the mesh converter does: samples 1.1 model units apart after the "
           "coordinates are multiplied by scale; composition 1 1 1. OSError when it cannot be read.");

@@ -7,6 +7,8 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -26,6 +28,7 @@
 #include "shapegen/RequestText.h"
 #include "shapegen/SiteRule.h"
 #include "shapegen/TargetLimits.h"
+#include "shapegen/TargetMeasures.h"
 #include "shapegen/TargetRequest.h"
 
 using emscripten::val;
@@ -38,18 +41,41 @@ const char* const DownloadPath = "/tmp/playground-download";
 std::unique_ptr<ConstructTarget> current; // built and completed, or null
 std::string currentText;                  // its heading: the trimmed string and the site rule
 
-// Collects every library message of one call.
+// Collects every library message of one call, with its kind.
 class MessageCapture {
 public:
-    MessageCapture() { SetMessageSink(&MessageCapture::Collect, &text); }
-    ~MessageCapture() { SetMessageSink(nullptr, nullptr); }
+    MessageCapture() { SetTypedMessageSink(&MessageCapture::Collect, this); }
+    ~MessageCapture() { SetTypedMessageSink(nullptr, nullptr); }
     MessageCapture(const MessageCapture&) = delete;
     MessageCapture& operator=(const MessageCapture&) = delete;
     const std::string& Text() const { return text; }
+    // [{ kind ("error", "warning", "progress", "note"), text }, ...]
+    val Typed() const
+    {
+        val all = val::array();
+        for (const auto& m : messages) {
+            val o = val::object();
+            o.set("kind", std::string(MessageKindName(m.first)));
+            o.set("text", m.second);
+            all.call<void>("push", o);
+        }
+        return all;
+    }
+    void Clear()
+    {
+        text.clear();
+        messages.clear();
+    }
 
 private:
-    static void Collect(void* context, const char* line) { static_cast<std::string*>(context)->append(line); }
+    static void Collect(void* context, MessageKind kind, const char* line)
+    {
+        MessageCapture* self = static_cast<MessageCapture*>(context);
+        self->text.append(line);
+        self->messages.emplace_back(kind, line);
+    }
     std::string text;
+    std::vector<std::pair<MessageKind, std::string>> messages;
 };
 
 // A copy: a view into the module's memory would go stale when it grows.
@@ -162,6 +188,63 @@ bool PageRequest(const std::string& text, const std::string& limitsText, Request
     return ParseLimits(limitsText, request.limits, reason);
 }
 
+// The largest scanned box, in lattice cells, the page builds: a box
+// filled with dipoles within it stays inside the module's 2 GiB of memory
+// with room for the copies the page draws (65 million dipoles were the most
+// that built). The page states it (index.html) and the README documents it.
+const double PageCellLimit = 60000000.0;
+
+// A whole number with a comma between groups of three digits, as the page writes counts.
+std::string Grouped(double v)
+{
+    char digits[64];
+    std::snprintf(digits, sizeof digits, "%.0f", v);
+    std::string d(digits), out;
+    for (size_t i = 0; i < d.size(); ++i) {
+        if (i > 0 && (d.size() - i) % 3 == 0) out += ',';
+        out += d[i];
+    }
+    return out;
+}
+
+// Whether the box the scan covers within the limits (it always holds the
+// origin) is within the page's limit; false with the reason, naming it.
+bool WithinPageLimit(const TargetLimits& limits, std::string& reason)
+{
+    double cells = 1.0;
+    double extent[3];
+    for (size_t k = 0; k < 3; ++k) {
+        const double lo = std::min(0.0, std::trunc(limits.minn[k]));
+        const double hi = std::max(0.0, std::floor(limits.maxx[k]));
+        extent[k] = std::isfinite(lo) && std::isfinite(hi) ? hi - lo + 1.0 : HUGE_VAL;
+        cells *= extent[k];
+    }
+    if (cells <= PageCellLimit) return true;
+    char text[512];
+    const int side = static_cast<int>(std::cbrt(PageCellLimit));
+    std::snprintf(text, sizeof text,
+                  "The target needs a box of %.0f x %.0f x %.0f = %s lattice cells, more than this page's limit of %s "
+                  "cells (about %d x %d x %d): give smaller limits, or build it with ddatarget.",
+                  extent[0], extent[1], extent[2], Grouped(cells).c_str(), Grouped(PageCellLimit).c_str(), side, side,
+                  side);
+    reason = text;
+    return false;
+}
+
+// The same for a request, before it builds: its check (no target, no
+// memory of the target's size) gives the limits it would be built within.
+// A request that fails its check goes on, and its build says why; the
+// check's messages are dropped when it does (the build repeats them).
+bool WithinPageLimit(const TargetRequest& request, std::string& reason, MessageCapture& capture)
+{
+    TargetRequest plan = request;
+    plan.stage = StageCheck;
+    const TargetResult planned = RunTargetRequest(plan);
+    if (planned.Ok() && planned.limitsChosen && !WithinPageLimit(planned.limits, reason)) return false;
+    capture.Clear();
+    return true;
+}
+
 // What a library writer wrote to the download file; empty when it failed.
 template <typename Writer> std::string WrittenText(Writer write)
 {
@@ -193,7 +276,8 @@ val Build(const std::string& text, const std::string& limitsText, const std::str
     current.reset();
     TargetRequest request;
     std::string reason;
-    if (PageRequest(text, limitsText, StageBuild, request, reason, sites)) {
+    if (PageRequest(text, limitsText, StageBuild, request, reason, sites) &&
+        WithinPageLimit(request, reason, capture)) {
         TargetResult r = RunTargetRequest(request);
         result.set("check", ReportObject(text, r));
         const TargetLimits& limits = r.limits;
@@ -207,11 +291,14 @@ val Build(const std::string& text, const std::string& limitsText, const std::str
             const std::vector<DipoleIndexed>& dipoles = target.Dipoles();
             std::vector<int16_t> xyz(3 * dipoles.size());
             std::vector<uint8_t> comp(3 * dipoles.size());
+            // The completed target's points start at 1; the page draws them
+            // where they were scanned, in the frame of min and max.
+            const Vect3<short int>& lo = target.GetMinnJ();
             for (size_t i = 0; i < dipoles.size(); ++i) {
                 const DipoleIndexed& d = dipoles[i];
-                xyz[3 * i] = d.X();
-                xyz[3 * i + 1] = d.Y();
-                xyz[3 * i + 2] = d.Z();
+                xyz[3 * i] = static_cast<int16_t>(d.X() + lo[0] - 1);
+                xyz[3 * i + 1] = static_cast<int16_t>(d.Y() + lo[1] - 1);
+                xyz[3 * i + 2] = static_cast<int16_t>(d.Z() + lo[2] - 1);
                 comp[3 * i] = d.mx;
                 comp[3 * i + 1] = d.my;
                 comp[3 * i + 2] = d.mz;
@@ -228,6 +315,7 @@ val Build(const std::string& text, const std::string& limitsText, const std::str
     }
     result.set("reason", reason);
     result.set("messages", capture.Text());
+    result.set("typed", capture.Typed());
     return result;
 }
 
@@ -272,6 +360,35 @@ val Adda()
     return result;
 }
 
+// info(dipoleSize, wavelength, indices, shadows) -> what `ddatarget info`
+// reports of the target last built, by the same operation: { ok, json (its
+// --json text), text (its lines), messages }. dipoleSize <= 0: lattice
+// units; wavelength <= 0: none; indices: [re, im] pairs; shadows: whether
+// to rasterize the shadows (their mean over all directions). Null when no
+// target is built.
+val Info(double dipoleSize, double wavelength, val indicesArray, bool shadows)
+{
+    if (!current) return val::null();
+    MessageCapture capture;
+    MeasureRequest request;
+    request.dipoleSize = dipoleSize > 0.0 ? dipoleSize : 0.0;
+    request.wavelength = wavelength > 0.0 ? wavelength : 0.0;
+    request.shadows = shadows;
+    const unsigned n = indicesArray.isArray() ? indicesArray["length"].as<unsigned>() : 0;
+    for (unsigned i = 0; i < n; ++i)
+        request.indices.emplace_back(indicesArray[i][0].as<double>(), indicesArray[i][1].as<double>());
+    TargetMeasures measures;
+    val r = val::object();
+    const bool ok = MeasureTarget(*current, request, measures);
+    r.set("ok", ok);
+    if (ok) {
+        r.set("json", InfoJson(measures));
+        r.set("text", InfoText(measures));
+    }
+    r.set("messages", capture.Text());
+    return r;
+}
+
 // Every registered figure name, in ascending order.
 val FigureNames() { return ArrayOf(Figure::RegisteredNames()); }
 
@@ -299,6 +416,9 @@ EMSCRIPTEN_BINDINGS(playground)
     emscripten::function("check", &Check);
     emscripten::function("shapeFile", &ShapeFile);
     emscripten::function("adda", &Adda);
+    emscripten::function("info", &Info);
+    emscripten::function(
+        "pageCellLimit", +[] { return PageCellLimit; });
     emscripten::function("figureNames", &FigureNames);
     emscripten::function("keywords", &Keywords);
 }

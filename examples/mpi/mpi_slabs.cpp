@@ -16,12 +16,17 @@
 //      counts says, each process writes its bytes at the offset an
 //      exclusive scan of the sizes says, into a temporary file that rank 0
 //      renames when it is whole. With --check, rank 0 compares the file
-//      with the serial build's, byte for byte.
+//      with the serial build's, byte for byte;
+//   5. with --hdf5 FILE, rank 0 gathers the x-slabs in rank order and
+//      writes them with the serial HDF5 library, slab by slab, as they
+//      come (no process holds more than its slab and the one in transit).
+//      With --check, rank 0 reads the file back and compares it with the
+//      serial build.
 //
 // Prints one line per process with its times and peak memory (after its
 // slab is complete, and at the end), and returns 0 when every check holds.
 //
-//   mpirun -n 4 mpi_slabs [--text STRING] [--limit L] [--check] [--out FILE]
+//   mpirun -n 4 mpi_slabs [--text STRING] [--limit L] [--check] [--out FILE] [--hdf5 FILE]
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -41,6 +46,7 @@
 #include "General/Threads.h"
 #include "General/Vect3.h"
 #include "shapegen/ConstructTarget.h"
+#include "shapegen/TargetHdf5.h"
 
 namespace {
 
@@ -235,6 +241,50 @@ bool WriteFromXSlabs(const ConstructTarget& t, const ConstructTarget::SlabFacts&
     return installed != 0;
 }
 
+// The HDF5 file of the x-slabs: rank 0 opens it for the joined count and
+// writes its own slab, then each other rank's in rank order (x is the
+// outer key of the dipoles' order), sent in pieces.
+bool WriteHdf5FromXSlabs(const ConstructTarget& t, const ConstructTarget::SlabFacts& whole, const std::string& name,
+                         bool built)
+{
+    if (!Everywhere(built)) return false;
+    const size_t piece = size_t(1) << 20; // dipoles a message
+    const std::vector<DipoleIndexed>& d = t.Dipoles();
+    bool ok = true;
+    if (rank == 0) {
+        Hdf5Lattice lattice = LatticeOf(t, 0.0);
+        lattice.lo.Set(1, 1, 1); // the completed box starts at (1, 1, 1)
+        for (int k = 0; k < 3; ++k) lattice.hi.data[k] = whole.maxxJ.data[k] - whole.minnJ.data[k] + 1;
+        TargetHdf5Writer writer;
+        ok = writer.Open(name, whole.dipoles, lattice) && writer.Add(d.data(), d.size());
+        std::vector<DipoleIndexed> received;
+        for (int r = 1; r < ranks; ++r) {
+            unsigned long long n = 0;
+            MPI_Recv(&n, 1, MPI_UNSIGNED_LONG_LONG, r, 1, MPI_COMM_WORLD, MPI_STATUS_IGNORE);
+            for (unsigned long long done = 0; done < n;) {
+                const size_t m = static_cast<size_t>(std::min<unsigned long long>(piece, n - done));
+                received.resize(m);
+                MPI_Recv(received.data(), static_cast<int>(m * sizeof(DipoleIndexed)), MPI_BYTE, r, 2, MPI_COMM_WORLD,
+                         MPI_STATUS_IGNORE);
+                ok = ok && writer.Add(received.data(), m);
+                done += m;
+            }
+        }
+        ok = ok && writer.Close();
+        if (!ok) std::fprintf(stderr, "mpi_slabs: %s is left as it was\n", name.c_str());
+    } else {
+        unsigned long long n = d.size();
+        MPI_Send(&n, 1, MPI_UNSIGNED_LONG_LONG, 0, 1, MPI_COMM_WORLD);
+        for (size_t done = 0; done < d.size(); done += piece) {
+            const size_t m = std::min(piece, d.size() - done);
+            MPI_Send(d.data() + done, static_cast<int>(m * sizeof(DipoleIndexed)), MPI_BYTE, 0, 2, MPI_COMM_WORLD);
+        }
+    }
+    int written = ok ? 1 : 0;
+    MPI_Bcast(&written, 1, MPI_INT, 0, MPI_COMM_WORLD);
+    return written != 0;
+}
+
 // Whether every process was given the same text: rank 0's is sent to the
 // others, which compare it with their own.
 bool AgreesWithRankZero(const std::string& mine)
@@ -271,7 +321,7 @@ int main(int argc, char** argv)
                        "Brick(z,3,3,3,0)&ShiftB(17,0,0)^Clone(2,0,0,7);";
     double limit = 24;
     bool check = false;
-    std::string out;
+    std::string out, hdf5;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--text" && i + 1 < argc)
@@ -282,9 +332,12 @@ int main(int argc, char** argv)
             check = true;
         else if (a == "--out" && i + 1 < argc)
             out = argv[++i];
+        else if (a == "--hdf5" && i + 1 < argc)
+            hdf5 = argv[++i];
         else {
             if (rank == 0)
-                std::fprintf(stderr, "usage: mpi_slabs [--text STRING] [--limit L] [--check] [--out FILE]\n");
+                std::fprintf(stderr,
+                             "usage: mpi_slabs [--text STRING] [--limit L] [--check] [--out FILE] [--hdf5 FILE]\n");
             MPI_Finalize();
             return 2;
         }
@@ -294,7 +347,8 @@ int main(int argc, char** argv)
     // otherwise).
     char limitText[64];
     std::snprintf(limitText, sizeof limitText, "%.17g", limit);
-    const bool agree = AgreesWithRankZero(text) && AgreesWithRankZero(limitText) && AgreesWithRankZero(out);
+    const bool agree = AgreesWithRankZero(text) && AgreesWithRankZero(limitText) && AgreesWithRankZero(out) &&
+                       AgreesWithRankZero(hdf5);
     if (!agree) {
         if (rank == 0)
             std::fprintf(stderr, "mpi_slabs: the processes were given different arguments (--text, --limit or --out "
@@ -350,7 +404,7 @@ int main(int argc, char** argv)
 
     // 4: the shape file from x-slabs.
     double writeSeconds = 0.0;
-    if (!out.empty()) {
+    if (!out.empty() || !hdf5.empty()) {
         const auto begin = std::chrono::steady_clock::now();
         ConstructTarget xslab(nullptr, minn, maxx);
         xslab.FromString(text);
@@ -363,9 +417,27 @@ int main(int argc, char** argv)
         const bool completed = xslab.Iocc() != nullptr;
         Check(completed, "the x-slab is completed");
         xslab.Headings() = text; // the heading line names the target, as a serial build's does
-        Check(WriteFromXSlabs(xslab, xwhole, out, failures == 0 && xbuilt && completed), "the shape file is written");
+        if (!out.empty())
+            Check(WriteFromXSlabs(xslab, xwhole, out, failures == 0 && xbuilt && completed),
+                  "the shape file is written");
+        if (!hdf5.empty())
+            Check(WriteHdf5FromXSlabs(xslab, xwhole, hdf5, failures == 0 && xbuilt && completed),
+                  "the HDF5 file is written");
         writeSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-        if (check && rank == 0) {
+        if (check && rank == 0 && !hdf5.empty()) {
+            ConstructTarget serial(nullptr, minn, maxx);
+            serial.FromString(text);
+            serial.Build();
+            serial.PostBuild();
+            Hdf5Target back;
+            bool same = LoadHdf5(hdf5, back) && back.dipoles.size() == serial.Dipoles().size();
+            for (size_t i = 0; same && i < back.dipoles.size(); ++i)
+                same = SameDipole(back.dipoles[i], serial.Dipoles()[i]);
+            same = same && back.lattice.x0 == serial.X0() && back.lattice.fftBox[0] == serial.Nx() &&
+                   back.lattice.fftBox[1] == serial.Ny() && back.lattice.fftBox[2] == serial.Nz();
+            Check(same, "the HDF5 file holds the serial build's dipoles and lattice");
+        }
+        if (check && rank == 0 && !out.empty()) {
             ConstructTarget serial(nullptr, minn, maxx);
             serial.FromString(text);
             serial.Build();

@@ -136,3 +136,30 @@ def test_h5py_reads_every_field_of_an_in_memory_and_a_streamed_file(text, tmp_pa
     r = run_program("ddatarget", ["build", "-q", text, "--stream", "--format", "hdf5", "-o", "s.h5"], tmp_path)
     assert r.returncode == 0, r.stderr
     check_hdf5_fields(tmp_path / "s.h5", t, streamed=True)
+
+
+@pytest.mark.parametrize("text", TARGETS)
+def test_load_reads_every_field_of_an_hdf5_file_back(text, tmp_path):
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore")
+        t = ddatools.build(text)
+    t.save_hdf5(str(tmp_path / "m.h5"))
+    r = run_program("ddatarget", ["build", "-q", text, "--stream", "--format", "hdf5", "-o", "s.h5"], tmp_path)
+    assert r.returncode == 0, r.stderr
+    for name in ("m.h5", "s.h5"):
+        back = ddatools.load(str(tmp_path / name))
+        np.testing.assert_array_equal(back.points, t.points)
+        np.testing.assert_array_equal(back.compositions, t.compositions)
+        np.testing.assert_array_equal(back.angle_index, t.angle_index)
+        assert back.angles == t.angles
+        assert (back.a1, back.a2, back.dx, back.x0) == (t.a1, t.a2, t.dx, t.x0)
+        assert back.text == t.text and back.anisotropy == t.anisotropy
+        assert back.box == t.box
+        # (ncomp is counted again from the indices used, as for a shape file read back.)
+
+
+def test_load_refuses_an_hdf5_file_that_is_no_target(tmp_path):
+    with h5py.File(tmp_path / "other.h5", "w") as f:
+        f["points"] = np.zeros((2, 3), dtype=np.int32)
+    with pytest.raises(OSError, match="its datasets /points, /compositions and /orientation are missing"):
+        ddatools.load(str(tmp_path / "other.h5"))

@@ -1,7 +1,9 @@
 // The 3-D view: every dipole a unit cube at its lattice point, coloured by
 // its x-composition index, drawn as one instanced mesh of the cube faces
 // that can be seen (a position, a face and a colour per instance), with a
-// cut plane that hides the cubes beyond it and axes in lattice units.
+// cut plane that hides the cubes beyond it, the dipoles' box, and labels in
+// lattice units drawn on a canvas of their own over the view, beside the
+// box and never over the body.
 import * as THREE from 'three';
 import { OrbitControls } from 'three/examples/jsm/controls/OrbitControls.js';
 
@@ -10,6 +12,21 @@ export const Palette = [
   [0.85, 0.55, 0.2], [0.25, 0.55, 0.85], [0.35, 0.75, 0.35], [0.85, 0.3, 0.35],
   [0.6, 0.45, 0.8], [0.9, 0.8, 0.3], [0.3, 0.75, 0.75], [0.7, 0.7, 0.7],
 ];
+
+// The colour of composition index `index` as a CSS colour.
+export function compositionColour(index) {
+  const c = Palette[(index + Palette.length - 1) % Palette.length];
+  return `rgb(${c.map((v) => Math.round(v * 255)).join(',')})`;
+}
+
+// The share of the canvas's width or height the fitted target's box spans
+// along its tighter direction.
+const FitShare = 0.8;
+// The direction the camera looks from, toward the target, before the user turns it.
+const DefaultDirection = new THREE.Vector3(1.1, -1.7, 1.1).normalize();
+const Fov = 40;
+const Background = 0x1c1f24;
+const AxisColours = ['#e06060', '#60c060', '#6f8fe8'];
 
 // One unit square per visible cube face: the square of the plane geometry
 // (x, y in -0.5..0.5) is laid on face `face` (0..5: +x, -x, +y, -y, +z, -z)
@@ -38,8 +55,11 @@ void main() {
 }`;
 
 // Lit by one light from the viewer's upper right; the rim of every square
-// is darkened a little, so that the cubes stay apart where faces meet.
+// is darkened a little, so that the cubes stay apart where faces meet. A
+// dimmed target (the last good one, kept while the string has an error) is
+// greyed and darkened.
 const fragmentShader = `
+uniform float dim;
 varying vec3 vColor;
 varying vec3 vNormal;
 varying vec2 vSquare;
@@ -48,53 +68,62 @@ void main() {
   float diffuse = max(dot(normalize(vNormal), light), 0.0);
   float rim = min(min(vSquare.x, 1.0 - vSquare.x), min(vSquare.y, 1.0 - vSquare.y));
   float edge = mix(0.78, 1.0, smoothstep(0.0, 0.07, rim));
-  gl_FragColor = vec4(vColor * (0.35 + 0.65 * diffuse) * edge, 1.0);
+  vec3 colour = vColor * (0.35 + 0.65 * diffuse) * edge;
+  float grey = dot(colour, vec3(0.3, 0.5, 0.2));
+  gl_FragColor = vec4(mix(colour, vec3(grey * 0.45), dim), 1.0);
 }`;
 
-function label(text, size) {
-  const canvas = document.createElement('canvas');
-  canvas.width = 128;
-  canvas.height = 64;
-  const g = canvas.getContext('2d');
-  g.font = "bold 40px sans-serif";
-  g.fillStyle = '#ddd';
-  g.textAlign = 'center';
-  g.textBaseline = 'middle';
-  g.fillText(text, 64, 32);
-  const sprite = new THREE.Sprite(new THREE.SpriteMaterial({ map: new THREE.CanvasTexture(canvas) }));
-  sprite.scale.set(size * 2, size, 1);
-  return sprite;
-}
-
-// A step of 1, 2 or 5 times a power of ten giving about five ticks.
-function tickStep(extent) {
-  const raw = Math.max(extent, 1) / 5;
+// A step of 1, 2 or 5 times a power of ten giving at most about `count` ticks.
+function tickStep(extent, count) {
+  const raw = Math.max(extent, 1) / count;
   const p = Math.pow(10, Math.floor(Math.log10(raw)));
-  for (const m of [1, 2, 5, 10]) if (m * p >= raw) return m * p;
+  for (const m of [1, 2, 5, 10]) if (m * p >= raw) return Math.max(1, m * p);
   return 10 * p;
 }
 
+// The twelve edges of a box as pairs of corner numbers (bit k of a corner
+// number set: the upper end along axis k), four along each axis.
+function edgesAlong(axis) {
+  const others = [0, 1, 2].filter((k) => k !== axis);
+  const edges = [];
+  for (let s = 0; s < 4; ++s) {
+    const base = ((s & 1) << others[0]) | ((s >> 1) << others[1]);
+    edges.push([base, base | (1 << axis)]);
+  }
+  return edges;
+}
+
 export class View {
-  constructor(canvas) {
+  constructor(canvas, labels) {
     this.renderer = new THREE.WebGLRenderer({ canvas, antialias: true });
     this.renderer.setPixelRatio(window.devicePixelRatio || 1);
+    this.labels = labels;
     this.scene = new THREE.Scene();
-    this.scene.background = new THREE.Color(0x1c1f24);
-    this.camera = new THREE.PerspectiveCamera(40, 1, 0.1, 10000);
-    this.camera.up.set(0, 0, 1);
-    this.camera.position.set(60, -90, 60);
+    this.scene.background = new THREE.Color(Background);
+    this.perspective = new THREE.PerspectiveCamera(Fov, 1, 0.1, 10000);
+    this.orthographic = new THREE.OrthographicCamera(-1, 1, 1, -1, 0.1, 10000);
+    for (const c of [this.perspective, this.orthographic]) {
+      c.up.set(0, 0, 1);
+      c.position.copy(DefaultDirection).multiplyScalar(100);
+    }
+    this.camera = this.perspective;
+    this.halfHeight = 10; // of the orthographic view, at zoom 1
     this.controls = new OrbitControls(this.camera, canvas);
     this.controls.addEventListener('change', () => this.render());
-    this.material = new THREE.ShaderMaterial({ vertexShader, fragmentShader });
+    this.material = new THREE.ShaderMaterial({ vertexShader, fragmentShader, uniforms: { dim: { value: 0 } } });
     this.mesh = null;
+    this.boxLines = null;
     this.target = null;
+    this.box = null; // { min, max } of the dipoles, lattice units
+    this.fittedBox = '';
     this.cut = { on: false, axis: 2, at: 0, sign: 1 };
     this.drawnCount = 0;
-    this.axes = null;
-    this.framed = false;
-    this.onDrawn = null;
     new ResizeObserver(() => this.resize()).observe(canvas);
     this.resize();
+  }
+
+  get isOrthographic() {
+    return this.camera === this.orthographic;
   }
 
   resize() {
@@ -102,26 +131,53 @@ export class View {
     const w = c.clientWidth || 1;
     const h = c.clientHeight || 1;
     this.renderer.setSize(w, h, false);
-    this.camera.aspect = w / h;
-    this.camera.updateProjectionMatrix();
+    const ratio = this.renderer.getPixelRatio();
+    this.labels.width = Math.round(w * ratio);
+    this.labels.height = Math.round(h * ratio);
+    this.updateProjection();
     this.render();
+  }
+
+  updateProjection() {
+    const c = this.renderer.domElement;
+    const aspect = (c.clientWidth || 1) / (c.clientHeight || 1);
+    this.perspective.aspect = aspect;
+    this.perspective.updateProjectionMatrix();
+    const o = this.orthographic;
+    o.top = this.halfHeight;
+    o.bottom = -this.halfHeight;
+    o.left = -this.halfHeight * aspect;
+    o.right = this.halfHeight * aspect;
+    o.updateProjectionMatrix();
   }
 
   render() {
     this.renderer.render(this.scene, this.camera);
+    if (!window.noLabels) this.drawLabels();
   }
 
   // xyz: Int16Array (three per dipole), comp: Uint8Array (three per
   // dipole), faces: Uint8Array (per dipole, bit k set when its neighbour
-  // across face k is empty).
+  // across face k is empty); min, max: the dipoles' box. The camera is
+  // fitted to a target whose box differs from the one last fitted.
   show(xyz, comp, faces, min, max) {
     this.target = { xyz, comp, faces, n: xyz.length / 3 };
+    this.box = min && max ? { min: [...min], max: [...max] } : null;
+    this.setDimmed(false);
     this.update();
-    this.showAxes(min || [0, 0, 0], max || [0, 0, 0]);
-    if (!this.framed && this.target.n > 0) {
-      this.frame(min, max);
-      this.framed = true;
+    this.showBox();
+    const key = this.box ? JSON.stringify(this.box) : '';
+    if (this.box && key !== this.fittedBox) {
+      this.fit();
+      this.fittedBox = key;
     }
+    this.render();
+  }
+
+  // The target kept while the string has an error is drawn greyed.
+  setDimmed(dimmed) {
+    this.material.uniforms.dim.value = dimmed ? 1 : 0;
+    this.dimmed = dimmed;
     this.render();
   }
 
@@ -183,59 +239,196 @@ export class View {
     this.scene.add(this.mesh);
   }
 
-  frame(min, max) {
-    const centre = new THREE.Vector3((min[0] + max[0]) / 2, (min[1] + max[1]) / 2, (min[2] + max[2]) / 2);
-    const size = Math.max(max[0] - min[0], max[1] - min[1], max[2] - min[2], 4) + 1;
-    this.controls.target.copy(centre);
-    this.camera.position.copy(centre).add(new THREE.Vector3(1.1, -1.7, 1.1).multiplyScalar(size));
-    this.controls.update();
+  // The corners of the box the cubes fill (each cube spans its lattice
+  // point ± 0.5), corner number c having bit k set for the upper end along k.
+  corners() {
+    const { min, max } = this.box;
+    const out = [];
+    for (let c = 0; c < 8; ++c)
+      out.push(new THREE.Vector3(...[0, 1, 2].map((k) => (c & (1 << k) ? max[k] + 0.5 : min[k] - 0.5))));
+    return out;
   }
 
-  // Axes through the origin past the target, ticked in lattice units; kept
-  // while the target stays within the same whole number of ticks (the
-  // labels are textures, worth keeping between edits).
-  showAxes(min, max) {
-    const reach = Math.max(...max.map(Math.abs), ...min.map(Math.abs), 4) + 4;
-    const step = tickStep(reach);
-    const extent = Math.ceil(reach / step) * step;
-    if (this.axes && this.axesExtent === extent) return;
-    this.axesExtent = extent;
-    if (this.axes) {
-      this.scene.remove(this.axes);
-      this.axes.traverse((o) => {
-        if (o.geometry) o.geometry.dispose();
-        if (o.material) {
-          if (o.material.map) o.material.map.dispose();
-          o.material.dispose();
-        }
-      });
+  showBox() {
+    if (this.boxLines) {
+      this.scene.remove(this.boxLines);
+      this.boxLines.geometry.dispose();
+      this.boxLines = null;
     }
-    const group = new THREE.Group();
-    const size = Math.max(extent / 12, 1.5);
-    const colours = [0xe06060, 0x60c060, 0x6080e0];
+    if (!this.box) return;
+    const corners = this.corners();
+    const points = [];
+    for (let a = 0; a < 3; ++a) for (const [p, q] of edgesAlong(a)) points.push(corners[p], corners[q]);
+    this.boxLines = new THREE.LineSegments(
+      new THREE.BufferGeometry().setFromPoints(points),
+      new THREE.LineBasicMaterial({ color: 0x5a6270 }),
+    );
+    this.scene.add(this.boxLines);
+  }
+
+  // Fits the camera to the target, looking from where it looks now (or,
+  // with `reset`, from the starting direction): the projection of the
+  // dipoles' box spans FitShare of the view along its tighter direction,
+  // which leaves room for the labels around it.
+  fit(reset = false) {
+    if (!this.box) return;
+    const corners = this.corners();
+    const centre = corners[0].clone().add(corners[7]).multiplyScalar(0.5);
+    const reach = corners[0].distanceTo(corners[7]) / 2;
+    const dir = this.camera.position.clone().sub(this.controls.target);
+    if (reset || dir.lengthSq() < 1e-12) dir.copy(DefaultDirection);
+    dir.normalize();
+    // The camera's axes for that direction (it looks along -dir, z up).
+    const probe = this.perspective.clone();
+    probe.position.copy(centre).add(dir);
+    probe.up.set(0, 0, 1);
+    probe.lookAt(centre);
+    probe.updateMatrixWorld();
+    const e = probe.matrixWorld.elements; // columns: right, up, back
+    const c = this.renderer.domElement;
+    const aspect = (c.clientWidth || 1) / (c.clientHeight || 1);
+    const tanV = Math.tan(THREE.MathUtils.degToRad(Fov / 2));
+    const tanH = tanV * aspect;
+    let distance = 0; // from the centre, for the perspective camera
+    let half = 0; // the orthographic view's half height
+    for (const p of corners) {
+      const d = p.clone().sub(centre);
+      const px = Math.abs(d.x * e[0] + d.y * e[1] + d.z * e[2]);
+      const py = Math.abs(d.x * e[4] + d.y * e[5] + d.z * e[6]);
+      const pz = d.x * e[8] + d.y * e[9] + d.z * e[10];
+      distance = Math.max(distance, pz + px / (FitShare * tanH), pz + py / (FitShare * tanV));
+      half = Math.max(half, py / FitShare, px / (FitShare * aspect));
+    }
+    this.controls.target.copy(centre);
+    this.perspective.position.copy(centre).addScaledVector(dir, distance);
+    this.perspective.near = Math.max(0.05, (distance - reach) * 0.5);
+    this.perspective.far = (distance + reach) * 20 + 100;
+    this.halfHeight = Math.max(half, 1);
+    this.orthographic.zoom = 1;
+    this.orthographic.position.copy(centre).addScaledVector(dir, reach * 3 + 10);
+    this.orthographic.near = 0.1;
+    this.orthographic.far = reach * 60 + 100;
+    this.updateProjection();
+    this.controls.update();
+    this.render();
+  }
+
+  // Orthographic (true) or perspective projection, keeping what is framed.
+  setOrthographic(on) {
+    if (on === this.isOrthographic) return;
+    const target = this.controls.target;
+    const dir = this.camera.position.clone().sub(target);
+    const tanV = Math.tan(THREE.MathUtils.degToRad(Fov / 2));
+    const reach = this.box ? this.corners()[0].distanceTo(this.corners()[7]) / 2 : 10;
+    if (on) {
+      // The height seen at the target's distance becomes the orthographic one.
+      this.halfHeight = Math.max(dir.length() * tanV, 1);
+      this.orthographic.zoom = 1;
+      this.orthographic.position.copy(target).addScaledVector(dir.normalize(), reach * 3 + 10);
+      this.orthographic.far = reach * 60 + 100;
+      this.camera = this.orthographic;
+    } else {
+      const distance = this.halfHeight / this.orthographic.zoom / tanV;
+      this.perspective.position.copy(target).addScaledVector(dir.normalize(), distance);
+      this.perspective.near = Math.max(0.05, (distance - reach) * 0.5);
+      this.perspective.far = (distance + reach) * 20 + 100;
+      this.camera = this.perspective;
+    }
+    this.updateProjection();
+    this.controls.object = this.camera;
+    this.controls.update();
+    this.render();
+  }
+
+  // Pixel position (CSS pixels) of a point of the scene.
+  project(p) {
+    const c = this.renderer.domElement;
+    const v = p.clone().project(this.camera);
+    return { x: ((v.x + 1) / 2) * c.clientWidth, y: ((1 - v.y) / 2) * c.clientHeight, z: v.z };
+  }
+
+  // The box's rectangle on the view, in CSS pixels: { x0, y0, x1, y1 }.
+  projectedBox() {
+    if (!this.box) return null;
+    const ps = this.corners().map((p) => this.project(p));
+    return {
+      x0: Math.min(...ps.map((p) => p.x)),
+      y0: Math.min(...ps.map((p) => p.y)),
+      x1: Math.max(...ps.map((p) => p.x)),
+      y1: Math.max(...ps.map((p) => p.y)),
+    };
+  }
+
+  // Tick labels along one edge of the box for each axis, the edge whose
+  // middle lies farthest from the box's projected centre (an edge of its
+  // outline), each label pushed outward from the centre, off the body; the
+  // axis name past the edge's middle; a small axis cross in the corner.
+  drawLabels() {
+    const g = this.labels.getContext('2d');
+    const ratio = this.renderer.getPixelRatio();
+    g.setTransform(1, 0, 0, 1, 0, 0);
+    g.clearRect(0, 0, this.labels.width, this.labels.height);
+    g.setTransform(ratio, 0, 0, ratio, 0, 0);
+    g.font = '12px system-ui, sans-serif';
+    g.textAlign = 'center';
+    g.textBaseline = 'middle';
+    const c = this.renderer.domElement;
+    this.drawCross(g, c.clientWidth - 48, c.clientHeight - 48);
+    if (!this.box) return;
+    const corners = this.corners();
+    const centre = this.project(corners[0].clone().add(corners[7]).multiplyScalar(0.5));
+    const { min, max } = this.box;
     for (let a = 0; a < 3; ++a) {
-      const from = new THREE.Vector3();
-      const to = new THREE.Vector3();
-      from.setComponent(a, -extent);
-      to.setComponent(a, extent);
-      const line = new THREE.Line(
-        new THREE.BufferGeometry().setFromPoints([from, to]),
-        new THREE.LineBasicMaterial({ color: colours[a] }),
-      );
-      group.add(line);
-      const name = label('xyz'[a], size * 1.5);
-      name.position.setComponent(a, extent + size);
-      group.add(name);
-      for (let t = -Math.floor(extent / step) * step; t <= extent; t += step) {
-        if (t === 0) continue;
-        const tick = label(String(t), size);
-        tick.position.setComponent(a, t);
-        tick.position.setComponent((a + 1) % 3, -size * 0.8);
-        group.add(tick);
+      let best = null;
+      for (const [p, q] of edgesAlong(a)) {
+        const P = this.project(corners[p]);
+        const Q = this.project(corners[q]);
+        const mid = { x: (P.x + Q.x) / 2, y: (P.y + Q.y) / 2 };
+        const d = Math.hypot(mid.x - centre.x, mid.y - centre.y);
+        if (!best || d > best.d) best = { p, q, P, Q, mid, d };
       }
+      let ox = best.mid.x - centre.x;
+      let oy = best.mid.y - centre.y;
+      const len = Math.hypot(ox, oy) || 1;
+      ox /= len;
+      oy /= len;
+      const pixels = Math.hypot(best.Q.x - best.P.x, best.Q.y - best.P.y);
+      g.strokeStyle = AxisColours[a];
+      g.lineWidth = 2;
+      g.beginPath();
+      g.moveTo(best.P.x, best.P.y);
+      g.lineTo(best.Q.x, best.Q.y);
+      g.stroke();
+      const from = corners[best.p];
+      const step = tickStep(max[a] - min[a] + 1, Math.max(1, Math.min(6, Math.floor(pixels / 45))));
+      g.fillStyle = '#cfd3da';
+      for (let t = Math.ceil(min[a] / step) * step; t <= max[a]; t += step) {
+        const at = from.clone().setComponent(a, t);
+        const s = this.project(at);
+        g.fillText(String(t), s.x + ox * 16, s.y + oy * 16);
+      }
+      g.fillStyle = AxisColours[a];
+      g.font = 'bold 14px system-ui, sans-serif';
+      g.fillText('xyz'[a], best.mid.x + ox * 34, best.mid.y + oy * 34);
+      g.font = '12px system-ui, sans-serif';
     }
-    this.axes = group;
-    this.scene.add(group);
+  }
+
+  // The directions of x, y and z as the camera sees them, at (x, y).
+  drawCross(g, x, y) {
+    const e = this.camera.matrixWorldInverse.elements;
+    for (let a = 0; a < 3; ++a) {
+      const dx = e[4 * a];
+      const dy = e[4 * a + 1];
+      g.strokeStyle = AxisColours[a];
+      g.fillStyle = AxisColours[a];
+      g.lineWidth = 2;
+      g.beginPath();
+      g.moveTo(x, y);
+      g.lineTo(x + dx * 26, y - dy * 26);
+      g.stroke();
+      g.fillText('xyz'[a], x + dx * 36, y - dy * 36);
+    }
   }
 
   // axis 0..2, keep the cubes with coordinate * sign <= at * sign.
@@ -243,5 +436,22 @@ export class View {
     this.cut = { on, axis, at, sign };
     this.update();
     this.render();
+  }
+
+  // The view as drawn now, labels included, with `annotate(g, width,
+  // height)` drawing on top (the legend): a PNG blob.
+  async png(annotate) {
+    this.render();
+    const c = this.renderer.domElement;
+    const out = document.createElement('canvas');
+    out.width = c.width;
+    out.height = c.height;
+    const g = out.getContext('2d');
+    g.drawImage(c, 0, 0);
+    g.drawImage(this.labels, 0, 0);
+    const ratio = this.renderer.getPixelRatio();
+    g.setTransform(ratio, 0, 0, ratio, 0, 0);
+    if (annotate) annotate(g, c.clientWidth, c.clientHeight);
+    return new Promise((resolve) => out.toBlob(resolve, 'image/png'));
   }
 }

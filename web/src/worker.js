@@ -52,15 +52,61 @@ function exposedFaces(xyz, min, max) {
   return faces;
 }
 
+// The key of the target the module holds (its string, limits and site
+// rule), null when it holds none: the downloads and the sizing name the
+// target they mean, and a worker that does not hold it (a fresh one, or
+// one whose last build failed) builds it again first.
+let held = null;
+const keyOf = (target) => JSON.stringify([target.text, target.limits, target.sites || 'centre']);
+
+function buildTarget(target) {
+  const result = module.build(target.text, target.limits, target.sites || 'centre');
+  held = result.ok ? keyOf(target) : null;
+  heldCount = result.ok ? result.count : 0;
+  return result;
+}
+
+function hold(target) {
+  if (!target) return false;
+  if (held !== keyOf(target)) {
+    buildTarget(target);
+    takePrinted(); // its lines were shown when it was built first
+  }
+  return held === keyOf(target);
+}
+
+// Targets up to this many dipoles have their shadows measured when asked
+// (the mean over all directions rasterizes the body 128 times: about 1.5 s
+// a million dipoles).
+const ShadowLimit = 1000000;
+let heldCount = 0;
+
+// What `ddatarget info` reports of the target held, by the same library
+// operation: its JSON's fields, with `text` its lines; { error } when the
+// units are refused. units: { dipoleSize, wavelength, indices: [[re, im],
+// ...] } (0: none); shadows: whether to measure them.
+function info(units, shadows) {
+  const u = units || {};
+  const r = module.info(u.dipoleSize || 0, u.wavelength || 0, u.indices || [], shadows && heldCount <= ShadowLimit);
+  if (!r) return null;
+  if (!r.ok) return { error: r.messages.trim() };
+  return { ...JSON.parse(r.json), text: r.text };
+}
+
 const handlers = {
   init() {
-    return { figures: module.figureNames(), keywords: module.keywords() };
+    return { figures: module.figureNames(), keywords: module.keywords(), cellLimit: module.pageCellLimit() };
   },
-  build({ text, limits, sites }) {
+  build({ text, limits, sites, units }) {
     const started = performance.now();
-    const result = module.build(text, limits, sites || 'centre');
+    const result = buildTarget({ text, limits, sites });
     result.buildMillis = performance.now() - started;
-    if (result.ok) result.faces = exposedFaces(result.xyz, result.min, result.max);
+    if (result.ok) {
+      result.faces = exposedFaces(result.xyz, result.min, result.max);
+      const measured = performance.now();
+      result.info = info(units, false);
+      result.infoMillis = performance.now() - measured;
+    }
     result.printed = takePrinted();
     return result;
   },
@@ -69,11 +115,14 @@ const handlers = {
     result.printed = takePrinted();
     return result;
   },
-  shapeFile() {
-    return { text: module.shapeFile() };
+  info({ target, units, shadows }) {
+    return hold(target) ? info(units, shadows) : null;
   },
-  adda() {
-    return module.adda();
+  shapeFile({ target }) {
+    return { text: hold(target) ? module.shapeFile() : '' };
+  },
+  adda({ target }) {
+    return hold(target) ? module.adda() : { text: '', messages: 'The target could not be built again.' };
   },
   // A figure file from the user's disk; the name is a file name only.
   file({ name, bytes }) {
@@ -96,6 +145,9 @@ self.onmessage = async (event) => {
     if (result && result.faces) transfer.push(result.faces.buffer);
     self.postMessage({ id, result }, transfer);
   } catch (error) {
-    self.postMessage({ id, error: String(error && error.message ? error.message : error) });
+    // An abort (memory exhausted, or a fault) leaves the module unusable:
+    // the page starts another worker.
+    const text = String(error && error.message ? error.message : error);
+    self.postMessage({ id, error: text, dead: error instanceof WebAssembly.RuntimeError || /^Aborted/.test(text) });
   }
 };

@@ -27,7 +27,7 @@ export function locate(argv) {
     data: arg('--data', resolve('build/Misc')),
   };
   if (!existsSync(Chromium)) return { missing: `no browser at ${Chromium}` };
-  if (!existsSync(join(site, 'ddaweb.wasm')) || !existsSync(join(site, 'main.js')))
+  if (!existsSync(join(siteRoot(site), 'ddaweb.wasm')) || !existsSync(join(siteRoot(site), 'main.js')))
     return { missing: `the page is not built in ${site} (make web)` };
   if (!existsSync(join(paths.npm, 'node_modules', 'puppeteer-core'))) return { missing: 'puppeteer-core is not installed (make deps-web)' };
   if (!existsSync(join(paths.bin, 'ddatarget'))) return { missing: `no ddatarget in ${paths.bin}` };
@@ -110,6 +110,18 @@ export function nativeFiles(paths, strings, args = []) {
   }
 }
 
+// What `ddatarget info --json` reports for a string (automatic limits), with
+// `args` added (["--dipole-size", "0.1"]); its lines with `lines`.
+export function nativeInfo(paths, string, args = [], lines = false) {
+  const run = join(paths.data, '..', 'run');
+  mkdirSync(run, { recursive: true });
+  const out = execFileSync(join(paths.bin, 'ddatarget'), ['info', string, ...(lines ? [] : ['--json']), ...args], {
+    cwd: run,
+    encoding: 'utf8',
+  });
+  return lines ? out : JSON.parse(out);
+}
+
 // The NAT line of a shape file.
 export function natOf(shape) {
   const m = /^(\d+) = NAT$/m.exec(shape || '');
@@ -166,12 +178,13 @@ export function readPng(buffer) {
 }
 
 // The text of the download `name` once it has landed in dir, which it
-// leaves (so that the next download of that name lands under it again).
-export async function takeDownload(dir, name, millis = 10000) {
+// leaves (so that the next download of that name lands under it again);
+// its bytes with `binary`.
+export async function takeDownload(dir, name, millis = 10000, binary = false) {
   const until = Date.now() + millis;
   while (Date.now() < until) {
     if (readdirSync(dir).includes(name)) {
-      const text = readFileSync(join(dir, name), 'latin1');
+      const text = binary ? readFileSync(join(dir, name)) : readFileSync(join(dir, name), 'latin1');
       rmSync(join(dir, name));
       return text;
     }
@@ -214,10 +227,17 @@ export async function setLimits(page, value) {
   await settle(page);
 }
 
-// The page built in `site`, served and opened in a fresh headless browser
-// once its first target is shown: { page, url, close }.
+// The folder a web server serves: the site/ folder `make web` makes in
+// the build folder `site` (or `site` itself when it is such a folder).
+export function siteRoot(site) {
+  return existsSync(join(site, 'site', 'index.html')) ? join(site, 'site') : site;
+}
+
+// The page built in `site`, served (its site/ folder alone) and opened in a
+// fresh headless browser once its first target is shown: { page, url,
+// open(address) (another page of the same browser, shown), close }.
 export async function openPlayground(site, viewport = { width: 1280, height: 760 }, prepare = async () => {}) {
-  const server = await serve(site);
+  const server = await serve(siteRoot(site));
   const chrome = await launch(join(site, 'npm'));
   const page = await chrome.browser.newPage();
   await prepare(page);
@@ -228,6 +248,13 @@ export async function openPlayground(site, viewport = { width: 1280, height: 760
   return {
     page,
     url,
+    async open(address) {
+      const other = await chrome.browser.newPage();
+      await other.setViewport(viewport);
+      await other.goto(address, { waitUntil: 'load' });
+      await settle(other);
+      return other;
+    },
     async close() {
       await chrome.close();
       server.close();
