@@ -58,3 +58,17 @@ if [ -d "$build/python" ]; then
   cp "$work/python"/*.png docs/images/
   echo "gallery: the Python session's pictures in docs/images/"
 fi
+
+# The rotated brick under each site rule (docs/language.md, "Sites: two
+# rules"): the pool builds by the truncated rule, the Python module by either.
+if [ -d "$build/python" ]; then
+  mkdir -p "$work/sites"
+  (cd "$work/sites" && PYTHONPATH=$(cd "$OLDPWD/$build/python" && pwd) /usr/bin/python3 -c '
+import ddatools
+for rule in ("centre", "truncated"):
+    ddatools.build("Brick(z,10,10,4,0)&Rotate(z,45);", sites=rule).save_vtr("sites_" + rule)
+')
+  xvfb-run -a bash -c 'for rule in centre truncated; do
+      /usr/bin/python3 docs/render_target.py "$1/sites_${rule}_1.vtr" "docs/images/sites_${rule}.png"; done' _ "$work/sites"
+  echo "gallery: the site rules' pictures in docs/images/"
+fi

@@ -16,7 +16,6 @@
 #include "shapegen/ConstructTarget.h"
 #include "shapegen/Figures/Figure.h"
 #include "shapegen/Figures/FigureFiled.h"
-#include "shapegen/Figures/FigureFormulable.h"
 #include "shapegen/Figures/FigureOriented.h"
 #include "shapegen/Program.h"
 
@@ -66,7 +65,7 @@ void RefuseUnreadFiles(const Program& program, const ParseRecord& record, ParseF
     for (const ParseRecord::TextEntry& entry : record.Texts()) {
         if (entry.kind != ParseRecord::TextEntry::FigureText) continue;
         const Figure& figure = *program.Figures()[entry.figure];
-        if (dynamic_cast<const FigureFormulable*>(&figure) != nullptr) continue;
+        if (!figure.WordsNameFiles()) continue;
         const FigureFiled* filed = dynamic_cast<const FigureFiled*>(&figure);
         for (const auto& word : figure.GetWordTexts()) {
             // A file the figure read is not opened again.

@@ -130,6 +130,9 @@ public:
     // The parameters that are no numbers (file names, formulas) as read,
     // with the offset of each one's field.
     const std::vector<std::pair<std::string, size_t>>& GetWordTexts() const { return wordTexts; }
+    // Whether those words name files (a check sees whether they can be
+    // read); false for a figure whose word is an expression.
+    virtual bool WordsNameFiles() const { return true; }
     // Whether the cutting plane removes point p (figure's own frame).
     virtual bool ToBeCut(const Vect3<double>& p) const;
     // Lattice box that holds every point Sample can accept, from the

@@ -12,6 +12,7 @@
 // processor then holds.
 class FigureFormulable : public FigureOriented {
 public:
+    bool WordsNameFiles() const override { return false; }
     // Positions in the written parameter list; only Thickness is numeric.
     enum { Thickness = 0, FormulaAsString = 1, ParamNumber = 2 };
 

@@ -13,7 +13,11 @@ bool Ellipsoid::IsPointInside2(const Vect3<double>& p, double a, double b, doubl
 
 bool Ellipsoid::IsPointInside(const Vect3<double>& p) const
 {
-    const double A = param[XSemiaxis], B = param[YSemiaxis], C = param[ZSemiaxis], T = param[Thickness];
+    return InShell(p, param[XSemiaxis], param[YSemiaxis], param[ZSemiaxis], param[Thickness]);
+}
+
+bool Ellipsoid::InShell(const Vect3<double>& p, double A, double B, double C, double T)
+{
     const bool outer = IsPointInside2(p, A + T, B + T, C + T);
     if (T < 0.0001) return outer;
     return outer && !IsPointInside2(p, A - T, B - T, C - T);
@@ -21,17 +25,24 @@ bool Ellipsoid::IsPointInside(const Vect3<double>& p) const
 
 bool Ellipsoid::OwnExtent(Vect3<double>& lo, Vect3<double>& hi) const
 {
-    const double T = param[Thickness];
-    hi.Set(std::fabs(param[XSemiaxis] + T), std::fabs(param[YSemiaxis] + T), std::fabs(param[ZSemiaxis] + T));
-    lo = -hi;
+    ShellExtent(param[XSemiaxis], param[YSemiaxis], param[ZSemiaxis], param[Thickness], lo, hi);
     return true;
+}
+
+void Ellipsoid::ShellExtent(double A, double B, double C, double T, Vect3<double>& lo, Vect3<double>& hi)
+{
+    hi.Set(std::fabs(A + T), std::fabs(B + T), std::fabs(C + T));
+    lo = -hi;
 }
 
 bool Ellipsoid::RowSpan(int x, int y, int& z0, int& z1) const
 {
-    const double T = param[Thickness];
-    const double a[3] = {std::fabs(param[XSemiaxis] + T), std::fabs(param[YSemiaxis] + T),
-                         std::fabs(param[ZSemiaxis] + T)};
+    return ShellRowSpan(param[XSemiaxis], param[YSemiaxis], param[ZSemiaxis], param[Thickness], x, y, z0, z1);
+}
+
+bool Ellipsoid::ShellRowSpan(double A, double B, double C, double T, int x, int y, int& z0, int& z1) const
+{
+    const double a[3] = {std::fabs(A + T), std::fabs(B + T), std::fabs(C + T)};
     if (!(a[0] > 0 && a[1] > 0 && a[2] > 0)) return FigureOriented::RowSpan(x, y, z0, z1);
     // With |t/a| <= 1 for the truncated point t, the point q itself has
     // |q/a| <= 1 + |1/a| (triangle inequality, |q_i| < |t_i| + 1); a centre
@@ -60,5 +71,10 @@ bool Ellipsoid::RowSpan(int x, int y, int& z0, int& z1) const
 bool Ellipsoid::ConvexAlongRows() const
 {
     // A cap (derived) keeps a range of its own z in addition: still one run.
-    return param[Thickness] < 0.0001 && cutSign == SignDoesntMatter && WithoutRotation();
+    return SolidConvexAlongRows(param[Thickness]);
+}
+
+bool Ellipsoid::SolidConvexAlongRows(double T) const
+{
+    return T < 0.0001 && cutSign == SignDoesntMatter && WithoutRotation();
 }

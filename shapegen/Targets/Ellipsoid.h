@@ -22,6 +22,14 @@ public:
     bool ConvexAlongRows() const override;
     // (x/a)^2 + (y/b)^2 + (z/c)^2 <= 1.
     static bool IsPointInside2(const Vect3<double>& p, double a, double b, double c);
+
+protected:
+    // The tests of the shell of semiaxes A, B, C and thickness T (a ball
+    // gives A = B = C), each as the member of the same name describes it.
+    static bool InShell(const Vect3<double>& p, double A, double B, double C, double T);
+    static void ShellExtent(double A, double B, double C, double T, Vect3<double>& lo, Vect3<double>& hi);
+    bool ShellRowSpan(double A, double B, double C, double T, int x, int y, int& z0, int& z1) const;
+    bool SolidConvexAlongRows(double T) const;
 };
 
 #endif

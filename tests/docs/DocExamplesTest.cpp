@@ -113,7 +113,7 @@ TEST(DocExamples, EveryFigureHasASectionAndAnExample)
     for (const Example& e : CollectExamples())
         if (e.file == "docs/language.md") examples.push_back(e);
     const std::vector<std::string> names = Figure::RegisteredNames();
-    EXPECT_EQ(names.size(), 40u);
+    EXPECT_EQ(names.size(), 44u);
     for (const std::string& name : names) {
         EXPECT_NE(reference.find("\n#### " + name + "\n"), std::string::npos) << name << " has no section";
         const bool used = std::any_of(examples.begin(), examples.end(),

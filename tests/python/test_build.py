@@ -202,7 +202,7 @@ def test_set_threads_sets_the_process_setting():
 
 def test_figures_lists_every_registered_figure_with_its_parameter_count():
     figures = ddatools.figures()
-    assert len(figures) == 40
+    assert len(figures) == 44
     assert figures["Ellipsoid"] == 4
     assert figures["FromFile"] == 0
     for name, count in figures.items():

@@ -243,9 +243,9 @@ TEST(FigureRegistry, NamesAreOrdered)
 // to it lands among the fixed ones and shows here.
 TEST(FigureRegistry, EveryFigureDeclaresItsParameterList)
 {
-    const std::set<std::string> open = {"Aggregate", "Arc",        "Bezier",       "Circle",
-                                        "Envelope",  "Formula",    "FromFile",     "Graphics",
-                                        "Line",      "Polyhedron", "PolygonPrism", "PolygonPyramid"};
+    const std::set<std::string> open = {"Aggregate",  "Arc",          "Bezier",         "Circle",    "Envelope",
+                                        "Formula",    "FromFile",     "Graphics",       "Implicit",  "Line",
+                                        "Polyhedron", "PolygonPrism", "PolygonPyramid", "Revolution"};
     const std::vector<std::string> names = Figure::RegisteredNames();
     for (const std::string& name : names) {
         if (name.rfind("Test", 0) == 0) continue; // the suites' own figures

@@ -80,17 +80,53 @@ INSTANTIATE_TEST_SUITE_P(Registry, EveryFigure, ::testing::ValuesIn(Figure::Regi
 
 namespace {
 
-// The registry holds exactly the forty figures of the language.
-TEST(Registry, HoldsExactlyTheFortyFigures)
+// The registry holds exactly the forty-four figures of the language.
+TEST(Registry, HoldsExactlyTheFortyFourFigures)
 {
-    const std::vector<std::string> expected = {
-        "Aggregate",   "Arc",           "Bezier",    "Box",          "Brick",          "Cap",
-        "Cassini",     "Circle",        "Cone",      "Cube",         "Cylinder",       "Dodecahedron",
-        "Ellipsoid",   "Envelope",      "Formula",   "FromFile",     "Gauss",          "Graphics",
-        "Grating",     "Icosahedron",   "Lens",      "Line",         "Octahedron",     "OpenBox",
-        "Paraboloid",  "Parallelogram", "Plane",     "PolygonPrism", "PolygonPyramid", "Polyhedron",
-        "Prism",       "Pyramid",       "Rectangle", "Spring",       "StarlikePrism",  "StarlikePyramid",
-        "Tetrahedron", "Torus",         "TorusKnot", "Trapezoid"};
+    const std::vector<std::string> expected = {"Aggregate",
+                                               "Arc",
+                                               "Ball",
+                                               "Bezier",
+                                               "Box",
+                                               "Brick",
+                                               "Cap",
+                                               "Cassini",
+                                               "Circle",
+                                               "Cone",
+                                               "Cube",
+                                               "Cylinder",
+                                               "Dodecahedron",
+                                               "Ellipsoid",
+                                               "Envelope",
+                                               "Formula",
+                                               "FromFile",
+                                               "Gauss",
+                                               "Graphics",
+                                               "Grating",
+                                               "Icosahedron",
+                                               "Lens",
+                                               "Line",
+                                               "Octahedron",
+                                               "OpenBox",
+                                               "Paraboloid",
+                                               "Parallelogram",
+                                               "Plane",
+                                               "PolygonPrism",
+                                               "PolygonPyramid",
+                                               "Polyhedron",
+                                               "Prism",
+                                               "Pyramid",
+                                               "Rectangle",
+                                               "Revolution",
+                                               "Spring",
+                                               "StarlikePrism",
+                                               "StarlikePyramid",
+                                               "Superellipsoid",
+                                               "Tetrahedron",
+                                               "Torus",
+                                               "TorusKnot",
+                                               "Trapezoid",
+                                               "Implicit"};
     // Figures that other suites of this program register for their own tests.
     const std::vector<std::string> testFigures = {"Probe", "TestAggregate", "TestFiled"};
     std::vector<std::string> names;
@@ -99,7 +135,7 @@ TEST(Registry, HoldsExactlyTheFortyFigures)
     std::sort(names.begin(), names.end());
     std::vector<std::string> sorted = expected;
     std::sort(sorted.begin(), sorted.end());
-    EXPECT_EQ(sorted.size(), 40u);
+    EXPECT_EQ(sorted.size(), 44u);
     EXPECT_EQ(names, sorted);
 }
 

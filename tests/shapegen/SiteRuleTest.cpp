@@ -106,8 +106,9 @@ TEST(SiteRule, CountsOfTurnedBricks)
         {"Brick(z,10,6,4,0)&Rotate(z,180);", SitesTruncated, 385},
         {"Brick(z,10,6,4,0)&Rotate(z,90);", SitesCentre, 385},
         // A 45-degree turn keeps the brick's volume under the centre rule
-        // (10 x 10 x 4 = 400 lattice cells in 5 planes of 113).
+        // (5 planes of 113 sites; truncated: 725).
         {"Brick(z,10,10,4,0)&Rotate(z,45);", SitesCentre, 565},
+        {"Brick(z,10,10,4,0)&Rotate(z,45);", SitesTruncated, 725},
     };
     for (const auto& row : rows)
         EXPECT_EQ(Built(row.text, row.rule).size(), row.count) << SiteRuleName(row.rule) << ": " << row.text;

@@ -49,7 +49,7 @@ after(async () => {
 });
 
 test('the page loads with every figure registered and draws its first target', async () => {
-  assert.equal(await page.evaluate(() => document.body.dataset.figures), '40');
+  assert.equal(await page.evaluate(() => document.body.dataset.figures), '44');
   assert.ok((await count()) > 0);
   assert.deepEqual(consoleErrors, []);
 });
