@@ -21,6 +21,7 @@ const char* const StringCut = "Cut";
 const char* const StringCompose = "Compose";
 const char* const StringClone = "Clone";
 const char* const StringPeriodic = "Periodic";
+const char* const StringGranules = "Granules";
 
 int nint_(double x)
 {

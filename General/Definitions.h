@@ -21,6 +21,7 @@ extern const char* const StringCut;
 extern const char* const StringCompose;
 extern const char* const StringClone;
 extern const char* const StringPeriodic;
+extern const char* const StringGranules;
 
 inline double max_(double a, double b) { return a > b ? a : b; }
 inline double min_(double a, double b) { return a < b ? a : b; }

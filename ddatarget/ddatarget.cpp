@@ -349,6 +349,34 @@ bool ParseIndex(const std::string& text, std::pair<double, double>& m)
     return *end == '\0' && std::isfinite(m.first) && std::isfinite(m.second);
 }
 
+// The granules of the target after the other lines of info: one line each,
+// or the JSON object's key "granules".
+void AddGranules(const ConstructTarget& target, bool json, std::string& text)
+{
+    const std::vector<GranuleResult>& placed = target.GetGranuleResults();
+    const std::vector<GranuleRequest>& asked = target.GetConstructor()->GetGranules();
+    if (placed.empty()) return;
+    if (!json) {
+        for (size_t i = 0; i < placed.size() && i < asked.size(); ++i)
+            text += "granules     " + GranuleSummary(asked[i], placed[i]).substr(std::strlen("granules of ")) + "\n";
+        return;
+    }
+    const size_t close = text.rfind("\n}");
+    if (close == std::string::npos) return;
+    std::string list = ",\n  \"granules\": [";
+    for (size_t i = 0; i < placed.size() && i < asked.size(); ++i) {
+        char item[320];
+        std::snprintf(item, sizeof(item),
+                      "%s{\"host\": %u, \"composition\": %u, \"diameter\": %.17g, \"fraction\": %.17g, "
+                      "\"seed\": %llu, \"balls\": %zu, \"lattice_fraction\": %.17g, \"continuous_fraction\": %.17g}",
+                      i ? ", " : "", asked[i].host, asked[i].composition, asked[i].diameter, asked[i].fraction,
+                      static_cast<unsigned long long>(placed[i].seed), placed[i].granules, placed[i].latticeFraction,
+                      placed[i].continuousFraction);
+        list += item;
+    }
+    text.insert(close, list + "]");
+}
+
 int RunInfo(const CommonOptions& common, const InfoOptions& options)
 {
     std::vector<std::pair<double, double>> indices;
@@ -406,7 +434,9 @@ int RunInfo(const CommonOptions& common, const InfoOptions& options)
         std::fprintf(stderr, "ddatarget: warning: %s for %s.\n",
                      CountOf(indices.size(), "refractive index", "refractive indices").c_str(),
                      CountOf(measures.info.compositions.size(), "composition").c_str());
-    std::fputs((options.json ? InfoJson(measures) : InfoText(measures)).c_str(), stdout);
+    std::string text = options.json ? InfoJson(measures) : InfoText(measures);
+    AddGranules(target, options.json, text);
+    std::fputs(text.c_str(), stdout);
     return ExitDone;
 }
 
@@ -499,7 +529,12 @@ int RunAggregate(CommonOptions& common, AggregateOptions& options)
     std::remove(name);
     if (!made) return status;
     ConstructTarget& target = *result.target;
-    target.Headings() = AggregateDescription(rq, aggregate);
+    // The description in place of the string (of a temporary file's name),
+    // the rest of the heading (the site rule) kept.
+    const std::string& heading = result.heading;
+    target.Headings() =
+        AggregateDescription(rq, aggregate) +
+        (heading.compare(0, result.text.size(), result.text) == 0 ? heading.substr(result.text.size()) : std::string());
     errno = 0;
     if (!target.Save(options.build.c_str())) {
         const int saveErrno = errno;

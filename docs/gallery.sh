@@ -22,7 +22,7 @@ find Misc -maxdepth 1 -type f ! -name CMakeLists.txt ! -name '*.cpp' ! -name Tes
 # examples of the docs and the README first, so that a picture shown beside
 # a string is built from that string, then the pool's entries.
 {
-  /usr/bin/python3 docs/doc_examples.py docs/language.md README.md docs/ddatarget.md
+  /usr/bin/python3 docs/doc_examples.py docs/language.md README.md docs/ddatarget.md docs/aggregates.md
   grep -v '^[[:space:]]*$' Misc/TestList.txt | grep -v '^[#@]' || true
 } | awk -F';' '!seen[$NF]++' > "$work/Misc/TestList.txt"
 
@@ -51,6 +51,14 @@ xvfb-run -a bash -c '
   done < "$1"
   exit $status' _ "$list"
 echo "gallery: $(wc -l < "$list") pictures in docs/images/"
+
+# The soot aggregate of docs/aggregates.md, grown and built by ddatarget
+# (its sphere file reaches beyond the batch program's limits).
+if [ -x "$build/bin/ddatarget" ]; then
+  "$build/bin/ddatarget" aggregate 300 --df 1.8 --kf 1.3 --seed 1 -q --build "$work/agg_soot.out" \
+    --dipoles-per-diameter 6 --vtk "$work/agg_soot"
+  xvfb-run -a /usr/bin/python3 docs/render_target.py "$work/agg_soot_1.vtr" docs/images/agg_soot.png
+fi
 
 # The Python session's pictures (docs/python.md), drawn by the session itself.
 if [ -d "$build/python" ]; then

@@ -242,6 +242,31 @@ a1, a2, dx and x0 are (the box is not compared). Targets pickle and copy.)");
             },
             "The orientation table of a disoriented target (angle_index points into it); empty otherwise.")
         .def_property_readonly(
+            "granules",
+            [](PyTarget& t) {
+                py::list l;
+                const ConstructTarget& c = t.Get();
+                const std::vector<GranuleResult>& placed = c.GetGranuleResults();
+                if (c.GetConstructor() == nullptr) return l;
+                const std::vector<GranuleRequest>& asked = c.GetConstructor()->GetGranules();
+                for (size_t i = 0; i < placed.size() && i < asked.size(); ++i) {
+                    py::dict d;
+                    d["host"] = asked[i].host;
+                    d["composition"] = asked[i].composition;
+                    d["diameter"] = asked[i].diameter;
+                    d["fraction"] = asked[i].fraction;
+                    d["seed"] = placed[i].seed;
+                    d["balls"] = placed[i].granules;
+                    d["lattice_fraction"] = placed[i].latticeFraction;
+                    d["continuous_fraction"] = placed[i].continuousFraction;
+                    l.append(d);
+                }
+                return l;
+            },
+            "The granules of each Granules statement, in the order written: host and granule compositions, "
+            "diameter, the fraction asked, the seed used, the balls placed and the lattice and continuous "
+            "fractions reached.")
+        .def_property_readonly(
             "text", [](PyTarget& t) { return t.Get().Receipt(); },
             "What the target was made from: the construction string or the file name.")
         .def_property_readonly(

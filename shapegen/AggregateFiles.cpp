@@ -62,15 +62,15 @@ bool WriteSphereFile(const std::string& path, const std::string& text)
     errno = 0;
     FILE* f = std::fopen(path.c_str(), "w");
     if (f == nullptr) {
-        Message("WriteSphereFile. Cannot open %s: %s.\n", path.c_str(), std::strerror(errno));
+        MessageOf(MessageError, "WriteSphereFile. Cannot open %s: %s.\n", path.c_str(), std::strerror(errno));
         return false;
     }
     const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
     const int writeErrno = errno;
     const bool closed = std::fclose(f) == 0;
     if (!written || !closed) {
-        Message("WriteSphereFile. Cannot write %s: %s.\n", path.c_str(),
-                std::strerror(writeErrno != 0 ? writeErrno : (errno != 0 ? errno : EIO)));
+        MessageOf(MessageError, "WriteSphereFile. Cannot write %s: %s.\n", path.c_str(),
+                  std::strerror(writeErrno != 0 ? writeErrno : (errno != 0 ? errno : EIO)));
         return false;
     }
     return true;

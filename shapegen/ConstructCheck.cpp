@@ -268,6 +268,8 @@ CheckedItem ReadStatement(const ParseRecord::TextEntry& entry, std::vector<std::
             if (item.numbers[g] < 0 || item.numbers[g] != std::trunc(item.numbers[g]))
                 warnings.push_back(where + "Clone amount " + std::to_string(item.numbers[g]) +
                                    " is not a whole number of copies; it is truncated (a negative one is ignored).");
+    } else if (entry.name == StringGranules) {
+        // The parser refuses a Granules statement whose fields do not read.
     } else if (given != 2) {
         warnings.push_back(where + CountWarning("Periodic", 2, given, "numbers (periods along y and z)"));
     }

@@ -663,14 +663,53 @@ bool ConstructTarget::Build()
         Message("ConstructTarget::Build. Cannot allocate the dipoles.\n");
         return false;
     }
+    bool placed = false;
+    try {
+        placed = AddGranules();
+    } catch (const std::bad_alloc&) {
+        MessageOf(MessageError, "ConstructTarget::Build. Cannot allocate the granules' map of the host.\n");
+    }
+    if (!placed) {
+        std::vector<DipoleIndexed>().swap(target);
+        return false;
+    }
     MessageOf(MessageProgress, "ConstructTarget::Build. Target consist of %d dipoles.\n",
               static_cast<int>(target.size()));
     return true;
 }
 
+bool ConstructTarget::AddGranules()
+{
+    granuleResults.clear();
+    for (const GranuleRequest& rq : currentConstructor->GetGranules()) {
+        GranuleResult r;
+        if (!PlaceGranules(target, rq, r)) return false;
+        r.centres.clear();
+        r.centres.shrink_to_fit();
+        granuleResults.push_back(r);
+    }
+    return true;
+}
+
+std::string ConstructTarget::GranulesHeading() const
+{
+    if (currentConstructor == nullptr) return std::string();
+    const std::vector<GranuleRequest>& asked = currentConstructor->GetGranules();
+    std::string s;
+    for (size_t i = 0; i < granuleResults.size() && i < asked.size(); ++i)
+        s += (i ? "; " : "") + GranuleSummary(asked[i], granuleResults[i]);
+    return s;
+}
+
 bool ConstructTarget::BuildSlab(Axis axis, int lo, int hi)
 {
     if (!ReadyToBuild()) return false;
+    if (!currentConstructor->GetGranules().empty()) {
+        MessageOf(
+            MessageError,
+            "ConstructTarget::BuildSlab. Granules are placed in the whole target: it cannot be built in slabs.\n");
+        return false;
+    }
     Message("ConstructTarget::BuildSlab. Started.\n");
     target.clear();
     minnJ.Set(0, 0, 0);

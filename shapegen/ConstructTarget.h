@@ -196,6 +196,12 @@ public:
     const Constructor* GetConstructor() const { return currentConstructor; }
     // The dipoles, in ascending point order.
     const std::vector<DipoleIndexed>& Dipoles() const { return target; }
+    // The granules the last Build placed, one per Granules statement in the
+    // order written (Build fails when one cannot be placed).
+    const std::vector<GranuleResult>& GetGranuleResults() const { return granuleResults; }
+    // The granules' summaries joined by "; ", for the heading after the
+    // string; empty without granules.
+    std::string GranulesHeading() const;
     // Box of the dipoles (both corners inclusive; it contains the origin).
     const Vect3<short int>& GetMinnJ() const { return minnJ; }
     const Vect3<short int>& GetMaxxJ() const { return maxxJ; }
@@ -242,6 +248,10 @@ private:
     // ran out.
     bool ScanRegion(const LatticeBounds& region);
     void AddClones(std::vector<DipoleIndexed>& found);
+    // Places the granules of every Granules statement in turn; false (with
+    // the message) when one cannot be placed.
+    bool AddGranules();
+    std::vector<GranuleResult> granuleResults;
     // Clone group i: its vector, its step count and whether its steps are
     // merged from the first (true) or the last; false when it adds nothing.
     bool CloneGroup(size_t i, Vect3<int>& v, int& last, bool& forward) const;

@@ -138,6 +138,16 @@ private:
     size_t written = 0;
 };
 
+// False, with the message, when the string holds what needs the whole
+// target at once.
+bool Streamable(const Constructor& c)
+{
+    if (c.GetGranules().empty()) return true;
+    MessageOf(MessageError, "ConstructTarget::SaveStreamed. Granules are placed in the whole target: it cannot be "
+                            "written in slabs.\n");
+    return false;
+}
+
 } // namespace
 
 bool ConstructTarget::Stream(const char* fileName, size_t slabDipoles, bool complete)
@@ -147,6 +157,8 @@ bool ConstructTarget::Stream(const char* fileName, size_t slabDipoles, bool comp
         Message("ConstructTarget::SaveStreamed. Invalid constructor or status.\n");
         return false;
     }
+    // Refused before the file is opened, which would empty it.
+    if (!Streamable(*currentConstructor)) return false;
     ShapeSink sink(fileName);
     return sink.Open() && StreamTo({&sink}, slabDipoles, complete);
 }
@@ -170,6 +182,7 @@ bool ConstructTarget::StreamCompleted(const std::vector<StreamSink*>& sinks, siz
 
 bool ConstructTarget::StreamTo(const std::vector<StreamSink*>& sinks, size_t slabDipoles, bool complete)
 {
+    if (!Streamable(*currentConstructor)) return false;
     // Every dipole, clone copies included, lies on a lattice point of the
     // limits; slabs of whole x planes of them.
     int lo[3], hi[3];

@@ -1,9 +1,11 @@
 #include "shapegen/Constructor.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <set>
 #include <string>
 
@@ -168,6 +170,7 @@ ConstructorStatus Constructor::Parse()
 {
     program.Clear();
     record.ClearTexts();
+    granules.clear();
     record.error = ConstructorError();
     if (curString == nullptr) return Fail(ConstructorEmptyString, 0, "a construction string");
     trim(curString.get());
@@ -243,9 +246,18 @@ Constructor::ParseStep Constructor::ReadStatement(const Word& w, const char*& po
         entry.numbers.assign(cloneParams.begin() + static_cast<std::ptrdiff_t>(before), cloneParams.end());
     } else if (kind == StatementPeriodic) {
         pos = ProcessPeriodicStatement(text, &entry.numbers);
+    } else if (kind == StatementGranules) {
+        std::string error;
+        const char* end = ProcessGranulesStatement(text, entry.numbers, error);
+        if (end == nullptr) {
+            MessageOf(MessageError, "Constructor::ProcessGranulesStatement. %s\n", error.c_str());
+            Fail(ConstructorIsInvalid, w.at + w.n + 1, "Granules(HOST,D,FRACTION,SEED,COMP)", error);
+            return ParseFailed;
+        }
+        pos = end;
     } else {
         Message("Error: Invalid keyword %s at Global position.\n", w.name.c_str());
-        Fail(ConstructorInvalidKeyword, w.at, "Clone or Periodic", w.name + " is no statement.");
+        Fail(ConstructorInvalidKeyword, w.at, "Clone, Periodic or Granules", w.name + " is no statement.");
         return ParseFailed;
     }
     record.NoteText(entry);
@@ -382,6 +394,76 @@ const char* Constructor::ProcessPeriodicStatement(const char* text, std::vector<
     return end;
 }
 
+const char* Constructor::ProcessGranulesStatement(const char* text, std::vector<double>& read, std::string& error)
+{
+    const char* end = StatementTextEnd(text);
+    // Fields between commas, empty ones kept (SEED may be left empty).
+    std::vector<std::string> fields(1);
+    for (const char* p = text; p < end && *p != ')'; ++p) {
+        if (*p == ',')
+            fields.emplace_back();
+        else if (*p != ' ')
+            fields.back() += *p;
+    }
+    if (fields.size() != 5) {
+        error = "Granules takes 5 fields (HOST,D,FRACTION,SEED,COMP), " + std::to_string(fields.size()) + " given.";
+        return nullptr;
+    }
+    static const char* const names[5] = {"HOST", "D", "FRACTION", "SEED", "COMP"};
+    double v[5] = {0, 0, 0, 0, 0};
+    GranuleRequest rq;
+    for (size_t k = 0; k < 5; ++k) {
+        if (k == 3 && (fields[k].empty() || fields[k] == "*")) {
+            v[k] = std::numeric_limits<double>::quiet_NaN();
+            continue;
+        }
+        if (k == 3) {
+            // All 64 bits of a seed: read as an unsigned integer, not a real.
+            const std::string& f = fields[k];
+            errno = 0;
+            char* after = nullptr;
+            const unsigned long long seed = std::strtoull(f.c_str(), &after, 10);
+            if (f[0] < '0' || f[0] > '9' || *after != '\0' || errno == ERANGE) {
+                error = "Granules' SEED must be a whole number from 0 to 2^64 - 1, or empty or * for a fresh one.";
+                return nullptr;
+            }
+            rq.seed = seed;
+            v[k] = static_cast<double>(seed);
+            continue;
+        }
+        const char* after = ReadNumber(fields[k].c_str(), v[k]);
+        if (fields[k].empty() || after == nullptr || *after != '\0' || !std::isfinite(v[k])) {
+            error = std::string("Granules' ") + names[k] + " " +
+                    (fields[k].empty() ? "is empty" : "'" + fields[k] + "' is no number") + ".";
+            return nullptr;
+        }
+    }
+    for (size_t k : {size_t(0), size_t(4)})
+        if (!(v[k] >= 1 && v[k] <= 255 && v[k] == std::trunc(v[k]))) {
+            error = std::string("Granules' ") + names[k] + " must be a composition from 1 to 255.";
+            return nullptr;
+        }
+    if (!(v[1] >= 1)) {
+        error = "Granules' D must be a diameter of at least 1 lattice unit.";
+        return nullptr;
+    }
+    if (!(v[2] >= 0 && v[2] <= 1)) {
+        error = "Granules' FRACTION must lie in 0 to 1.";
+        return nullptr;
+    }
+    rq.host = static_cast<unsigned>(v[0]);
+    rq.diameter = v[1];
+    rq.fraction = v[2];
+    rq.seeded = !std::isnan(v[3]);
+    rq.composition = static_cast<unsigned>(v[4]);
+    granules.push_back(rq);
+    // HOST, D, FRACTION, COMP, then SEED when one is given (every number
+    // recorded is one that was written).
+    read.assign({v[0], v[1], v[2], v[4]});
+    if (rq.seeded) read.push_back(v[3]);
+    return end;
+}
+
 const char* Constructor::ProcessCutStatement(const char* text) { return StatementTextEnd(text); }
 
 bool Constructor::AreLimitsOk()
@@ -405,6 +487,8 @@ size_t Constructor::CollectMaterials()
 {
     std::set<unsigned int> used;
     for (const std::unique_ptr<Figure>& f : program.Figures()) f->CollectMaterials(used);
+    // Granules bring their composition into the target.
+    for (const GranuleRequest& g : granules) used.insert(g.composition);
     const size_t n = used.size();
     size_t missing = 0;
     for (size_t i = 1; i <= n; ++i) {

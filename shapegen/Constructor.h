@@ -11,6 +11,7 @@
 #include "General/Vect3.h"
 #include "shapegen/ConstructorStatus.h"
 #include "shapegen/CoreTarget.h"
+#include "shapegen/Granules.h"
 #include "shapegen/IsotropicFlag.h"
 #include "shapegen/Opcode.h"
 #include "shapegen/ParseRecord.h"
@@ -74,6 +75,10 @@ public:
     // Periodic's numbers as read are added to read when it is not null.
     const char* ProcessPeriodicStatement(const char* text, std::vector<double>* read = nullptr);
     const char* ProcessCutStatement(const char* text);
+    // Granules(HOST,D,FRACTION,SEED,COMP): five fields, SEED empty or * for
+    // a fresh seed. read receives HOST, D, FRACTION, COMP and, when given,
+    // SEED. Null, with why in error, when the fields do not read.
+    const char* ProcessGranulesStatement(const char* text, std::vector<double>& read, std::string& error);
 
     // True when minnLimits is strictly below maxxLimits on all three axes.
     bool AreLimitsOk();
@@ -122,6 +127,8 @@ public:
     // number gives 0.
     Vect3<short int> GetCloneVector(size_t i) const;
     const Vect2<double>& GetPeriodicParams() const { return periodicParams; }
+    // The Granules statements of the last Parse, in the order written.
+    const std::vector<GranuleRequest>& GetGranules() const { return granules; }
     short int GetLastDipoleAngleIndex() const { return angleIndex; }
 
 private:
@@ -150,6 +157,7 @@ private:
     Vect3<double> minnLimits, maxxLimits;
     std::vector<double> cloneParams;
     Vect2<double> periodicParams;
+    std::vector<GranuleRequest> granules;
     short int angleIndex;
     SiteRule siteRule = SitesTruncated;
     Program::Scratch scratch; // of IsPointInside

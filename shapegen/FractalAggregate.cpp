@@ -300,8 +300,8 @@ private:
 bool CheckRequest(const FractalAggregateRequest& r)
 {
     const char* what = nullptr;
-    if (r.count < 1)
-        what = "The number of monomers must be at least 1";
+    if (r.count < 1 || r.count > MaxMonomers)
+        what = "The number of monomers must lie in 1 to 10000000";
     else if (!(r.fractalDimension >= 1.0 && r.fractalDimension <= 3.0))
         what = "The fractal dimension must lie in 1 to 3";
     else if (!(r.prefactor > 0.0 && std::isfinite(r.prefactor)))
@@ -315,13 +315,13 @@ bool CheckRequest(const FractalAggregateRequest& r)
     else if (r.method == AggregationMethod::ClusterCluster && r.subclusterSize != 0 && r.subclusterSize < 3)
         what = "Cluster-cluster seeds must hold at least 3 monomers";
     if (what == nullptr) return true;
-    Message("GrowFractalAggregate. %s.\n", what);
+    MessageOf(MessageError, "GrowFractalAggregate. %s.\n", what);
     return false;
 }
 
 // Grows once; false when a join found no place.
-bool GrowOnce(const FractalAggregateRequest& request, Grower& grower, std::vector<AggregateSphere>& spheres,
-              std::vector<std::pair<size_t, size_t>>& made)
+bool GrowOnce(const FractalAggregateRequest& request, Grower& grower, PortableRandom& random,
+              std::vector<AggregateSphere>& spheres, std::vector<std::pair<size_t, size_t>>& made, unsigned& restarts)
 {
     const size_t n = spheres.size();
     Cluster whole;
@@ -337,7 +337,18 @@ bool GrowOnce(const FractalAggregateRequest& request, Grower& grower, std::vecto
     for (size_t k = 0; k < seeds; ++k) {
         const size_t last = first + n / seeds + (k < n % seeds ? 1 : 0);
         Cluster c;
-        if (!grower.GrowParticleCluster(first, last, c, made)) return false;
+        // A seed that cannot be grown is grown again, its radii in another
+        // order (the same sample of radii).
+        const size_t before = made.size();
+        bool grown = grower.GrowParticleCluster(first, last, c, made);
+        for (unsigned again = 0; !grown && again < MaxRestarts; ++again) {
+            ++restarts;
+            made.resize(before);
+            for (size_t i = last - 1; i > first; --i)
+                std::swap(spheres[i].radius, spheres[first + static_cast<size_t>(random.Index(i - first + 1))].radius);
+            grown = grower.GrowParticleCluster(first, last, c, made);
+        }
+        if (!grown) return false;
         level.push_back(c);
         first = last;
     }
@@ -432,6 +443,7 @@ bool GrowFractalAggregate(const FractalAggregateRequest& request, FractalAggrega
     spheres.resize(request.count);
     Grower grower(request, random, spheres);
     bool grown = false;
+    unsigned restarts = 0;
     for (unsigned attempt = 0; attempt <= MaxRestarts && !grown; ++attempt) {
         // Radii anew with each attempt: a large monomer that came too late
         // comes elsewhere.
@@ -442,18 +454,20 @@ bool GrowFractalAggregate(const FractalAggregateRequest& request, FractalAggrega
                            : request.radius * std::exp(std::log(request.radiusSpread) * random.Normal());
         }
         result.clusters.clear();
-        result.restarts = attempt;
-        grown = GrowOnce(request, grower, spheres, result.clusters);
+        if (attempt > 0) ++restarts;
+        grown = GrowOnce(request, grower, random, spheres, result.clusters, restarts);
     }
     if (!grown) {
-        Message("GrowFractalAggregate. No aggregate of %zu monomers at Df %g and kf %g by %s aggregation after %u "
-                "attempts: joining %zu and %zu monomers, %s.\n",
-                request.count, request.fractalDimension, request.prefactor,
-                request.method == AggregationMethod::ParticleCluster ? "particle-cluster" : "cluster-cluster",
-                MaxRestarts + 1, grower.failedFirst, grower.failedSecond, grower.lastFailure);
+        MessageOf(MessageError,
+                  "GrowFractalAggregate. No aggregate of %zu monomers at Df %g and kf %g by %s aggregation after %u "
+                  "attempts: joining %zu and %zu monomers, %s.\n",
+                  request.count, request.fractalDimension, request.prefactor,
+                  request.method == AggregationMethod::ParticleCluster ? "particle-cluster" : "cluster-cluster",
+                  MaxRestarts + 1, grower.failedFirst, grower.failedSecond, grower.lastFailure);
         result = FractalAggregate();
         return false;
     }
+    result.restarts = restarts;
 
     // Centre on the centre of the monomers.
     V centre(0, 0, 0);

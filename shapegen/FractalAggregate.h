@@ -49,7 +49,7 @@
 enum class AggregationMethod { ParticleCluster, ClusterCluster };
 
 struct FractalAggregateRequest {
-    size_t count = 100;            // N, at least 1
+    size_t count = 100;            // N, 1 to MaxMonomers
     double fractalDimension = 1.8; // Df, 1 to 3
     double prefactor = 1.3;        // kf, > 0
     double radius = 1.0;           // a (> 0): every monomer's, or the lognormal's geometric mean
@@ -78,10 +78,11 @@ struct FractalAggregate {
     // Every cluster of the growth as a range [first, last) of spheres, in the
     // order made (each is a rigid piece of the final aggregate).
     std::vector<std::pair<size_t, size_t>> clusters;
-    unsigned restarts = 0; // growths abandoned and begun anew
+    unsigned restarts = 0; // growths (of the whole, or of one seed) abandoned and begun anew
 };
 
 constexpr double ContactTolerance = 1e-6;
+constexpr size_t MaxMonomers = 10000000;
 constexpr size_t LawFrom = 5;
 constexpr size_t DefaultSubclusterSize = 16;
 

@@ -22,7 +22,7 @@ using V = Vect3<double>;
 
 bool Refuse(const char* what)
 {
-    Message("Granules. %s.\n", what);
+    MessageOf(MessageError, "Granules. %s.\n", what);
     return false;
 }
 
@@ -45,7 +45,9 @@ bool PlaceGranules(std::vector<DipoleIndexed>& dipoles, const GranuleRequest& rq
     result.seed = rq.seeded ? rq.seed : PortableRandom::FreshSeed();
     if (rq.host < 1 || rq.host > 255 || rq.composition < 1 || rq.composition > 255)
         return Refuse("The host's and the granules' compositions must lie in 1 to 255");
-    if (!(rq.diameter > 0) || !std::isfinite(rq.diameter)) return Refuse("The diameter must be a positive number");
+    // A ball narrower than a dipole takes one site at most, and most draws none.
+    if (!(rq.diameter >= 1) || !std::isfinite(rq.diameter))
+        return Refuse("The diameter must be a number of at least 1 lattice unit");
     if (!(rq.fraction >= 0 && rq.fraction <= 1)) return Refuse("The fraction must lie in 0 to 1");
 
     // The host's sites and their box.
@@ -63,7 +65,7 @@ bool PlaceGranules(std::vector<DipoleIndexed>& dipoles, const GranuleRequest& rq
     }
     result.hostSites = host.size();
     if (host.empty()) {
-        Message("Granules. No site has composition %u: there is no host for the granules.\n", rq.host);
+        MessageOf(MessageError, "Granules. No site has composition %u: there is no host for the granules.\n", rq.host);
         return false;
     }
     const size_t nx = static_cast<size_t>(hi[0] - lo[0] + 1), ny = static_cast<size_t>(hi[1] - lo[1] + 1),
@@ -80,11 +82,19 @@ bool PlaceGranules(std::vector<DipoleIndexed>& dipoles, const GranuleRequest& rq
     for (size_t i : host)
         map[cell(dipoles[i].data[0], dipoles[i].data[1], dipoles[i].data[2])] = static_cast<std::uint32_t>(i + 1);
 
+    const double radius = rq.diameter / 2;
+    const double hostSites = static_cast<double>(host.size());
+    const double ballVolume = PortableRandom::Pi / 6 * rq.diameter * rq.diameter * rq.diameter;
+    // A ball holds every lattice point of the ball of radius - sqrt(3)/2
+    // about its centre's nearest site: one larger than the host fits nowhere
+    // (and its offsets below would not fit in memory).
+    const double inner = radius - 0.8660254037844386;
+    const bool fits = !(inner > 0 && 4.0 / 3.0 * PortableRandom::Pi * inner * inner * inner > hostSites);
+
     // The ball's sites as offsets from the lattice point nearest its centre
     // cover every centre within that point's cell: the offsets within
     // radius + sqrt(3)/2, tested exactly per draw.
-    const double radius = rq.diameter / 2;
-    const int reach = static_cast<int>(std::ceil(radius + 0.8660254037844386));
+    const int reach = fits ? static_cast<int>(std::ceil(radius + 0.8660254037844386)) : -1;
     std::vector<Vect3<int>> offsets;
     for (int x = -reach; x <= reach; ++x)
         for (int y = -reach; y <= reach; ++y)
@@ -93,21 +103,20 @@ bool PlaceGranules(std::vector<DipoleIndexed>& dipoles, const GranuleRequest& rq
                 if (d <= radius + 0.8660254037844386) offsets.emplace_back(x, y, z);
             }
 
-    const double hostSites = static_cast<double>(host.size());
-    const double ballVolume = PortableRandom::Pi / 6 * rq.diameter * rq.diameter * rq.diameter;
     const double low = (rq.fraction - GranuleFractionTolerance) * hostSites;
     const double high = (rq.fraction + GranuleFractionTolerance) * hostSites;
     const double maxRejections = RejectionsPerBall * std::max(1.0, hostSites / ballVolume) + 1000;
 
     PortableRandom random(result.seed);
-    SphereHash placedHash(rq.diameter, std::max<size_t>(1, static_cast<size_t>(hostSites / ballVolume * 1.2) + 16));
+    // Every ball kept takes a site at least.
+    SphereHash placedHash(rq.diameter, host.size());
     std::vector<V>& centres = result.centres;
     std::vector<size_t> taken; // the dipoles the balls took, in order
     std::vector<size_t> sites;
     size_t granuleSites = 0;
     double rejections = 0;
     const double wanted = rq.fraction * hostSites;
-    while (static_cast<double>(granuleSites) < wanted && rejections < maxRejections) {
+    while (fits && static_cast<double>(granuleSites) < wanted && rejections < maxRejections) {
         const DipoleIndexed& at = dipoles[host[static_cast<size_t>(random.Index(host.size()))]];
         const double ox = random.Uniform() - 0.5, oy = random.Uniform() - 0.5, oz = random.Uniform() - 0.5;
         const V c(at.data[0] + ox, at.data[1] + oy, at.data[2] + oz);
@@ -149,10 +158,11 @@ bool PlaceGranules(std::vector<DipoleIndexed>& dipoles, const GranuleRequest& rq
     result.latticeFraction = static_cast<double>(granuleSites) / hostSites;
     result.continuousFraction = static_cast<double>(centres.size()) * ballVolume / hostSites;
     if (static_cast<double>(granuleSites) < low) {
-        Message("Granules. The host of composition %u takes balls of diameter %g up to a lattice fraction of %.4f "
-                "(continuous %.4f), short of the %g asked (seed %llu).\n",
-                rq.host, rq.diameter, result.latticeFraction, result.continuousFraction, rq.fraction,
-                static_cast<unsigned long long>(result.seed));
+        MessageOf(MessageError,
+                  "Granules. The host of composition %u takes balls of diameter %g up to a lattice fraction of %.4f "
+                  "(continuous %.4f), short of the %g asked (seed %llu).\n",
+                  rq.host, rq.diameter, result.latticeFraction, result.continuousFraction, rq.fraction,
+                  static_cast<unsigned long long>(result.seed));
         return false;
     }
     const unsigned char g = static_cast<unsigned char>(rq.composition);

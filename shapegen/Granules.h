@@ -27,7 +27,7 @@
 // the request is refused with the largest fraction reached.
 struct GranuleRequest {
     unsigned host = 1;   // composition of the host sites, 1 to 255
-    double diameter = 0; // in lattice units, > 0
+    double diameter = 0; // in lattice units, >= 1
     double fraction = 0; // of the host's sites, 0 to 1
     bool seeded = false; // false: a fresh seed is drawn and reported
     std::uint64_t seed = 0;

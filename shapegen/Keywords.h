@@ -30,7 +30,8 @@ enum KeywordNumbers {
 // (amount and vector), Periodic two periods.
 #define DDA_STATEMENTS(X)                                                                                              \
     X(Clone, StringClone, 4, NumbersList, true)                                                                        \
-    X(Periodic, StringPeriodic, 2, NumbersList, true)
+    X(Periodic, StringPeriodic, 2, NumbersList, true)                                                                  \
+    X(Granules, StringGranules, 5, NumbersList, true)
 
 enum FigureOperatorKind {
 #define DDA_KEYWORD_ENUM(name, keyword, numbers, form, absolute) FigureOperator##name,

@@ -1,6 +1,7 @@
 #include "shapegen/RequestText.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -119,6 +120,20 @@ std::string ProgramListing(const CheckReport& report, const std::string& unbound
             continue;
         }
         if (item.kind == CheckedItem::Statement) {
+            if (item.name == StringGranules && item.numbers.size() >= 4) {
+                // HOST, D, FRACTION, COMP and the SEED when one was given.
+                const std::vector<double>& v = item.numbers;
+                char seed[32];
+                if (v.size() < 5)
+                    std::snprintf(seed, sizeof(seed), "fresh");
+                else
+                    std::snprintf(seed, sizeof(seed), "%.0f", v[4]);
+                out += Padded("granules", "composition " + Number(v[3]) + " in composition " + Number(v[0]) +
+                                              ": balls of diameter " + Number(v[1]) + ", fraction " + Number(v[2]) +
+                                              ", seed " + seed) +
+                       "\n";
+                continue;
+            }
             out += Padded(item.name == StringClone ? "clone" : "periodic", Numbers(item.numbers, " ")) + "\n";
             continue;
         }

@@ -275,6 +275,9 @@ void Run(const TargetRequest& request, const std::string& given, TargetResult& r
     if (target.Dipoles().empty() && !request.allowEmpty) return Fail(result, RequestEmpty);
     WarnLostCompositions(target, result);
     target.PostBuild();
+    // The granules placed follow the string, before the site rule's mark.
+    const std::string granules = target.GranulesHeading();
+    if (!granules.empty()) result.heading = SiteRuleHeading(result.text + " " + granules, request.sampling);
     target.Headings() = result.heading;
 }
 

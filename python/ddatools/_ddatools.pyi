@@ -34,6 +34,7 @@ class Target:
     anisotropy: str
     ncomp: int
     angles: list[Triple]
+    granules: list[dict[str, Any]]
     text: str
     messages: list[str]
     __hash__: ClassVar[None]  # type: ignore[assignment]

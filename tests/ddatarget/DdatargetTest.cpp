@@ -482,7 +482,7 @@ TEST(DdatargetProgram, Errors)
          "ddatarget: the construction string does not parse (column 18):\n"
          "  Brick(z,1,1,1,0)^Clon(2,3,0,0);\n"
          "                   ^\n"
-         "  Expected Clone or Periodic here. Clon is no statement.\n"},
+         "  Expected Clone, Periodic or Granules here. Clon is no statement.\n"},
         {{"build", ""},
          1,
          "ddatarget: the construction string does not parse (column 1):\n"

@@ -65,3 +65,14 @@ def test_refusals(kwargs, error, text):
     with pytest.raises(error) as e:
         ddatools.aggregate(20, **kwargs)
     assert text in str(e.value)
+
+
+def test_a_target_reports_its_granules():
+    t = ddatools.build("Ellipsoid(z,8,8,8,0)&Compose(2,2,2) OVER Ellipsoid(z,11,11,11,0)^Granules(2,3,0.2,5,3);")
+    (g,) = t.granules
+    assert (g["host"], g["composition"], g["diameter"], g["fraction"], g["seed"]) == (2, 3, 3.0, 0.2, 5)
+    assert g["lattice_fraction"] == pytest.approx(0.2, abs=0.005)
+    granule_sites = int((t.compositions[:, 0] == 3).sum())
+    host_sites = int((t.compositions[:, 0] != 1).sum())
+    assert g["lattice_fraction"] == pytest.approx(granule_sites / host_sites, rel=1e-12)
+    assert ddatools.build("Ellipsoid(z,8,8,8,0);").granules == []

@@ -117,6 +117,7 @@ const LawCase lawCases[] = {
     {"particle-cluster, compact", AggregationMethod::ParticleCluster, 96, 3.0, 0.8},
     {"lognormal radii, overlapping", AggregationMethod::ClusterCluster, 96, 1.8, 1.3, 1.25, 0.1},
     {"lognormal radii, particle-cluster", AggregationMethod::ParticleCluster, 96, 2.0, 1.3, 1.25},
+    {"wide lognormal radii: seeds grown again", AggregationMethod::ClusterCluster, 96, 1.8, 1.3, 1.6},
     {"an odd count: unequal joins", AggregationMethod::ClusterCluster, 77, 1.8, 1.3},
 };
 
@@ -172,7 +173,9 @@ TEST(FractalAggregate, RefusalsSayWhy)
     };
     const Row rows[] = {
         {"no monomers", [](FractalAggregateRequest& r) { r.count = 0; },
-         "GrowFractalAggregate. The number of monomers must be at least 1.\n"},
+         "GrowFractalAggregate. The number of monomers must lie in 1 to 10000000.\n"},
+        {"more than memory should hold", [](FractalAggregateRequest& r) { r.count = 10000001; },
+         "GrowFractalAggregate. The number of monomers must lie in 1 to 10000000.\n"},
         {"Df above 3", [](FractalAggregateRequest& r) { r.fractalDimension = 3.5; },
          "GrowFractalAggregate. The fractal dimension must lie in 1 to 3.\n"},
         {"kf zero", [](FractalAggregateRequest& r) { r.prefactor = 0; },
@@ -192,7 +195,7 @@ TEST(FractalAggregate, RefusalsSayWhy)
              r.prefactor = 1.3;
          },
          "GrowFractalAggregate. No aggregate of 40 monomers at Df 3 and kf 1.3 by cluster-cluster aggregation after "
-         "21 attempts: joining 10 and 1 monomers, every placement tried overlapped.\n"},
+         "21 attempts: joining 14 and 13 monomers, every placement tried overlapped.\n"},
         {"a law no chain can stretch to",
          [](FractalAggregateRequest& r) {
              r.count = 40;

@@ -8,7 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include "General/Messages.h"
+#include "shapegen/ConstructTarget.h"
 #include "shapegen/Granules.h"
+#include "shapegen/RequestText.h"
+#include "shapegen/SiteRule.h"
+#include "shapegen/TargetRequest.h"
 #include "tests/util/TestUtil.h"
 
 namespace {
@@ -137,9 +142,13 @@ TEST(Granules, RefusalsSayWhyAndLeaveTheSites)
         {"balls wider than the host", 1, 30, 0.1, 2,
          "Granules. The host of composition 1 takes balls of diameter 30 up to a lattice fraction of 0.0000 "
          "(continuous 0.0000), short of the 0.1 asked (seed 3).\n"},
+        {"a ball of a million sites across", 1, 1e6, 0.1, 2,
+         "Granules. The host of composition 1 takes balls of diameter 1e+06 up to a lattice fraction of 0.0000 "
+         "(continuous 0.0000), short of the 0.1 asked (seed 3).\n"},
         {"no host", 7, 4, 0.1, 2, "Granules. No site has composition 7: there is no host for the granules.\n"},
         {"composition 0", 1, 4, 0.1, 0, "Granules. The host's and the granules' compositions must lie in 1 to 255.\n"},
-        {"diameter 0", 1, 0, 0.1, 2, "Granules. The diameter must be a positive number.\n"},
+        {"diameter below a dipole", 1, 0.9, 0.1, 2,
+         "Granules. The diameter must be a number of at least 1 lattice unit.\n"},
         {"fraction above 1", 1, 4, 1.5, 2, "Granules. The fraction must lie in 0 to 1.\n"},
     };
     for (const auto& row : rows) {
@@ -158,6 +167,124 @@ TEST(Granules, RefusalsSayWhyAndLeaveTheSites)
         EXPECT_EQ(err.Text(), row.message) << row.what;
         for (size_t i = 0; i < before.size(); ++i) ASSERT_EQ(after[i].GetMaterial(), before[i].GetMaterial());
     }
+}
+
+// ---- the Granules statement ---------------------------------------------
+
+void Drop(void*, MessageKind, const char*) {}
+
+TargetResult Request(const std::string& text, RequestStage stage = StageBuild)
+{
+    MessageSinkScope quiet(&Drop, nullptr);
+    TargetRequest request;
+    request.text = text;
+    request.stage = stage;
+    return RunTargetRequest(request);
+}
+
+// A coated cell with inclusions is one string: the granules lie in the
+// core's sites only, the shell is kept, and the heading after the string,
+// the check's listing and the target report the seed and both fractions.
+TEST(GranulesStatement, ComposesWithOver)
+{
+    const std::string text =
+        "Ellipsoid(z,10,10,10,0)&Compose(2,2,2) OVER Ellipsoid(z,14,14,14,0)^Granules(2,3,0.2,11,3);";
+    const TargetResult plain = Request("Ellipsoid(z,10,10,10,0)&Compose(2,2,2) OVER Ellipsoid(z,14,14,14,0);");
+    const TargetResult r = Request(text);
+    ASSERT_TRUE(r.Ok()) << FailureText(r, "");
+    ASSERT_TRUE(plain.Ok());
+    const std::vector<DipoleIndexed>& with = r.target->Dipoles();
+    const std::vector<DipoleIndexed>& without = plain.target->Dipoles();
+    ASSERT_EQ(with.size(), without.size());
+    size_t core = 0, granules = 0;
+    for (size_t i = 0; i < with.size(); ++i) {
+        ASSERT_EQ(with[i].GetPoint(), without[i].GetPoint());
+        if (without[i].mx == 1) {
+            ASSERT_EQ(with[i].mx, 1) << "a granule in the shell";
+        }
+        core += without[i].mx == 2;
+        granules += with[i].mx == 3;
+    }
+    ASSERT_EQ(r.target->GetGranuleResults().size(), 1u);
+    const GranuleResult& g = r.target->GetGranuleResults()[0];
+    EXPECT_EQ(g.seed, 11u);
+    EXPECT_EQ(g.hostSites, core);
+    EXPECT_EQ(g.granuleSites, granules);
+    EXPECT_NEAR(g.latticeFraction, 0.2, GranuleFractionTolerance);
+    EXPECT_EQ(r.target->NcompNeed(), 3u);
+    const GranuleRequest& asked = r.target->GetConstructor()->GetGranules()[0];
+    EXPECT_EQ(r.target->Headings(), SiteRuleHeading(r.text + " " + GranuleSummary(asked, g), SitesTruncated));
+    EXPECT_EQ(r.heading, r.target->Headings());
+    char expected[200];
+    std::snprintf(expected, sizeof(expected),
+                  "granules of composition 3 in composition 2: seed 11, lattice fraction %.4f, continuous fraction "
+                  "%.4f (%zu balls of diameter 3)",
+                  g.latticeFraction, g.continuousFraction, g.granules);
+    EXPECT_EQ(GranuleSummary(asked, g), expected);
+    const TargetResult check = Request(text, StageCheck);
+    EXPECT_NE(ProgramListing(check.report, "")
+                  .find("granules composition 3 in composition 2: balls of diameter 3, fraction 0.2, seed 11\n"),
+              std::string::npos)
+        << ProgramListing(check.report, "");
+    EXPECT_TRUE(check.warnings.empty());
+
+    // Without a seed, each build draws its own (and reports it).
+    const std::string fresh = "Ellipsoid(z,10,10,10,0)^Granules(1,3,0.2,,2);";
+    const TargetResult a = Request(fresh), b = Request(fresh);
+    ASSERT_TRUE(a.Ok() && b.Ok());
+    EXPECT_NE(a.target->GetGranuleResults()[0].seed, b.target->GetGranuleResults()[0].seed);
+    EXPECT_NE(ProgramListing(Request(fresh, StageCheck).report, "").find("seed fresh\n"), std::string::npos);
+}
+
+TEST(GranulesStatement, RefusesFieldsThatDoNotReadAndFractionsOutOfReach)
+{
+    const struct {
+        const char* what;
+        std::string text;
+        RequestFailureKind kind;
+        std::string detail;
+    } rows[] = {
+        {"four fields", "Ellipsoid(z,8,8,8,0)^Granules(1,3,0.2,2);", RequestParse,
+         "Granules takes 5 fields (HOST,D,FRACTION,SEED,COMP), 4 given."},
+        {"a word for D", "Ellipsoid(z,8,8,8,0)^Granules(1,big,0.2,1,2);", RequestParse,
+         "Granules' D 'big' is no number."},
+        {"balls narrower than a dipole", "Ellipsoid(z,8,8,8,0)^Granules(1,0.5,0.2,1,2);", RequestParse,
+         "Granules' D must be a diameter of at least 1 lattice unit."},
+        {"host 0", "Ellipsoid(z,8,8,8,0)^Granules(0,3,0.2,1,2);", RequestParse,
+         "Granules' HOST must be a composition from 1 to 255."},
+        {"a fraction above 1", "Ellipsoid(z,8,8,8,0)^Granules(1,3,1.2,1,2);", RequestParse,
+         "Granules' FRACTION must lie in 0 to 1."},
+        {"a negative seed", "Ellipsoid(z,8,8,8,0)^Granules(1,3,0.2,-1,2);", RequestParse,
+         "Granules' SEED must be a whole number from 0 to 2^64 - 1, or empty or * for a fresh one."},
+        {"beyond saturation", "Ellipsoid(z,8,8,8,0)^Granules(1,3,0.6,1,2);", RequestBuildFailed, ""},
+    };
+    for (const auto& row : rows) {
+        const TargetResult r = Request(row.text);
+        EXPECT_EQ(r.failure.kind, row.kind) << row.what;
+        if (row.kind == RequestParse) {
+            EXPECT_EQ(r.failure.detail, row.detail) << row.what;
+            EXPECT_EQ(r.failure.expected, "Granules(HOST,D,FRACTION,SEED,COMP)") << row.what;
+        }
+    }
+    const TargetResult r = Request("Ellipsoid(z,8,8,8,0)^Granules(1,3,0.6,1,2);");
+    bool said = false;
+    for (const LibraryMessage& m : r.messages)
+        said = said || m.text.rfind("Granules. The host of composition 1 takes balls of diameter 3 up to a lattice "
+                                    "fraction of ",
+                                    0) == 0;
+    EXPECT_TRUE(said);
+}
+
+// Granules need the whole target: slab builds and streamed writes refuse.
+TEST(GranulesStatement, SlabBuildsRefuse)
+{
+    MessageSinkScope quiet(&Drop, nullptr);
+    ConstructTarget t(nullptr, Vect3<double>(-10, -10, -10), Vect3<double>(10, 10, 10));
+    ASSERT_TRUE(t.FromString("Ellipsoid(z,8,8,8,0)^Granules(1,3,0.2,1,2);"));
+    EXPECT_FALSE(t.BuildSlab(AxisX, -10, 0));
+    testutil::TempDir dir;
+    EXPECT_FALSE(t.SaveCompletedStreamed(dir.File("t.out").c_str()));
+    EXPECT_TRUE(t.Build());
 }
 
 } // namespace
