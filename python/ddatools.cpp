@@ -253,21 +253,29 @@ py::object Aggregate(size_t count, double df, double kf, double radius, double s
         }
         rq.seeded = true;
     }
-    const std::string file = path.is_none() ? std::string() : py::str(path).cast<std::string>();
+    // A path: a str or any os.PathLike (TypeError naming path otherwise).
+    std::string file;
+    if (!path.is_none()) {
+        if (!py::isinstance<py::str>(path) && !py::hasattr(path, "__fspath__"))
+            throw py::type_error("path: None, a str or an os.PathLike.");
+        file = py::module_::import("os").attr("fsdecode")(path).cast<std::string>();
+    }
     FractalAggregate a;
     LibraryMessages messages;
+    int error = 0;
     const int outcome = CallLibrary(messages, [&] {
         if (!GrowFractalAggregate(rq, a)) return 1;
-        if (!file.empty() &&
-            !WriteSphereFile(file, SphereFileText(rq, a,
-                                                  format == "xyzr" ? SphereFileFormat::SphereFilePlain
-                                                                   : SphereFileFormat::SphereFileAggregate,
-                                                  composition)))
-            return 2;
-        return 0;
+        if (file.empty()) return 0;
+        const std::string text = SphereFileText(
+            rq, a, format == "xyzr" ? SphereFileFormat::SphereFilePlain : SphereFileFormat::SphereFileAggregate,
+            composition);
+        errno = 0;
+        if (WriteSphereFile(file, text)) return 0;
+        error = errno;
+        return 2;
     });
     if (outcome == 1) throw py::value_error(messages.NotesText("No aggregate was grown."));
-    if (outcome == 2) RaiseOSError(messages.NotesText("Cannot write " + file + "."));
+    if (outcome == 2) RaiseOSError(messages.NotesText("Cannot write " + file + "."), error, file);
     py::array_t<double> spheres({static_cast<py::ssize_t>(a.spheres.size()), py::ssize_t{4}});
     auto view = spheres.mutable_unchecked<2>();
     for (size_t i = 0; i < a.spheres.size(); ++i) {

@@ -44,7 +44,9 @@ def test_every_path_may_be_a_pathlib_path(brick, tmp_path, cube_obj):
     ddatools.build("Brick(z,2,1,1,0);", limits=4).save_adda(tmp_path / "b.geom")
     assert (tmp_path / "b.geom").exists()
     assert len(ddatools.voxelize(cube_obj)) == len(ddatools.voxelize(str(cube_obj))) > 0
-    for call in (brick.save, ddatools.load, ddatools.voxelize):
+    ddatools.aggregate(4, seed=1, path=tmp_path / "a.agg")
+    assert (tmp_path / "a.agg").stat().st_size > 0
+    for call in (brick.save, ddatools.load, ddatools.voxelize, lambda p: ddatools.aggregate(4, path=p)):
         with pytest.raises(TypeError, match="path"):
             call(3)
 
@@ -56,6 +58,8 @@ def test_every_path_may_be_a_pathlib_path(brick, tmp_path, cube_obj):
      "SaveAdda. Cannot open file /nonexistent/b.geom: No such file or directory."),
     (lambda t, p: ddatools.load(p), "/nonexistent/t.out", "FromFile::Load. Cannot open file /nonexistent/t.out."),
     (lambda t, p: ddatools.voxelize(p), "/nonexistent/m.obj", "cannot open input file /nonexistent/m.obj."),
+    (lambda t, p: ddatools.aggregate(4, seed=1, path=p), "/nonexistent/a.agg",
+     "WriteSphereFile. Cannot open /nonexistent/a.agg: No such file or directory."),
 ])
 def test_a_file_that_cannot_be_opened_raises_with_the_number_the_name_and_the_librarys_message(call, path,
                                                                                                message):
