@@ -75,6 +75,7 @@ struct InfoOptions {
     double equivalentRadius = 0.0;
     std::vector<std::string> indices;
     std::vector<std::string> directions;
+    bool allShadows = false;
     bool json = false;
 };
 
@@ -425,6 +426,7 @@ int RunInfo(const CommonOptions& common, const InfoOptions& options)
     request.wavelength = options.wavelength;
     request.indices = indices;
     request.directions = directions;
+    if (options.allShadows) request.shadowBudget = 0.0;
     TargetMeasures measures;
     if (!MeasureTarget(target, request, measures)) {
         ShowLibraryLines();
@@ -641,6 +643,8 @@ int Run(int argc, char** argv)
                      "Physical volume-equivalent radius: the dipole size follows from it")
         ->check(positiveNumber);
     infoCmd->add_option("--direction", info.directions, "Also the projected area along X,Y,Z (repeatable)");
+    infoCmd->add_flag("--all-shadows", info.allShadows,
+                      "Rasterize the shadows however many cells the target exposes (minutes for a ball of radius 512)");
     infoCmd->add_flag("--json", info.json, "Report as JSON");
 
     AggregateOptions aggregate;

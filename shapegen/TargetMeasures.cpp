@@ -90,7 +90,10 @@ public:
         pixel = std::min(spacing[0], std::min(spacing[1], spacing[2])) / 8.0;
     }
 
-    double Area(Vect3<double> u, std::vector<unsigned char>& raster) const
+    size_t Exposed() const { return centres.size(); }
+
+    // raster: the caller's scratch, one bit a pixel.
+    double Area(Vect3<double> u, std::vector<uint64_t>& raster) const
     {
         if (centres.empty()) return 0.0;
         u /= u.Mod();
@@ -139,7 +142,8 @@ public:
             origin[k] = (std::floor((mins[k] - half[k]) / pixel) - 1.0) * pixel;
             count[k] = static_cast<size_t>(std::ceil((maxs[k] + half[k] - origin[k]) / pixel)) + 2;
         }
-        raster.assign(count[0] * count[1], 0);
+        const size_t words = (count[1] + 63) / 64; // a row of pixels
+        raster.assign(count[0] * words, 0);
         for (size_t i = 0; i < centres.size(); ++i) {
             const double s = st[2 * i], t = st[2 * i + 1];
             const long i0 = std::max(0L, static_cast<long>(std::ceil((s - half[0] - origin[0]) / pixel - 0.5)));
@@ -150,19 +154,20 @@ public:
                                      static_cast<long>(std::floor((t + half[1] - origin[1]) / pixel - 0.5)));
             for (long a = i0; a <= i1; ++a) {
                 const double ds = origin[0] + (a + 0.5) * pixel - s;
-                unsigned char* row = &raster[static_cast<size_t>(a) * count[1]];
+                uint64_t* row = &raster[static_cast<size_t>(a) * words];
                 for (long b = j0; b <= j1; ++b) {
-                    if (row[b]) continue;
+                    const uint64_t bit = uint64_t(1) << (b & 63);
+                    if (row[b >> 6] & bit) continue;
                     const double dt = origin[1] + (b + 0.5) * pixel - t;
                     bool inside = true;
                     for (int k = 0; k < normals && inside; ++k)
                         inside = std::fabs(normal[k][0] * ds + normal[k][1] * dt) <= width[k];
-                    if (inside) row[b] = 1;
+                    if (inside) row[b >> 6] |= bit;
                 }
             }
         }
         size_t lit = 0;
-        for (unsigned char c : raster) lit += c;
+        for (uint64_t w : raster) lit += static_cast<size_t>(__builtin_popcountll(w));
         return static_cast<double>(lit) * pixel * pixel;
     }
 
@@ -244,79 +249,107 @@ void Eigen(double a[3][3], double values[3], double vectors[3][3])
 
 // The area of the 0.5 level of the occupancy smoothed by the binomial
 // kernel [1 4 6 4 1]/16 along each axis, by marching tetrahedra (six per
-// lattice cube, around its main diagonal).
+// lattice cube, around its main diagonal). The smoothed values are made an
+// x-plane at a time (along x, then y, then z), so that the memory is some
+// planes per thread, not the box in floats.
 double SmoothArea(const Occupancy& occ)
 {
     if (occ.points.empty()) return 0.0;
     const size_t nx = static_cast<size_t>(occ.size[0]), ny = static_cast<size_t>(occ.size[1]),
                  nz = static_cast<size_t>(occ.size[2]);
-    std::vector<float> f(occ.cells.begin(), occ.cells.end()), g(f.size());
+    const size_t area = ny * nz;
     const float kernel[5] = {1.0f / 16, 4.0f / 16, 6.0f / 16, 4.0f / 16, 1.0f / 16};
-    const size_t strides[3] = {ny * nz, nz, 1};
-    const size_t extents[3] = {nx, ny, nz};
-    for (size_t axis = 0; axis < 3; ++axis) {
-        const size_t stride = strides[axis], extent = extents[axis];
-        for (size_t i = 0; i < f.size(); ++i) {
-            const size_t at = (i / stride) % extent;
+    auto smoothed = [&](size_t x, std::vector<float>& out, std::vector<float>& scratch) {
+        out.resize(area);
+        scratch.resize(area);
+        for (size_t i = 0; i < area; ++i) {
             float sum = 0.0f;
             for (int k = -2; k <= 2; ++k) {
-                const long j = static_cast<long>(at) + k;
-                if (j < 0 || j >= static_cast<long>(extent)) continue;
-                sum += kernel[k + 2] * f[i + static_cast<size_t>(k) * stride];
+                const long j = static_cast<long>(x) + k;
+                if (j < 0 || j >= static_cast<long>(nx)) continue;
+                sum += kernel[k + 2] * occ.cells[static_cast<size_t>(j) * area + i];
             }
-            g[i] = sum;
+            out[i] = sum;
         }
-        f.swap(g);
-    }
+        const size_t strides[2] = {nz, 1}, extents[2] = {ny, nz};
+        for (size_t axis = 0; axis < 2; ++axis) {
+            const size_t stride = strides[axis], extent = extents[axis];
+            for (size_t i = 0; i < area; ++i) {
+                const size_t at = (i / stride) % extent;
+                float sum = 0.0f;
+                for (int k = -2; k <= 2; ++k) {
+                    const long j = static_cast<long>(at) + k;
+                    if (j < 0 || j >= static_cast<long>(extent)) continue;
+                    sum += kernel[k + 2] * out[i + static_cast<size_t>(k) * stride];
+                }
+                scratch[i] = sum;
+            }
+            out.swap(scratch);
+        }
+    };
     static const int paths[6][2] = {{1, 3}, {1, 5}, {2, 3}, {2, 6}, {4, 5}, {4, 6}};
     const Vect3<double>& d = occ.spacing;
     std::vector<double> planes(nx, 0.0);
-    ParallelFor(nx - 1, GetThreadCount(), [&](size_t x, int) {
-        double area = 0.0;
-        Vect3<double> corner[8];
-        double value[8];
-        for (size_t y = 0; y + 1 < ny; ++y)
-            for (size_t z = 0; z + 1 < nz; ++z) {
-                bool any = false, all = true;
-                for (int c = 0; c < 8; ++c) {
-                    const size_t cx = x + (c & 1), cy = y + ((c >> 1) & 1), cz = z + ((c >> 2) & 1);
-                    value[c] = f[(cx * ny + cy) * nz + cz] - 0.5;
-                    any = any || value[c] > 0;
-                    all = all && value[c] > 0;
-                    corner[c].Set(cx * d[0], cy * d[1], cz * d[2]);
-                }
-                if (!any || all) continue;
-                for (const auto& path : paths) {
-                    const int t[4] = {0, path[0], path[1], 7};
-                    int in[4], out[4], nin = 0, nout = 0;
-                    for (int k = 0; k < 4; ++k) {
-                        if (value[t[k]] > 0)
-                            in[nin++] = t[k];
-                        else
-                            out[nout++] = t[k];
+    const size_t chunk = 4, layers = nx - 1, chunks = (layers + chunk - 1) / chunk;
+    const int threads = GetThreadCount();
+    struct Buffers {
+        std::vector<float> lower, upper, scratch;
+    };
+    std::vector<Buffers> buffers(static_cast<size_t>(ParallelWorkers(chunks, threads)));
+    ParallelFor(chunks, threads, [&](size_t c, int worker) {
+        Buffers& b = buffers[static_cast<size_t>(worker)];
+        const size_t first = c * chunk, last = std::min(layers, first + chunk);
+        smoothed(first, b.lower, b.scratch);
+        for (size_t x = first; x < last; ++x) {
+            smoothed(x + 1, b.upper, b.scratch);
+            const float* plane[2] = {b.lower.data(), b.upper.data()};
+            double sum = 0.0;
+            Vect3<double> corner[8];
+            double value[8];
+            for (size_t y = 0; y + 1 < ny; ++y)
+                for (size_t z = 0; z + 1 < nz; ++z) {
+                    bool any = false, all = true;
+                    for (int k = 0; k < 8; ++k) {
+                        const size_t cx = x + (k & 1), cy = y + ((k >> 1) & 1), cz = z + ((k >> 2) & 1);
+                        value[k] = plane[k & 1][cy * nz + cz] - 0.5;
+                        any = any || value[k] > 0;
+                        all = all && value[k] > 0;
+                        corner[k].Set(cx * d[0], cy * d[1], cz * d[2]);
                     }
-                    if (nin == 0 || nout == 0) continue;
-                    auto cut = [&](int a, int b) {
-                        return corner[a] + (corner[b] - corner[a]) * (value[a] / (value[a] - value[b]));
-                    };
-                    if (nin == 1 || nout == 1) {
-                        const int lone = nin == 1 ? in[0] : out[0];
-                        const int* others = nin == 1 ? out : in;
-                        const Vect3<double> q0 = cut(lone, others[0]), q1 = cut(lone, others[1]),
-                                            q2 = cut(lone, others[2]);
-                        area += 0.5 * ((q1 - q0) * (q2 - q0)).Mod();
-                    } else {
-                        const Vect3<double> q0 = cut(in[0], out[0]), q1 = cut(in[0], out[1]), q2 = cut(in[1], out[1]),
-                                            q3 = cut(in[1], out[0]);
-                        area += 0.5 * ((q2 - q0) * (q3 - q1)).Mod();
+                    if (!any || all) continue;
+                    for (const auto& path : paths) {
+                        const int t[4] = {0, path[0], path[1], 7};
+                        int in[4], out[4], nin = 0, nout = 0;
+                        for (int k = 0; k < 4; ++k) {
+                            if (value[t[k]] > 0)
+                                in[nin++] = t[k];
+                            else
+                                out[nout++] = t[k];
+                        }
+                        if (nin == 0 || nout == 0) continue;
+                        auto cut = [&](int a, int e) {
+                            return corner[a] + (corner[e] - corner[a]) * (value[a] / (value[a] - value[e]));
+                        };
+                        if (nin == 1 || nout == 1) {
+                            const int lone = nin == 1 ? in[0] : out[0];
+                            const int* others = nin == 1 ? out : in;
+                            const Vect3<double> q0 = cut(lone, others[0]), q1 = cut(lone, others[1]),
+                                                q2 = cut(lone, others[2]);
+                            sum += 0.5 * ((q1 - q0) * (q2 - q0)).Mod();
+                        } else {
+                            const Vect3<double> q0 = cut(in[0], out[0]), q1 = cut(in[0], out[1]),
+                                                q2 = cut(in[1], out[1]), q3 = cut(in[1], out[0]);
+                            sum += 0.5 * ((q2 - q0) * (q3 - q1)).Mod();
+                        }
                     }
                 }
-            }
-        planes[x] = area;
+            planes[x] = sum;
+            b.lower.swap(b.upper);
+        }
     });
-    double area = 0.0;
-    for (double a : planes) area += a;
-    return area;
+    double total = 0.0;
+    for (double a : planes) total += a;
+    return total;
 }
 
 bool Positive(double v) { return v > 0.0 && std::isfinite(v); }
@@ -326,7 +359,7 @@ bool Positive(double v) { return v > 0.0 && std::isfinite(v); }
 double ShadowArea(const AbstractTarget& target, const Vect3<double>& direction)
 {
     const Occupancy occ(target, 1);
-    std::vector<unsigned char> raster;
+    std::vector<uint64_t> raster;
     return ShadowCaster(occ).Area(direction, raster);
 }
 
@@ -438,16 +471,22 @@ bool MeasureTarget(const AbstractTarget& target, const MeasureRequest& request, 
                 m.exposedArea += faceArea[k / 2];
     m.smoothArea = SmoothArea(occ);
 
-    if (request.shadows) {
+    const ShadowCaster caster(occ);
+    const size_t projections =
+        caster.Exposed() * (static_cast<size_t>(gaussNodes * azimuths) + request.directions.size());
+    m.exposedCells = caster.Exposed();
+    m.shadowBudget = request.shadowBudget;
+    m.shadowsSkipped =
+        request.shadows && request.shadowBudget > 0 && static_cast<double>(projections) > request.shadowBudget;
+    if (request.shadows && !m.shadowsSkipped) {
         m.hasShadows = true;
-        const ShadowCaster caster(occ);
         std::vector<double> nodes, weights;
         GaussLegendre(gaussNodes, nodes, weights);
         const size_t directions = static_cast<size_t>(gaussNodes * azimuths);
         const size_t total = directions + request.directions.size();
         std::vector<double> areas(total, 0.0);
         const int threads = GetThreadCount();
-        std::vector<std::vector<unsigned char>> rasters(static_cast<size_t>(ParallelWorkers(total, threads)));
+        std::vector<std::vector<uint64_t>> rasters(static_cast<size_t>(ParallelWorkers(total, threads)));
         ParallelFor(total, threads, [&](size_t i, int worker) {
             Vect3<double> u;
             if (i < directions) {
@@ -562,6 +601,10 @@ std::string InfoText(const TargetMeasures& m)
         s += Format("shadow       %.6g along %s\n", d.area, Triple(d.direction).c_str());
     if (m.hasShadows)
         s += Format("shadow       %.6g averaged over all directions (%s)\n", m.meanShadow, ShadowQuadrature);
+    if (m.shadowsSkipped)
+        s += Format("shadow       not rasterized: %zu exposed cells take more than %.6g cell projections (give "
+                    "--all-shadows)\n",
+                    m.exposedCells, m.shadowBudget);
     s += Format("faces        %.6g (exposed cell-face area)\n", m.exposedArea);
     s += Format("surface      %.6g (smooth estimate: marching tetrahedra over the smoothed occupancy)\n", m.smoothArea);
     if (m.sized) {

@@ -1,6 +1,8 @@
 #ifndef SHAPEGEN_TARGETMEASURES_H
 #define SHAPEGEN_TARGETMEASURES_H
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,6 +33,10 @@ struct MeasureRequest {
     std::vector<std::pair<double, double>> indices; // (re, im) per composition
     std::vector<Vect3<double>> directions;          // shadows wanted along these (any length > 0)
     bool shadows = true; // false: no rasterized shadows (the mean and the directions are left out)
+    // The rasterized shadows are left out, too, when the exposed cells
+    // times the directions exceed this (0: no bound): a ball of radius 256
+    // is within it (some seconds), one of radius 512 is not (minutes).
+    double shadowBudget = 2e8;
 };
 
 struct CompositionMeasure {
@@ -63,6 +69,9 @@ struct TargetMeasures {
     Vect3<double> axes[3];
     Vect3<double> axisShadows; // projected areas along x, y, z: occupied columns times the cell's face
     bool hasShadows = false;
+    bool shadowsSkipped = false; // asked for, but beyond the budget
+    size_t exposedCells = 0;     // cells with an empty neighbour: those that cast the outline
+    double shadowBudget = 0.0;
     std::vector<DirectionShadow> shadows; // along the requested directions
     double meanShadow = 0.0;              // averaged over all directions (see ShadowQuadrature)
     double exposedArea = 0.0;             // cell faces between a dipole and an empty site

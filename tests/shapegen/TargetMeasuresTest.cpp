@@ -255,3 +255,25 @@ TEST(TargetMeasures, JsonHoldsOnlyFiniteNumbers)
 }
 
 } // namespace
+
+// Beyond the budget of cell projections the shadows are left out, and the
+// reports say so.
+TEST(TargetMeasures, ShadowsBeyondTheBudgetAreLeftOut)
+{
+    const auto t = Completed("Brick(z,3,3,3,0);", 5); // 27 cells, 26 of them exposed
+    MeasureRequest request;
+    request.shadowBudget = 26 * 128 - 1;
+    TargetMeasures m = Measured(*t, request);
+    EXPECT_TRUE(m.shadowsSkipped);
+    EXPECT_FALSE(m.hasShadows);
+    EXPECT_EQ(m.exposedCells, 26u);
+    EXPECT_NE(InfoText(m).find("shadow       not rasterized: 26 exposed cells take more than 3327 cell projections "
+                               "(give --all-shadows)\n"),
+              std::string::npos)
+        << InfoText(m);
+    EXPECT_NE(InfoJson(m).find("\"projected_area_mean\": null,"), std::string::npos);
+    request.shadowBudget = 26 * 128;
+    m = Measured(*t, request);
+    EXPECT_FALSE(m.shadowsSkipped);
+    EXPECT_TRUE(m.hasShadows);
+}
