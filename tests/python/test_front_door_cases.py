@@ -46,3 +46,4 @@ def test_load_refuses_a_file_that_is_no_shape_file():
         ddatools.load(str(DATA / "notes.txt"))
     assert str(e.value) == ("FromFile::Load. Line 2 of file {} is no dipole count (a whole number of at least 0): it "
                             "is no shape file.".format(DATA / "notes.txt"))
+
