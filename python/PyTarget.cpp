@@ -293,7 +293,7 @@ fastest, as in the solver's linear addresses.)")
             "info",
             [](PyTarget& t, double dipoleSize, double volume, double equivalentRadius, double wavelength,
                const std::vector<std::complex<double>>& indices, const std::vector<std::vector<double>>& directions,
-               bool shadows) {
+               bool shadows, bool allShadows) {
                 MeasureRequest request;
                 request.dipoleSize = dipoleSize;
                 request.volume = volume;
@@ -306,6 +306,7 @@ fastest, as in the solver's linear addresses.)")
                     request.directions.emplace_back(u[0], u[1], u[2]);
                 }
                 request.shadows = shadows;
+                if (allShadows) request.shadowBudget = 0.0;
                 TargetMeasures measures;
                 LibraryMessages messages;
                 if (!CallLibrary(messages, [&] { return MeasureTarget(t.Get(), request, measures); }))
@@ -315,6 +316,7 @@ fastest, as in the solver's linear addresses.)")
             py::kw_only(), py::arg("dipole_size") = 0.0, py::arg("volume") = 0.0, py::arg("equivalent_radius") = 0.0,
             py::arg("wavelength") = 0.0, py::arg("m") = std::vector<std::complex<double>>(),
             py::arg("directions") = std::vector<std::vector<double>>(), py::arg("shadows") = true,
+            py::arg("all_shadows") = false,
             R"(What ddatarget info --json reports, as a dict: counts, extents, volumes per
 composition, radius of gyration, principal moments and axes, shadows along
 the axes, along `directions` and averaged over all directions (the
@@ -323,7 +325,9 @@ area and a smooth surface estimate, all in lattice units. One of
 dipole_size, volume or equivalent_radius (physical units) sizes the target;
 with wavelength (and m, one refractive index per composition) |m|kd
 follows. shadows=False leaves the rasterized shadows out (they cost the
-most). ValueError for an inconsistent request.)")
+most); they are left out, too, beyond 2e8 cell projections (a ball of
+radius 512) unless all_shadows=True. ValueError for an inconsistent
+request.)")
         .def(
             "save",
             [](PyTarget& t, const std::filesystem::path& path) {

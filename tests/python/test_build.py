@@ -233,5 +233,6 @@ def test_info_is_the_library_report_with_the_derived_numbers():
     second = ((r - r.mean(axis=0)) ** 2).sum(axis=1).mean() + 3 / 12
     assert info["radius_of_gyration"] == pytest.approx(math.sqrt(second))
     assert "projected_area_mean" in t.info(shadows=False) and t.info(shadows=False)["projected_area_mean"] is None
+    assert t.info(all_shadows=True)["projected_area_mean"] == t.info()["projected_area_mean"]
     with pytest.raises(ValueError, match="Give one of a dipole size, a volume and an equivalent radius."):
         t.info(dipole_size=1, volume=2)
