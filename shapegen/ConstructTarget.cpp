@@ -83,8 +83,7 @@ bool ConstructTarget::FromString(const std::string& s)
 
 bool ConstructTarget::FromString(const char* s)
 {
-    delete currentConstructor;
-    currentConstructor = new Constructor(s, minnLimits, maxxLimits);
+    currentConstructor = std::make_unique<Constructor>(s, minnLimits, maxxLimits);
     currentConstructor->SetSiteRule(siteRule);
     if (!currentConstructor->AreLimitsOk() || !LimitsFitTarget(minnLimits, maxxLimits)) {
         status = ConstructorWrongLimits;
@@ -111,8 +110,7 @@ bool ConstructTarget::Parsed(ConstructorStatus s)
 bool ConstructTarget::ParseUnbound(const std::string& s)
 {
     Receipt() = s;
-    delete currentConstructor;
-    currentConstructor = new Constructor(s.c_str(), minnLimits, maxxLimits);
+    currentConstructor = std::make_unique<Constructor>(s.c_str(), minnLimits, maxxLimits);
     currentConstructor->SetSiteRule(siteRule);
     return Parsed(currentConstructor->ParseUnbound());
 }

@@ -264,6 +264,24 @@ bool Program::EvaluateOnRow(const Vect3<short int>& p, SampleValue& value, Scrat
     return r.holds;
 }
 
+unsigned long long Program::HeldPieces(Scratch& s) const
+{
+    for (const Instruction& in : s.row) {
+        if (in.op != StepFigure) continue;
+        const Span& r = s.figureRuns[in.arg];
+        unsigned long long& m = s.figureMasks[in.arg];
+        m = 0;
+        if (r.z0 > r.z1) continue;
+        const auto first = std::lower_bound(s.breaks.begin(), s.breaks.end(), r.z0);
+        const auto last = std::lower_bound(first, s.breaks.end(), r.z1 + 1);
+        for (auto i = first; i != last; ++i) m |= 1ULL << static_cast<size_t>(i - s.breaks.begin());
+    }
+    MaskDomain bits;
+    bits.masks = s.figureMasks.data();
+    bits.constants = s.constants.data();
+    return RunCode(s.row, bits, s.masks);
+}
+
 void Program::RowRuns(int x, int y, int z0, int z1, Scratch& s) const
 {
     s.runs.clear();
@@ -295,26 +313,7 @@ void Program::RowRuns(int x, int y, int z0, int z1, Scratch& s) const
     // expression is asked once per piece, on the figures' runs alone; with
     // few pieces, for all pieces at once.
     const size_t pieces = s.breaks.size() - 1;
-    unsigned long long held = ~0ULL;
-    if (pieces <= 64) {
-        for (const Instruction& in : s.row) {
-            if (in.op != StepFigure) continue;
-            const Span& r = s.figureRuns[in.arg];
-            unsigned long long& m = s.figureMasks[in.arg];
-            m = 0;
-            if (r.z0 > r.z1) continue;
-            const size_t first =
-                static_cast<size_t>(std::lower_bound(s.breaks.begin(), s.breaks.end(), r.z0) - s.breaks.begin());
-            const size_t last = static_cast<size_t>(
-                std::lower_bound(s.breaks.begin() + static_cast<std::ptrdiff_t>(first), s.breaks.end(), r.z1 + 1) -
-                s.breaks.begin());
-            for (size_t i = first; i < last; ++i) m |= 1ULL << i;
-        }
-        MaskDomain bits;
-        bits.masks = s.figureMasks.data();
-        bits.constants = s.constants.data();
-        held = RunCode(s.row, bits, s.masks);
-    }
+    const unsigned long long held = pieces <= 64 ? HeldPieces(s) : ~0ULL;
     RunDomain d;
     d.runs = s.figureRuns.data();
     d.values = outside.data();

@@ -130,6 +130,9 @@ private:
     std::vector<SampleValue> outside;
     std::vector<unsigned char> byRuns, angleFixed;
     bool uniform = false; // every figure gives every point one value
+    // The pieces of the row between s.breaks that the row's code holds,
+    // one bit each (at most 64 pieces), from each live figure's run.
+    unsigned long long HeldPieces(Scratch& s) const;
     bool Fold(const std::vector<Instruction>& from, const std::vector<Sampled>* fromConstants,
               std::vector<Instruction>& to, std::vector<Sampled>& toConstants, Scratch& s) const;
     // Bounds (scan false) or ScanBounds (scan true).
