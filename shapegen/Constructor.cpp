@@ -256,7 +256,7 @@ Constructor::ParseStep Constructor::ReadStatement(const Word& w, const char*& po
         }
         pos = end;
     } else {
-        Message("Error: Invalid keyword %s at Global position.\n", w.name.c_str());
+        MessageOf(MessageError, "Error: Invalid keyword %s at Global position.\n", w.name.c_str());
         Fail(ConstructorInvalidKeyword, w.at, "Clone, Periodic or Granules", w.name + " is no statement.");
         return ParseFailed;
     }
@@ -312,7 +312,7 @@ Constructor::ParseStep Constructor::ReadOperator(const Word& w, const char*& pos
 {
     const OpcodeKind kind = OpcodeFind(w.name.c_str());
     if (kind == OpcodeKindEnd) {
-        Message("Error: Invalid keyword %s\n", w.name.c_str());
+        MessageOf(MessageError, "Error: Invalid keyword %s\n", w.name.c_str());
         Fail(ConstructorInvalidKeyword, w.at, "a figure or an operator keyword", w.name + " is no figure name.");
         if (w.n > 0) record.error.unknown = w.name;
         return ParseFailed;

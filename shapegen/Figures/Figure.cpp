@@ -208,7 +208,7 @@ const char* Figure::FromString(const char* text)
     const char* r = text ? ProcessParam(text) : nullptr;
     fromStringText = nullptr;
     if (r == nullptr) {
-        Message("Figure::FromString. Syntax error. Cannot continue parsing.\n");
+        MessageOf(MessageError, "Figure::FromString. Syntax error. Cannot continue parsing.\n");
         return nullptr;
     }
     listEnd = static_cast<size_t>(r - text);

@@ -29,6 +29,54 @@ TEST(Messages, SinkReceivesWholeFormattedMessagesAndNullRestoresStandardError)
               std::string("Count = 42\nplain\n<>").size() + longWord.size()); // nothing more reached the old sink
 }
 
+namespace {
+struct Typed {
+    std::vector<std::pair<MessageKind, std::string>> seen;
+};
+void CollectTyped(void* context, MessageKind kind, const char* text)
+{
+    static_cast<Typed*>(context)->seen.emplace_back(kind, text);
+}
+void PassOnTyped(void* context, MessageKind kind, const char* text)
+{
+    const MessageSinkScope* scope = *static_cast<const MessageSinkScope* const*>(context);
+    scope->PassOn(kind, text);
+}
+} // namespace
+
+// Each message carries its kind, so that no host reads its wording; a scope
+// puts back the sink before it, typed or not, and can pass messages on to it.
+TEST(Messages, TypedSinksGetTheKindAndScopesRestoreTheSinkBefore)
+{
+    std::string plain;
+    SetMessageSink(Collect, &plain);
+    {
+        Typed typed;
+        MessageSinkScope scope(CollectTyped, &typed);
+        Message("untyped %d\n", 1);
+        MessageOf(MessageProgress, "half %s\n", "done");
+        MessageTextOf(MessageNote, "listing\n");
+        MessageOf(MessageError, "failed\n");
+        const std::vector<std::pair<MessageKind, std::string>> expected = {{MessageWarning, "untyped 1\n"},
+                                                                           {MessageProgress, "half done\n"},
+                                                                           {MessageNote, "listing\n"},
+                                                                           {MessageError, "failed\n"}};
+        EXPECT_EQ(typed.seen, expected);
+        {
+            const MessageSinkScope* self = nullptr;
+            MessageSinkScope inner(PassOnTyped, &self);
+            self = &inner;
+            MessageText("through\n"); // passed on to the sink before the inner scope
+        }
+        EXPECT_EQ(typed.seen.back().second, "through\n");
+    }
+    Message("after\n");
+    SetMessageSink(nullptr, nullptr);
+    EXPECT_EQ(plain, "after\n");
+    EXPECT_STREQ(MessageKindName(MessageProgress), "progress");
+    EXPECT_STREQ(MessageKindName(MessageKindEnd), "unknown");
+}
+
 TEST(Messages, LinesFromSeveralThreadsArriveWhole)
 {
     std::string seen;
