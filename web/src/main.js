@@ -165,7 +165,8 @@ function writeState() {
 }
 
 // The body's data-state is "idle" once the text in the editor is shown
-// (drawn or refused) and nothing waits; data-text is the text shown.
+// (drawn or refused) and nothing waits; data-text is the text shown;
+// data-abandoned counts the builds abandoned for a newer text.
 function schedule(text) {
   const stamp = performance.now();
   clearTimeout(timer);
@@ -186,6 +187,7 @@ function submit(job) {
   const wait = Math.max(0, running.started + CancelAfterMillis - performance.now());
   cancelTimer = setTimeout(() => {
     if (running && running.phase === 'building' && queued) {
+      document.body.dataset.abandoned = String(Number(document.body.dataset.abandoned || 0) + 1);
       running.cancelled = true;
       running = null;
       replaceEngine();

@@ -94,10 +94,13 @@ function edgesAlong(axis) {
 }
 
 export class View {
+  // labels: the canvas the labels are drawn on, laid over `canvas`; without
+  // one (the notebook's viewer) the view lays its own over it.
   constructor(canvas, labels) {
     this.renderer = new THREE.WebGLRenderer({ canvas, antialias: true });
     this.renderer.setPixelRatio(window.devicePixelRatio || 1);
-    this.labels = labels;
+    this.ownLabels = !labels;
+    this.labels = labels || View.overlay(canvas);
     this.scene = new THREE.Scene();
     this.scene.background = new THREE.Color(Background);
     this.perspective = new THREE.PerspectiveCamera(Fov, 1, 0.1, 10000);
@@ -122,6 +125,18 @@ export class View {
     this.resize();
   }
 
+  // A canvas over `canvas` for the labels, in the same parent.
+  static overlay(canvas) {
+    const labels = document.createElement('canvas');
+    Object.assign(labels.style, { position: 'absolute', pointerEvents: 'none' });
+    const parent = canvas.parentNode;
+    if (parent) {
+      if (getComputedStyle(parent).position === 'static') parent.style.position = 'relative';
+      parent.insertBefore(labels, canvas.nextSibling);
+    }
+    return labels;
+  }
+
   get isOrthographic() {
     return this.camera === this.orthographic;
   }
@@ -134,6 +149,13 @@ export class View {
     const ratio = this.renderer.getPixelRatio();
     this.labels.width = Math.round(w * ratio);
     this.labels.height = Math.round(h * ratio);
+    if (this.ownLabels)
+      Object.assign(this.labels.style, {
+        left: `${c.offsetLeft}px`,
+        top: `${c.offsetTop}px`,
+        width: `${w}px`,
+        height: `${h}px`,
+      });
     this.updateProjection();
     this.render();
   }

@@ -235,7 +235,8 @@ export function siteRoot(site) {
 
 // The page built in `site`, served (its site/ folder alone) and opened in a
 // fresh headless browser once its first target is shown: { page, url,
-// open(address) (another page of the same browser, shown), close }.
+// open(address) (another page of the same browser, shown), blank() (a
+// blank page of it), close }.
 export async function openPlayground(site, viewport = { width: 1280, height: 760 }, prepare = async () => {}) {
   const server = await serve(siteRoot(site));
   const chrome = await launch(join(site, 'npm'));
@@ -248,6 +249,12 @@ export async function openPlayground(site, viewport = { width: 1280, height: 760
   return {
     page,
     url,
+    // A blank page of the same browser.
+    async blank() {
+      const other = await chrome.browser.newPage();
+      await other.setViewport(viewport);
+      return other;
+    },
     async open(address) {
       const other = await chrome.browser.newPage();
       await other.setViewport(viewport);

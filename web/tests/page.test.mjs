@@ -329,10 +329,13 @@ test('the Messages panel lists the messages by kind', async () => {
 
 test('a string typed during a long build is shown within a second of the pause', async () => {
   await limitsTo('40');
+  const abandoned = () => page.evaluate(() => Number(document.body.dataset.abandoned || 0));
+  const before = await abandoned();
   await typeText(page, 'Gauss(z,100,5,1.5,5);', false); // seconds to build
   await page.waitForFunction(() => document.body.dataset.state === 'building');
   await type('Brick(z,4,4,4,0);');
   assert.equal(await count(), 125);
+  assert.equal(await abandoned(), before + 1);
   const timing = await page.$eval('#timing', (e) => ({ ...e.dataset }));
   assert.ok(Number(timing.total) - Number(timing.debounce) < 1000, `drawn ${timing.total} ms after the last keystroke`);
   await limitsTo('auto');
@@ -364,6 +367,32 @@ test('the view exports as a PNG that is not blank', async () => {
   assert.equal(png.width, Math.round(view.w * ratio));
   assert.equal(png.height, Math.round(view.h * ratio));
   assert.ok(orange(png, { x: 0, y: 0, w: png.width, h: png.height }).n > 0.05 * png.width * png.height);
+});
+
+test("the notebook's viewer draws a target on a page of its own", async () => {
+  const viewer = readFileSync(join(paths.site, 'viewer.js'), 'utf8');
+  const other = await playground.blank();
+  const errors = [];
+  other.on('pageerror', (e) => errors.push(String(e)));
+  try {
+    await other.setContent('<div style="width:480px;height:360px"><canvas style="width:100%;height:100%;display:block"></canvas></div>');
+    await other.addScriptTag({ content: viewer });
+    await other.evaluate(() => {
+      const points = [];
+      for (let x = -1; x <= 1; ++x) for (let y = -1; y <= 1; ++y) for (let z = -1; z <= 1; ++z) points.push(x, y, z);
+      const n = points.length / 3;
+      // eslint-disable-next-line no-undef
+      DdaViewer.showTarget(document.querySelector('canvas'), Int16Array.from(points), new Uint8Array(3 * n).fill(1),
+        new Uint8Array(n).fill(63), [-1, -1, -1], [1, 1, 1]);
+    });
+    await nextFrames(other);
+    const png = readPng(await other.screenshot());
+    assert.deepEqual(errors, []);
+    assert.ok(orange(png, { x: 0, y: 0, w: 480, h: 360 }).n > 0.05 * 480 * 360);
+    assert.equal(await other.$$eval('canvas', (c) => c.length), 2); // the view and its labels
+  } finally {
+    await other.close();
+  }
 });
 
 test('the site folder holds only what a web server needs', () => {
