@@ -20,8 +20,6 @@ void Revolution::PostInit(const Vect3<double>& minn, const Vect3<double>& maxx)
 {
     FigureOriented::PostInit(minn, maxx);
     contour.clear();
-    mirror.clear();
-    bands.Clear();
     rhoMax = zMin = zMax = 0;
     const double S = param[Scale];
     AppendPointOutline(contour, param, FirstPointRho);
@@ -35,22 +33,22 @@ void Revolution::PostInit(const Vect3<double>& minn, const Vect3<double>& maxx)
         rhoMax = i == 0 ? std::fabs(v[0]) : std::max(rhoMax, std::fabs(v[0]));
         zMin = i == 0 ? v[1] : std::min(zMin, v[1]);
         zMax = i == 0 ? v[1] : std::max(zMax, v[1]);
-        mirror.push_back(Vect2<double>(-v[0], v[1]));
     }
-    // A long contour is asked faster through its bands.
-    if (contour.size() > 32) bands.Build(contour);
 }
 
 bool Revolution::IsPointInside(const Vect3<double>& p) const
 {
     if (contour.empty()) return false;
-    const double rho = std::sqrt(p[0] * p[0] + p[1] * p[1]);
-    const Vect2<double> q(rho, p[2]);
-    const bool in = bands.Empty() ? pnpoly(contour, q, 1.0) : bands.Inside(rho, p[2]);
-    if (rho > 0) return in;
-    // On the axis the body is its contour and the mirror image together: an
-    // edge along the axis counts once from each side.
-    return in != pnpoly(mirror, q, 1.0);
+    const double rho = std::sqrt(p[0] * p[0] + p[1] * p[1]), z = p[2];
+    // The crossings of the ray towards larger rho; an edge at the point's own
+    // rho is not crossed (the outer side is open).
+    bool in = false;
+    for (size_t i = 0, j = contour.size() - 1; i < contour.size(); j = i++) {
+        const Vect2<double>& a = contour[i];
+        const Vect2<double>& b = contour[j];
+        if ((a[1] >= z) != (b[1] >= z) && rho < (b[0] - a[0]) * (z - a[1]) / (b[1] - a[1]) + a[0]) in = !in;
+    }
+    return in;
 }
 
 bool Revolution::OwnExtent(Vect3<double>& lo, Vect3<double>& hi) const

@@ -58,24 +58,25 @@ TEST(Superellipsoid, IsItsInequalityAtTheSites)
 }
 
 // The contour of a cylinder of radius 5 from z = 0 to 10 gives the points
-// with rho <= 5 and 0 < z <= 10 (the crossing rule: the upper and right
-// edges belong to it, the lower one not; the axis where the contour runs
-// along it is inside); from a file as from the string.
+// with rho < 5 and 0 < z <= 10 (the crossing rule with the outer side open:
+// the upper edge and the axis belong to it, the lower and the outer edge
+// not); from a file as from the string.
 TEST(Revolution, IsItsContourTurnedAboutTheAxis)
 {
     const Points expected = pointset::Where(
-        -8, 12, [](int x, int y, int z) { return std::sqrt(double(x * x + y * y)) <= 5 && z > 0 && z <= 10; });
+        -8, 12, [](int x, int y, int z) { return std::sqrt(double(x * x + y * y)) < 5 && z > 0 && z <= 10; });
     for (SiteRule rule : bothRules)
         EXPECT_TRUE(pointset::Same(pointset::Accepted("Revolution(z,1,0,0,5,0,5,10,0,10)", -8, 12, rule), expected));
     testutil::TempDir dir;
     const std::string file = dir.File("contour.txt");
     ASSERT_TRUE(testutil::WriteFile(file, "0 0\n2.5 0\n2.5 5\n0 5\n"));
     EXPECT_TRUE(pointset::Same(pointset::Accepted("Revolution(z,2," + file + ")", -8, 12), expected));
-    // A ring: the contour off the axis leaves the axis out.
+    // A ring: the contour off the axis leaves the axis out; its inner face
+    // belongs to it.
     const Points ring = pointset::Accepted("Revolution(z,1,3,0,6,0,6,4,3,4)", -8, 8);
     EXPECT_TRUE(pointset::Same(ring, pointset::Where(-8, 8, [](int x, int y, int z) {
                                    const double rho = std::sqrt(double(x * x + y * y));
-                                   return rho > 3 && rho <= 6 && z > 0 && z <= 4;
+                                   return rho >= 3 && rho < 6 && z > 0 && z <= 4;
                                })));
 }
 
