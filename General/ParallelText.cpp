@@ -25,11 +25,14 @@ bool ParallelText(TextBuffer& out, size_t count, size_t blockItems,
     // Two sets of buffers: while the blocks of one round are formatted, the
     // round before is written out by one of the workers (the first item of
     // each round, so it starts at once).
-    const size_t round = 4 * static_cast<size_t>(workers);
-    std::vector<std::unique_ptr<TextBuffer>> buffers[2];
-    for (auto& set : buffers) {
-        set.resize(std::min(round, blocks));
-        for (std::unique_ptr<TextBuffer>& b : set) b.reset(new TextBuffer());
+    // The buffers stay with the calling thread from one call to the next:
+    // fresh ones would cost a page fault for every 4 KiB of text.
+    const size_t round = 2 * static_cast<size_t>(workers);
+    thread_local std::vector<std::unique_ptr<TextBuffer>> kept[2];
+    std::vector<std::unique_ptr<TextBuffer>>* buffers = kept;
+    for (int k = 0; k < 2; ++k) {
+        std::vector<std::unique_ptr<TextBuffer>>& set = buffers[k];
+        while (set.size() < std::min(round, blocks)) set.emplace_back(new TextBuffer(size_t(1) << 17));
     }
     std::atomic<bool> ok(true);
     size_t pending = 0; // blocks of the previous round waiting in its set

@@ -49,8 +49,8 @@ void AbstractTarget::WriteShapeHeader(TextBuffer& out, size_t count) const
 
 bool AbstractTarget::WriteShapeLines(TextBuffer& out, size_t first, const DipoleIndexed* dipoles, size_t count)
 {
-    // Blocks of some hundred kilobytes, formatted on every thread.
-    return ParallelText(out, count, 8192, [&](size_t from, size_t n, TextBuffer& block) {
+    // Blocks of about 90 kB, formatted on every thread.
+    return ParallelText(out, count, 2048, [&](size_t from, size_t n, TextBuffer& block) {
         for (size_t i = from; i < from + n; ++i) dipoles[i].Save(first + i, block);
     });
 }

@@ -59,7 +59,7 @@ bool SaveAdda(const AbstractTarget& target, const char* fileName, const std::str
     }
     // "%d %d %d" and " %u" for the composition, in blocks formatted on
     // every thread.
-    const bool formatted = ParallelText(out, n, 16384, [&](size_t from, size_t count, TextBuffer& block) {
+    const bool formatted = ParallelText(out, n, 8192, [&](size_t from, size_t count, TextBuffer& block) {
         for (size_t i = from; i < from + count; ++i) {
             const Vect3<short int> p = target.GetIxyz(i);
             block.PutInt(p[0]);

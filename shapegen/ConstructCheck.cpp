@@ -1,4 +1,5 @@
 #include "shapegen/ConstructCheck.h"
+#include "shapegen/Keywords.h"
 #include "shapegen/UnfitNumbers.h"
 
 #include <algorithm>
@@ -59,10 +60,10 @@ void Refuse(ParseFailure& failure, size_t position, const std::string& expected,
 // A figure file that cannot be read, or whose content the figure could not
 // read, refuses the string: a target without the figure's points is not
 // what was asked for.
-void RefuseUnreadFiles(const Program& program, ParseFailure& failure)
+void RefuseUnreadFiles(const Program& program, const ParseRecord& record, ParseFailure& failure)
 {
-    for (const Program::TextEntry& entry : program.Texts()) {
-        if (entry.kind != Program::TextEntry::FigureText) continue;
+    for (const ParseRecord::TextEntry& entry : record.Texts()) {
+        if (entry.kind != ParseRecord::TextEntry::FigureText) continue;
         const Figure& figure = *program.Figures()[entry.figure];
         if (!figure.WordsNameFiles()) continue;
         const FigureFiled* filed = dynamic_cast<const FigureFiled*>(&figure);
@@ -81,11 +82,11 @@ void RefuseUnreadFiles(const Program& program, ParseFailure& failure)
 // A number that reads but that no build can use (not finite, a cloning
 // amount that would wrap) refuses the string at its place: the target would
 // be empty, unbounded or other than asked without a word.
-void RefuseUnfitNumbers(const Program& program, ParseFailure& failure)
+void RefuseUnfitNumbers(const Program& program, const ParseRecord& record, ParseFailure& failure)
 {
     size_t at = 0;
     std::string why;
-    if (FindUnfitNumber(program, at, why))
+    if (FindUnfitNumber(program, record, at, why))
         Refuse(failure, at, why.compare(0, 10, "The amount") == 0 ? "a whole count" : "a finite number", why);
 }
 
@@ -127,17 +128,19 @@ void RefuseWordArguments(const std::string& text, size_t from, size_t to, bool a
     }
 }
 
-void RefuseWords(const Program& program, const std::string& text, ParseFailure& failure)
+void RefuseWords(const Program& program, const ParseRecord& record, const std::string& text, ParseFailure& failure)
 {
-    for (const Program::TextEntry& entry : program.Texts()) {
-        if (entry.kind == Program::TextEntry::FigureText) {
+    for (const ParseRecord::TextEntry& entry : record.Texts()) {
+        if (entry.kind == ParseRecord::TextEntry::FigureText) {
             for (const Figure::OperatorText& op : program.Figures()[entry.figure]->GetOperatorTexts()) {
                 const size_t open = text.find('(', entry.textStart + op.position);
                 const size_t close = entry.textStart + op.close;
                 if (open < close)
-                    RefuseWordArguments(text, open + 1, close, op.keyword == StringRotate, op.keyword, failure);
+                    RefuseWordArguments(text, open + 1, close,
+                                        FigureOperatorInfo(FigureOperatorFind(op.keyword)).form == NumbersAxisAngle,
+                                        op.keyword, failure);
             }
-        } else if (entry.kind == Program::TextEntry::StatementText) {
+        } else if (entry.kind == ParseRecord::TextEntry::StatementText) {
             const size_t open = text.find('(', entry.position);
             const size_t close = open == std::string::npos ? open : text.find(')', open);
             if (open != std::string::npos)
@@ -200,7 +203,8 @@ void ReadOperator(const Figure::OperatorText& text, size_t textStart, CheckedIte
     op.axis = text.axis;
     op.numbers = text.numbers;
     op.position = textStart + text.position;
-    const bool rotate = op.keyword == StringRotate;
+    const FigureOperatorKind kind = FigureOperatorFind(op.keyword);
+    const bool rotate = kind != FigureOperatorEnd && FigureOperatorInfo(kind).form == NumbersAxisAngle;
     if (rotate && (op.axis.empty() || OrientFromSymbol(op.axis[0]) == AxisEnd))
         warnings.push_back(Column(op.position) + op.keyword + ": the axis '" + op.axis +
                            "' is no axis letter (x, y or z); no rotation is made.");
@@ -211,7 +215,7 @@ void ReadOperator(const Figure::OperatorText& text, size_t textStart, CheckedIte
 }
 
 // A figure of the program as the parser read it, with its warnings.
-CheckedItem ReadFigure(const Program::TextEntry& entry, const Figure& figure, std::vector<std::string>& warnings)
+CheckedItem ReadFigure(const ParseRecord::TextEntry& entry, const Figure& figure, std::vector<std::string>& warnings)
 {
     CheckedItem item;
     item.kind = CheckedItem::Figure;
@@ -246,7 +250,7 @@ CheckedItem ReadFigure(const Program::TextEntry& entry, const Figure& figure, st
 }
 
 // A '^' statement as the parser read it, with its warnings.
-CheckedItem ReadStatement(const Program::TextEntry& entry, std::vector<std::string>& warnings)
+CheckedItem ReadStatement(const ParseRecord::TextEntry& entry, std::vector<std::string>& warnings)
 {
     CheckedItem item;
     item.kind = CheckedItem::Statement;
@@ -255,7 +259,7 @@ CheckedItem ReadStatement(const Program::TextEntry& entry, std::vector<std::stri
     item.numbers = entry.numbers;
     const size_t given = item.numbers.size();
     const std::string where = Column(entry.position);
-    if (entry.name == StringClone) {
+    if (StatementFind(entry.name) == StatementClone) {
         if (given % 4 != 0 || given == 0)
             warnings.push_back(where + "Clone takes groups of 4 numbers (amount, then the vector x, y, z), " +
                                std::to_string(given) + " given; the last " + std::to_string(given % 4) + " " +
@@ -274,13 +278,13 @@ CheckedItem ReadStatement(const Program::TextEntry& entry, std::vector<std::stri
 
 // The program as the parser read it: its steps in the order written and
 // what in them is probably not meant.
-void ReadProgram(const Program& program, CheckReport& report)
+void ReadProgram(const Program& program, const ParseRecord& record, CheckReport& report)
 {
     std::vector<std::string>& warnings = report.warnings;
-    for (const Program::TextEntry& entry : program.Texts()) {
-        if (entry.kind == Program::TextEntry::FigureText) {
+    for (const ParseRecord::TextEntry& entry : record.Texts()) {
+        if (entry.kind == ParseRecord::TextEntry::FigureText) {
             report.items.push_back(ReadFigure(entry, *program.Figures()[entry.figure], warnings));
-        } else if (entry.kind == Program::TextEntry::StatementText) {
+        } else if (entry.kind == ParseRecord::TextEntry::StatementText) {
             report.items.push_back(ReadStatement(entry, warnings));
         } else {
             CheckedItem item;
@@ -295,8 +299,8 @@ void ReadProgram(const Program& program, CheckReport& report)
     const size_t after = end == std::string::npos ? end : report.text.find_first_not_of(" \t\r\n", end + 1);
     if (after != std::string::npos)
         warnings.push_back(Column(after) + "the text after the first ';' is not read (the string ends there).");
-    if (program.UnreadPosition() != Program::NothingUnread)
-        warnings.push_back(Column(program.UnreadPosition()) + "'" + program.UnreadWord() +
+    if (record.UnreadPosition() != ParseRecord::NothingUnread)
+        warnings.push_back(Column(record.UnreadPosition()) + "'" + record.UnreadWord() +
                            "' at the end of the string is not read (a figure needs its parameters in parentheses).");
     // A composition index of 0 (a Compose of 0); the gaps are found from the
     // figures, files included (GapWarning).
@@ -345,11 +349,12 @@ CheckReport CheckParsed(const std::string& input, const ConstructTarget& probe)
     ParseFailure& failure = report.failure;
     if (parsed) {
         const Program& program = probe.GetConstructor()->GetProgram();
-        ReadProgram(program, report);
+        const ParseRecord& read = probe.GetConstructor()->GetParseRecord();
+        ReadProgram(program, read, report);
         GapWarning(program, report.warnings);
-        RefuseUnreadFiles(program, failure);
-        RefuseWords(program, report.text, failure);
-        RefuseUnfitNumbers(program, failure);
+        RefuseUnreadFiles(program, read, failure);
+        RefuseWords(program, read, report.text, failure);
+        RefuseUnfitNumbers(program, read, failure);
         report.bounds = failure.failed ? BoundsFailed : ConstructionBounds(probe, report.lo, report.hi);
         return report;
     }

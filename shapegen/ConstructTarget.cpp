@@ -83,8 +83,7 @@ bool ConstructTarget::FromString(const std::string& s)
 
 bool ConstructTarget::FromString(const char* s)
 {
-    delete currentConstructor;
-    currentConstructor = new Constructor(s, minnLimits, maxxLimits);
+    currentConstructor = std::make_unique<Constructor>(s, minnLimits, maxxLimits);
     currentConstructor->SetSiteRule(siteRule);
     if (!currentConstructor->AreLimitsOk() || !LimitsFitTarget(minnLimits, maxxLimits)) {
         status = ConstructorWrongLimits;
@@ -111,8 +110,7 @@ bool ConstructTarget::Parsed(ConstructorStatus s)
 bool ConstructTarget::ParseUnbound(const std::string& s)
 {
     Receipt() = s;
-    delete currentConstructor;
-    currentConstructor = new Constructor(s.c_str(), minnLimits, maxxLimits);
+    currentConstructor = std::make_unique<Constructor>(s.c_str(), minnLimits, maxxLimits);
     currentConstructor->SetSiteRule(siteRule);
     return Parsed(currentConstructor->ParseUnbound());
 }
@@ -302,6 +300,7 @@ void ScanPoints(const Program& program, const LatticeBounds& region, Program::Sc
     SampleValue v;
     for (int x = region.lo[0]; x <= region.hi[0]; ++x) {
         p.data[0] = static_cast<short int>(x);
+        if (!program.StartPlane(x, scratch)) continue;
         for (int y = region.lo[1]; y <= region.hi[1]; ++y) {
             int z0 = region.lo[2], z1 = region.hi[2];
             if (!program.RowSpan(x, y, z0, z1, scratch)) continue;

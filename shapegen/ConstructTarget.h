@@ -41,7 +41,7 @@ public:
         minnLimits.Set(0.0, 0.0, 0.0);
         maxxLimits.Set(0.0, 0.0, 0.0);
     }
-    ~ConstructTarget() override { delete currentConstructor; }
+    ~ConstructTarget() override {}
 
     // Stores s as the receipt, then parses it.
     bool FromString(const std::string& s) override;
@@ -193,7 +193,7 @@ public:
     static SlabFacts JoinSlabFacts(const SlabFacts& a, const SlabFacts& b);
     void CompleteSlab(const SlabFacts& whole);
     // The parsed construction string; null before the first FromString.
-    const Constructor* GetConstructor() const { return currentConstructor; }
+    const Constructor* GetConstructor() const { return currentConstructor.get(); }
     // The dipoles, in ascending point order.
     const std::vector<DipoleIndexed>& Dipoles() const { return target; }
     // The granules the last Build placed, one per Granules statement in the
@@ -220,7 +220,7 @@ public:
 protected:
     void Init()
     {
-        currentConstructor = nullptr;
+        currentConstructor.reset();
         status = ConstructorNoError;
     }
     // minnLimits[i] < p[i] < maxxLimits[i] on all three axes.
@@ -229,7 +229,7 @@ protected:
     void CalculatePeriodicity();
 
     ConstructorStatus status;
-    Constructor* currentConstructor;
+    std::unique_ptr<Constructor> currentConstructor;
     ConstructorError parseError;
     SiteRule siteRule = SitesTruncated;
     bool siteRuleKnown = true;

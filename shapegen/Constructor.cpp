@@ -13,8 +13,10 @@
 #include "General/Messages.h"
 #include "General/TextInput.h"
 #include "General/Tokenizer.h"
+#include "shapegen/ExpressionReader.h"
 #include "shapegen/Figures/Figure.h"
 #include "shapegen/Figures/FigureAbsolute.h"
+#include "shapegen/Keywords.h"
 
 namespace {
 
@@ -25,18 +27,18 @@ const char* const separators = " &,{}();^";
 const char* const operandExpected = "a figure, NOT or an opening parenthesis";
 const char* const operatorExpected = "AND, OR, OVER, a closing parenthesis or the end marker ';'";
 
-char* CopyText(const char* s)
+std::unique_ptr<char[]> CopyText(const char* s)
 {
     if (s == nullptr) return nullptr;
     const size_t n = std::strlen(s);
-    char* c = new char[n + 1];
-    std::memcpy(c, s, n + 1);
+    std::unique_ptr<char[]> c = std::make_unique<char[]>(n + 1);
+    std::memcpy(c.get(), s, n + 1);
     return c;
 }
 
 // The end of a statement's argument text: just after its first closing
 // parenthesis, or the end of the text when there is none.
-const char* StatementEnd(const char* text)
+const char* StatementTextEnd(const char* text)
 {
     const char* close = std::strchr(text, ')');
     return close != nullptr ? close + 1 : text + std::strlen(text);
@@ -57,26 +59,49 @@ std::string FigureComplaint(const std::string& said)
 
 } // namespace
 
+// One word of the text as the tokenizer cuts it at the separators; a
+// separator alone is a word of its own.
+struct Constructor::Word {
+    std::string name;
+    size_t at = 0;     // its offset in the text
+    size_t n = 0;      // its length; 0 for a separator
+    bool last = false; // nothing follows it
+};
+
+namespace {
+
+Constructor::Word NextWord(const char* text, const char* pos)
+{
+    Constructor::Word w;
+    w.n = std::strcspn(pos, separators);
+    w.at = static_cast<size_t>(pos - text);
+    w.name = w.n > 0 ? std::string(pos, w.n) : std::string(1, *pos);
+    w.last = pos[w.n] == '\0';
+    return w;
+}
+
+} // namespace
+
 Constructor::Constructor(const char* str, const Vect3<double>& minn, const Vect3<double>& maxx)
     : curString(CopyText(str)), curStatus(ConstructorNoError), minnLimits(minn), maxxLimits(maxx), angleIndex(-1)
 {
 }
 
-Constructor::~Constructor() { delete[] curString; }
+Constructor::~Constructor() {}
 
 void Constructor::Reset(const char* str)
 {
-    delete[] curString;
     curString = CopyText(str);
     program.Clear();
+    record.ClearTexts();
     unbound = false;
 }
 
 // The text with three marks under position p, as the parse diagnostics show it.
 void Constructor::ShowPosition(size_t p) const
 {
-    Message("%s\n", curString);
-    std::string mark(std::strlen(curString), '-');
+    Message("%s\n", curString.get());
+    std::string mark(std::strlen(curString.get()), '-');
     for (size_t i = p > 0 ? p - 1 : 0; i <= p + 1; ++i)
         if (i < mark.size()) mark[i] = '>';
     Message("%s\n\n", mark.c_str());
@@ -93,11 +118,12 @@ ConstructorStatus Constructor::Fail(ConstructorStatus status, size_t position, c
                                     const std::string& detail)
 {
     program.Clear();
+    record.ClearTexts();
     curStatus = status;
-    parseError.status = status;
-    parseError.position = position;
-    parseError.expected = expected;
-    parseError.detail = detail;
+    record.error.status = status;
+    record.error.position = position;
+    record.error.expected = expected;
+    record.error.detail = detail;
     return status;
 }
 
@@ -114,17 +140,8 @@ ConstructorStatus Constructor::Unclosed(ConstructorStatus status, size_t positio
 {
     const size_t open = openings.back();
     Fail(status, position, expected, "Unmatched '(' at column " + std::to_string(open + 1) + ": it is never closed.");
-    parseError.parenthesis = open;
+    record.error.parenthesis = open;
     return status;
-}
-
-bool Constructor::FlushOperators(std::vector<OpcodeKind>& pending)
-{
-    for (; !pending.empty(); pending.pop_back()) {
-        if (pending.back() == OpcodeKindOpenPar) return false;
-        program.PushOperator(pending.back());
-    }
-    return true;
 }
 
 ConstructorStatus Constructor::ParseUnbound()
@@ -152,192 +169,197 @@ bool Constructor::Bind(const Vect3<double>& minn, const Vect3<double>& maxx)
 ConstructorStatus Constructor::Parse()
 {
     program.Clear();
+    record.ClearTexts();
     granules.clear();
-    parseError = ConstructorError();
+    record.error = ConstructorError();
     if (curString == nullptr) return Fail(ConstructorEmptyString, 0, "a construction string");
-    trim(curString);
-    const char* pos = curString;
+    trim(curString.get());
+    const char* pos = curString.get();
     while (*pos == ' ') ++pos;
     curStatus = ConstructorNoError;
-    bool global = false;
-    // Where an operand is expected (at the start, after AND, OR, NOT and an
-    // opening parenthesis) and where an operator is (after a figure and a
-    // closing parenthesis).
-    bool operand = true;
-    std::vector<OpcodeKind> pending;
-    std::vector<size_t> openings; // offsets of the '(' not yet closed
-
+    ExpressionReader expression(program);
+    bool statement = false; // after '^'
     for (;;) {
-        const size_t n = std::strcspn(pos, separators);
-        const size_t at = static_cast<size_t>(pos - curString);
-        const std::string name = n > 0 ? std::string(pos, n) : std::string(1, *pos);
+        const Word w = NextWord(curString.get(), pos);
         // A word with no separator after it is not read, unless it is a set
-        // operator that the expression then lacks an operand for.
-        const bool last = pos[n] == '\0';
-        if (last && (global || n == 0 || !IsSetOperator(OpcodeFind(name.c_str())))) {
-            // The end of the text ends the expression as ';' does.
-            if (operand) {
-                if (!openings.empty()) {
-                    Refuse(at, operandExpected, std::string());
-                    return Unclosed(ConstructorIsInvalid, at, operandExpected, openings);
-                }
-                // A last word without parentheses is no figure: only at the
-                // very end is nothing there.
-                return Refuse(at, operandExpected,
-                              at != std::strlen(curString) ? std::string()
-                              : at == 0                    ? "The construction string is empty."
-                                                           : "The string ends where a figure is wanted.");
-            }
-            if (n > 0) program.NoteUnread(at, name);
+        // operator that the expression then lacks an operand for. The end
+        // of the text ends the expression as ';' does.
+        if (w.last && (statement || w.n == 0 || !IsSetOperator(OpcodeFind(w.name.c_str())))) {
+            if (expression.WantsOperand()) return EndWithoutOperand(w, expression);
+            if (w.n > 0) record.NoteUnread(w.at, w.name);
             break;
         }
-
-        if (global) {
-            Program::TextEntry entry;
-            entry.kind = Program::TextEntry::StatementText;
-            entry.name = name;
-            entry.position = at;
-            entry.textStart = at + n + 1;
-            if (name == StringClone) {
-                const size_t before = cloneParams.size();
-                pos = ProcessCloneStatement(pos + n + 1);
-                entry.numbers.assign(cloneParams.begin() + static_cast<std::ptrdiff_t>(before), cloneParams.end());
-                program.NoteText(entry);
-            } else if (name == StringPeriodic) {
-                pos = ProcessPeriodicStatement(pos + n + 1, &entry.numbers);
-                program.NoteText(entry);
-            } else if (name == StringGranules) {
-                std::string error;
-                const char* end = ProcessGranulesStatement(pos + n + 1, entry.numbers, error);
-                if (end == nullptr) {
-                    MessageOf(MessageError, "Constructor::ProcessGranulesStatement. %s\n", error.c_str());
-                    return Fail(ConstructorIsInvalid, at + n + 1, "Granules(HOST,D,FRACTION,SEED,COMP)", error);
-                }
-                pos = end;
-                program.NoteText(entry);
-            } else {
-                MessageOf(MessageError, "Error: Invalid keyword %s at Global position.\n", name.c_str());
-                return Fail(ConstructorInvalidKeyword, at, "Clone, Periodic or Granules", name + " is no statement.");
-            }
-            global = false;
-            continue;
+        ParseStep step;
+        if (statement) {
+            step = ReadStatement(w, pos);
+            statement = false;
+        } else if (w.n > 0 && Figure::IsFigureName(w.name.c_str())) {
+            step = ReadFigure(w, pos, expression);
+        } else {
+            step = ReadOperator(w, pos, expression, statement);
         }
-
-        if (n > 0) {
-            if (Figure* created = Figure::Create(name.c_str())) {
-                std::unique_ptr<Figure> f(created);
-                f->SetSiteRule(siteRule);
-                if (!operand)
-                    return Refuse(at, operatorExpected,
-                                  "Two figures need a set operator (AND, OR, OVER) between them.");
-                const char* end = nullptr;
-                std::string said;
-                {
-                    MessageCopy copy;
-                    end = f->FromString(pos + n + 1);
-                    said = copy.Text();
-                }
-                if (end == nullptr) {
-                    ReportFigureError(at, n, f.get());
-                    const std::string reason = FigureComplaint(said);
-                    return Fail(ConstructorIsInvalid, at + n + 1 + f->GetParserCurPos(), "a valid figure text",
-                                reason.empty() ? "The parameters of " + name + " do not read." : reason);
-                }
-                Program::TextEntry entry;
-                entry.name = name;
-                entry.position = at;
-                entry.textStart = at + n + 1;
-                entry.figure = program.Figures().size();
-                entry.nameAndParenthesis = pos[n] == '(';
-                // The tokenizer gives no empty field: ",," is no parameter.
-                for (const char* c = pos + n + 1; c + 1 < end; ++c)
-                    if (*c == ',' && (c[1] == ',' || c[1] == ')'))
-                        entry.emptyFields.push_back(static_cast<size_t>(c + 1 - curString));
-                program.NoteText(entry);
-                if (FigureAbsolute* absolute = unbound ? dynamic_cast<FigureAbsolute*>(f.get()) : nullptr)
-                    absolute->PostInitBounds();
-                else
-                    f->PostInit(minnLimits, maxxLimits);
-                program.PushFigure(std::move(f));
-                operand = false;
-                pos = end;
-                continue;
-            }
-        }
-
-        const OpcodeKind kind = OpcodeFind(name.c_str());
-        if (kind == OpcodeKindEnd) {
-            MessageOf(MessageError, "Error: Invalid keyword %s\n", name.c_str());
-            Fail(ConstructorInvalidKeyword, at, "a figure or an operator keyword", name + " is no figure name.");
-            if (n > 0) parseError.unknown = name;
-            return curStatus;
-        }
-        pos += std::strlen(OpcodeInfo(kind).keyword);
-        while (*pos == ' ') ++pos;
-        const OpcodeRow& row = OpcodeInfo(kind);
-        {
-            Program::TextEntry entry;
-            entry.kind = Program::TextEntry::OperatorText;
-            entry.name = name;
-            entry.position = at;
-            program.NoteText(entry);
-        }
-        if (kind == OpcodeKindClone) {
-            global = true;
-        } else if (row.operands == 2) {
-            if (operand) return Refuse(at, operandExpected, name + " needs a figure before it.");
-            // Operators of the same or a higher precedence are applied first:
-            // binary operators group from the left, a pending NOT applies to
-            // the operand before.
-            while (!pending.empty() && IsSetOperator(pending.back()) &&
-                   OpcodeInfo(pending.back()).precedence >= row.precedence) {
-                program.PushOperator(pending.back());
-                pending.pop_back();
-            }
-            pending.push_back(kind);
-            operand = true;
-        } else if (kind == OpcodeKindNot || kind == OpcodeKindOpenPar) {
-            if (!operand)
-                return Refuse(at, operatorExpected, name + " needs a set operator (AND, OR, OVER) before it.");
-            pending.push_back(kind);
-            if (kind == OpcodeKindOpenPar) openings.push_back(at);
-        } else if (kind == OpcodeKindClosePar) {
-            while (!pending.empty() && pending.back() != OpcodeKindOpenPar) {
-                program.PushOperator(pending.back());
-                pending.pop_back();
-            }
-            if (pending.empty()) {
-                Fail(ConstructorInvalidKeyword, at, "an opening parenthesis before it",
-                     "Unmatched ')' at column " + std::to_string(at + 1) + ": no opening parenthesis comes before it.");
-                parseError.parenthesis = at;
-                return curStatus;
-            }
-            if (operand) return Refuse(at, operandExpected, name + " needs a figure before it.");
-            pending.pop_back();
-            openings.pop_back();
-        } else { // the end marker
-            if (operand) return Refuse(at, operandExpected, name + " needs a figure before it.");
-            if (!FlushOperators(pending))
-                return Unclosed(ConstructorUnbalancedParentesis, at, "a closing parenthesis", openings);
-            if (const char* semicolon = std::strchr(curString, ';'))
-                if (semicolon[1] != '\0') Message("Warning: Input line continues after EndOfString marker.\n");
-            break;
-        }
+        if (step == ParseFailed) return curStatus;
+        if (step == ParseDone) break;
     }
-    if (!FlushOperators(pending))
-        return Unclosed(ConstructorUnbalancedParentesis, std::strlen(curString), "a closing parenthesis", openings);
-    if (!program.IsValid()) return Refuse(std::strlen(curString), operandExpected, std::string());
+    return Complete(expression);
+}
+
+ConstructorStatus Constructor::EndWithoutOperand(const Word& w, const ExpressionReader& expression)
+{
+    const size_t length = std::strlen(curString.get());
+    if (!expression.Openings().empty()) {
+        Refuse(w.at, operandExpected, std::string());
+        return Unclosed(ConstructorIsInvalid, w.at, operandExpected, expression.Openings());
+    }
+    // A last word without parentheses is no figure: only at the very end is
+    // nothing there.
+    return Refuse(w.at, operandExpected,
+                  w.at != length ? std::string()
+                  : w.at == 0    ? "The construction string is empty."
+                                 : "The string ends where a figure is wanted.");
+}
+
+ConstructorStatus Constructor::Complete(ExpressionReader& expression)
+{
+    const size_t length = std::strlen(curString.get());
+    if (!expression.Finish())
+        return Unclosed(ConstructorUnbalancedParentesis, length, "a closing parenthesis", expression.Openings());
+    if (!program.IsValid()) return Refuse(length, operandExpected, std::string());
     program.Prepare();
     program.MakeScratch(scratch);
     curStatus = ConstructorNoError;
     return curStatus;
 }
 
+Constructor::ParseStep Constructor::ReadStatement(const Word& w, const char*& pos)
+{
+    ParseRecord::TextEntry entry;
+    entry.kind = ParseRecord::TextEntry::StatementText;
+    entry.name = w.name;
+    entry.position = w.at;
+    entry.textStart = w.at + w.n + 1;
+    const char* text = curString.get() + w.at + w.n + 1;
+    const StatementKind kind = StatementFind(w.name);
+    if (kind == StatementClone) {
+        const size_t before = cloneParams.size();
+        pos = ProcessCloneStatement(text);
+        entry.numbers.assign(cloneParams.begin() + static_cast<std::ptrdiff_t>(before), cloneParams.end());
+    } else if (kind == StatementPeriodic) {
+        pos = ProcessPeriodicStatement(text, &entry.numbers);
+    } else if (kind == StatementGranules) {
+        std::string error;
+        const char* end = ProcessGranulesStatement(text, entry.numbers, error);
+        if (end == nullptr) {
+            MessageOf(MessageError, "Constructor::ProcessGranulesStatement. %s\n", error.c_str());
+            Fail(ConstructorIsInvalid, w.at + w.n + 1, "Granules(HOST,D,FRACTION,SEED,COMP)", error);
+            return ParseFailed;
+        }
+        pos = end;
+    } else {
+        MessageOf(MessageError, "Error: Invalid keyword %s at Global position.\n", w.name.c_str());
+        Fail(ConstructorInvalidKeyword, w.at, "Clone, Periodic or Granules", w.name + " is no statement.");
+        return ParseFailed;
+    }
+    record.NoteText(entry);
+    return ParseRead;
+}
+
+Constructor::ParseStep Constructor::ReadFigure(const Word& w, const char*& pos, ExpressionReader& expression)
+{
+    if (!expression.WantsOperand()) {
+        Refuse(w.at, operatorExpected, "Two figures need a set operator (AND, OR, OVER) between them.");
+        return ParseFailed;
+    }
+    const char* text = curString.get() + w.at + w.n + 1;
+    const char* end = nullptr;
+    std::string said;
+    std::unique_ptr<Figure> f;
+    {
+        MessageCopy copy;
+        f = Figure::FromText(w.name.c_str(), text, siteRule, end);
+        said = copy.Text();
+    }
+    if (end == nullptr) {
+        ReportFigureError(w.at, w.n, f.get());
+        const std::string reason = FigureComplaint(said);
+        Fail(ConstructorIsInvalid, w.at + w.n + 1 + f->GetParserCurPos(), "a valid figure text",
+             reason.empty() ? "The parameters of " + w.name + " do not read." : reason);
+        return ParseFailed;
+    }
+    ParseRecord::TextEntry entry;
+    entry.name = w.name;
+    entry.position = w.at;
+    entry.textStart = w.at + w.n + 1;
+    entry.figure = program.Figures().size();
+    entry.nameAndParenthesis = curString[w.at + w.n] == '(';
+    // The tokenizer gives no empty field: ",," is no parameter.
+    for (const char* c = text; c + 1 < end; ++c)
+        if (*c == ',' && (c[1] == ',' || c[1] == ')'))
+            entry.emptyFields.push_back(static_cast<size_t>(c + 1 - curString.get()));
+    record.NoteText(entry);
+    if (FigureAbsolute* absolute = unbound ? dynamic_cast<FigureAbsolute*>(f.get()) : nullptr)
+        absolute->PostInitBounds();
+    else
+        f->PostInit(minnLimits, maxxLimits);
+    program.PushFigure(std::move(f));
+    expression.Operand();
+    pos = end;
+    return ParseRead;
+}
+
+Constructor::ParseStep Constructor::ReadOperator(const Word& w, const char*& pos, ExpressionReader& expression,
+                                                 bool& statement)
+{
+    const OpcodeKind kind = OpcodeFind(w.name.c_str());
+    if (kind == OpcodeKindEnd) {
+        MessageOf(MessageError, "Error: Invalid keyword %s\n", w.name.c_str());
+        Fail(ConstructorInvalidKeyword, w.at, "a figure or an operator keyword", w.name + " is no figure name.");
+        if (w.n > 0) record.error.unknown = w.name;
+        return ParseFailed;
+    }
+    pos = curString.get() + w.at + std::strlen(OpcodeInfo(kind).keyword);
+    while (*pos == ' ') ++pos;
+    ParseRecord::TextEntry entry;
+    entry.kind = ParseRecord::TextEntry::OperatorText;
+    entry.name = w.name;
+    entry.position = w.at;
+    record.NoteText(entry);
+    const size_t at = w.at;
+    const std::string& name = w.name;
+    if (kind == OpcodeKindClone) {
+        statement = true;
+    } else if (OpcodeInfo(kind).operands == 2) {
+        if (!expression.Binary(kind)) return Refused(Refuse(at, operandExpected, name + " needs a figure before it."));
+    } else if (kind == OpcodeKindNot || kind == OpcodeKindOpenPar) {
+        if (!expression.Prefix(kind, at))
+            return Refused(Refuse(at, operatorExpected, name + " needs a set operator (AND, OR, OVER) before it."));
+    } else if (kind == OpcodeKindClosePar) {
+        const ExpressionReader::CloseResult closed = expression.Close();
+        if (closed == ExpressionReader::NoOpening) {
+            Fail(ConstructorInvalidKeyword, at, "an opening parenthesis before it",
+                 "Unmatched ')' at column " + std::to_string(at + 1) + ": no opening parenthesis comes before it.");
+            record.error.parenthesis = at;
+            return ParseFailed;
+        }
+        if (closed == ExpressionReader::NoOperand)
+            return Refused(Refuse(at, operandExpected, name + " needs a figure before it."));
+    } else { // the end marker
+        if (expression.WantsOperand()) return Refused(Refuse(at, operandExpected, name + " needs a figure before it."));
+        if (!expression.Finish())
+            return Refused(
+                Unclosed(ConstructorUnbalancedParentesis, at, "a closing parenthesis", expression.Openings()));
+        if (const char* semicolon = std::strchr(curString.get(), ';'))
+            if (semicolon[1] != '\0') Message("Warning: Input line continues after EndOfString marker.\n");
+        return ParseDone;
+    }
+    return ParseRead;
+}
+
 void Constructor::Print(std::ostream& os) const { program.Print(os); }
 
 const char* Constructor::ProcessCloneStatement(const char* text)
 {
-    const char* end = StatementEnd(text);
+    const char* end = StatementTextEnd(text);
     std::string args(text, end);
     Tokenizer pieces(&args[0], ",)");
     while (char* piece = pieces.Next()) {
@@ -351,7 +373,7 @@ const char* Constructor::ProcessCloneStatement(const char* text)
 
 const char* Constructor::ProcessPeriodicStatement(const char* text, std::vector<double>* read)
 {
-    const char* end = StatementEnd(text);
+    const char* end = StatementTextEnd(text);
     std::string args(text, end);
     Tokenizer pieces(&args[0], ",)");
     Vect2<double> values(0.0, 0.0);
@@ -374,7 +396,7 @@ const char* Constructor::ProcessPeriodicStatement(const char* text, std::vector<
 
 const char* Constructor::ProcessGranulesStatement(const char* text, std::vector<double>& read, std::string& error)
 {
-    const char* end = StatementEnd(text);
+    const char* end = StatementTextEnd(text);
     // Fields between commas, empty ones kept (SEED may be left empty).
     std::vector<std::string> fields(1);
     for (const char* p = text; p < end && *p != ')'; ++p) {
@@ -442,7 +464,7 @@ const char* Constructor::ProcessGranulesStatement(const char* text, std::vector<
     return end;
 }
 
-const char* Constructor::ProcessCutStatement(const char* text) { return StatementEnd(text); }
+const char* Constructor::ProcessCutStatement(const char* text) { return StatementTextEnd(text); }
 
 bool Constructor::AreLimitsOk()
 {

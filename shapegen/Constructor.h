@@ -2,47 +2,20 @@
 #define SHAPEGEN_CONSTRUCTOR_H
 
 #include <cstddef>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "General/Vect2.h"
 #include "General/Vect3.h"
+#include "shapegen/ConstructorStatus.h"
 #include "shapegen/CoreTarget.h"
 #include "shapegen/Granules.h"
 #include "shapegen/IsotropicFlag.h"
 #include "shapegen/Opcode.h"
+#include "shapegen/ParseRecord.h"
 #include "shapegen/Program.h"
-
-enum ConstructorStatus {
-    ConstructorNoError = 0,
-    ConstructorEmptyString = 1,
-    ConstructorInvalidKeyword = 2,
-    ConstructorUnbalancedParentesis = 3,
-    ConstructorIsInvalid = 4,
-    ConstructorWrongLimits = 5,
-    ConstructorEnd = 6
-};
-
-// What went wrong in the last Parse, for callers that show their own
-// messages: the status, the offset in the (trimmed) text where it went wrong
-// and what was expected there, in words ("a figure, NOT or an opening
-// parenthesis"). ConstructorNoError, 0 and "" after a successful Parse.
-struct ConstructorError {
-    ConstructorStatus status = ConstructorNoError;
-    size_t position = 0;
-    std::string expected;
-    // Why, in a sentence without a line end ("Two figures need a set
-    // operator (AND, OR, OVER) between them.", the failing figure's own
-    // complaint); empty when expected says all.
-    std::string detail;
-    // The word that is neither a figure nor a keyword; empty otherwise.
-    std::string unknown;
-    // For an unmatched parenthesis, its offset (detail names it);
-    // NoParenthesis otherwise.
-    static constexpr size_t NoParenthesis = static_cast<size_t>(-1);
-    size_t parenthesis = NoParenthesis;
-};
 
 // Reads one construction string (figures with their parameters and
 // operators, combined by AND, OR, OVER, NOT and parentheses, ended by ';', with
@@ -55,8 +28,11 @@ struct ConstructorError {
 // CollectMaterials, CalculateAnisotropy, AnalyzeLoadability and, for a
 // disoriented target, ProceedAggregate. All messages go to the message sink.
 // The Constructor owns every figure it parsed.
+class ExpressionReader;
+
 class Constructor {
 public:
+    struct Word; // of the text, as the parser's tokenizer cuts it
     // Positions inside one cloning (four numbers: amount, then the vector).
     enum { CloneAmount = 0, CloneVectorX = 1 };
 
@@ -126,7 +102,10 @@ public:
     std::vector<Vect3<double>> ProceedAggregate();
 
     ConstructorStatus GetLastStatus() const { return curStatus; }
-    const ConstructorError& GetError() const { return parseError; }
+    const ConstructorError& GetError() const { return record.error; }
+    // What the last Parse read of the text (its steps, a word left unread),
+    // for a report on it.
+    const ParseRecord& GetParseRecord() const { return record; }
     // The parsed expression (empty before a successful Parse).
     const Program& GetProgram() const { return program; }
     // Box of every point the expression can accept (unbounded when only
@@ -135,7 +114,7 @@ public:
     // What the scan within the limits must cover (Program::ScanBounds).
     LatticeBounds ScanBounds() const { return program.ScanBounds(); }
     // The (trimmed, once parsed) construction string; null when there is none.
-    const char* GetString() const { return curString; }
+    const char* GetString() const { return curString.get(); }
     // Number of complete clonings (groups of four numbers).
     size_t GetClonings() const { return cloneParams.size() / 4; }
     // The amount of cloning i, truncated toward zero; 0 when i is not a
@@ -158,13 +137,22 @@ private:
     ConstructorStatus Refuse(size_t position, const char* expected, const std::string& detail);
     ConstructorStatus Unclosed(ConstructorStatus status, size_t position, const char* expected,
                                const std::vector<size_t>& openings);
-    bool FlushOperators(std::vector<OpcodeKind>& pending);
+    // The parser's parts: the words of the text go to the statement
+    // reader, the figure reader or, through the operator table, the
+    // expression reader.
+    enum ParseStep { ParseRead, ParseDone, ParseFailed };
+    static ParseStep Refused(ConstructorStatus) { return ParseFailed; }
+    ParseStep ReadStatement(const Word& w, const char*& pos);
+    ParseStep ReadFigure(const Word& w, const char*& pos, ExpressionReader& expression);
+    ParseStep ReadOperator(const Word& w, const char*& pos, ExpressionReader& expression, bool& statement);
+    ConstructorStatus EndWithoutOperand(const Word& w, const ExpressionReader& expression);
+    ConstructorStatus Complete(ExpressionReader& expression);
     void ShowPosition(size_t p) const;
     void ReportFigureError(size_t namePos, size_t nameLen, const Figure* f) const;
 
-    char* curString;
+    std::unique_ptr<char[]> curString;
     ConstructorStatus curStatus;
-    ConstructorError parseError;
+    ParseRecord record;
     Program program;
     Vect3<double> minnLimits, maxxLimits;
     std::vector<double> cloneParams;

@@ -128,9 +128,10 @@ struct BoundsDomain {
 // Each figure's span is kept in spans for the row's specialization.
 struct SpanDomain {
     static constexpr bool checked = false;
-    static constexpr bool rowSteps = false;
+    static constexpr bool rowSteps = true;
     using Value = RowSpanValue;
     const std::unique_ptr<Figure>* figures = nullptr;
+    const Sampled* constants = nullptr; // of a plane's code
     const LatticeBounds* bounds = nullptr;
     RowSpanValue* spans = nullptr;
     int x = 0, y = 0;
@@ -165,6 +166,15 @@ struct SpanDomain {
     }
     static RowSpanValue Over(const RowSpanValue& a, const RowSpanValue& b) { return Or(a, b); }
     RowSpanValue Not(const RowSpanValue&) const { return row; }
+    // A constant that holds holds the whole row.
+    RowSpanValue Constant(unsigned k) const { return constants[k].holds ? row : RowSpanValue{1, 0}; }
+    void Holds(RowSpanValue& v, bool holds) const { v = holds ? row : RowSpanValue{1, 0}; }
+    static void Material(RowSpanValue&, unsigned) {}
+    static void Angle(RowSpanValue&, unsigned) {}
+    void Fallback(RowSpanValue& v, unsigned k) const
+    {
+        if (constants[k].holds) v = row;
+    }
 };
 
 // Only the depth of the stack: whether the code reduces to one value.
@@ -189,14 +199,15 @@ struct DepthDomain {
 // the row the value the program's code gives it.
 struct FoldDomain {
     static constexpr bool checked = false;
-    static constexpr bool rowSteps = false;
+    static constexpr bool rowSteps = true;
     struct Value {
         unsigned from; // live: computed by code[from, ...)
         Sampled c;     // else this constant
         bool live;
         bool angleFixed; // live: its angle index is -1 at every point
     };
-    const RowSpanValue* spans = nullptr; // each figure's on the row (SpanDomain)
+    const RowSpanValue* spans = nullptr;  // each figure's on the row (SpanDomain)
+    const Sampled* inConstants = nullptr; // of the code folded, when it is a plane's
     std::vector<ProgramInstruction>* code = nullptr;
     std::vector<Sampled>* constants = nullptr;
     const SampleValue* outside = nullptr;  // what each figure's Sample gives a point it does not hold
@@ -204,7 +215,7 @@ struct FoldDomain {
     const unsigned char* angleFixed = nullptr;
     bool rowByRuns = true; // every figure left in the row's code is ConvexAlongRows
 
-    static Value Constant(const Sampled& c) { return Value{0, c, false, false}; }
+    static Value Fixed(const Sampled& c) { return Value{0, c, false, false}; }
     static Value Live(bool angleFixed, unsigned from) { return Value{from, Sampled(), true, angleFixed}; }
     void Emit(ProgramStep op, unsigned arg = 0) { code->push_back(ProgramInstruction{op, arg}); }
     void Emit(ProgramStep op, const Sampled& c)
@@ -216,12 +227,12 @@ struct FoldDomain {
     Value Drop(const Value& live, const Sampled& c)
     {
         code->resize(live.from);
-        return Constant(c);
+        return Fixed(c);
     }
 
     Value Leaf(unsigned k)
     {
-        if (spans[k].Empty()) return Constant(Sampled{false, outside[k]});
+        if (spans[k].Empty()) return Fixed(Sampled{false, outside[k]});
         rowByRuns = rowByRuns && byRuns[k] != 0;
         const Value v = Live(angleFixed[k] != 0, static_cast<unsigned>(code->size()));
         Emit(StepFigure, k);
@@ -229,9 +240,45 @@ struct FoldDomain {
     }
     Value Not(const Value& a)
     {
-        if (!a.live) return Constant(SampleMeaning::Not(a.c));
+        if (!a.live) return Fixed(SampleMeaning::Not(a.c));
         Emit(StepNot);
         return a;
+    }
+    // The steps of a plane's code (folded once more for a row of it).
+    Value Constant(unsigned k) const { return Fixed(inConstants[k]); }
+    void Holds(Value& v, bool holds)
+    {
+        if (v.live)
+            Emit(StepHolds, holds ? 1u : 0u);
+        else
+            v.c.holds = holds;
+    }
+    void Material(Value& v, unsigned k)
+    {
+        if (v.live)
+            Emit(StepMaterial, inConstants[k]);
+        else
+            v.c.value.material = inConstants[k].value.material;
+    }
+    void Angle(Value& v, unsigned k)
+    {
+        const Sampled& c = inConstants[k];
+        if (!v.live) {
+            v.c.value.angleIndex = c.value.angleIndex;
+            return;
+        }
+        Emit(StepAngle, c);
+        v.angleFixed = c.value.angleIndex == -1;
+    }
+    void Fallback(Value& v, unsigned k)
+    {
+        const Sampled& c = inConstants[k];
+        if (!v.live) {
+            if (!v.c.holds) v.c = c;
+            return;
+        }
+        Emit(StepFallback, c);
+        v.angleFixed = v.angleFixed && c.value.angleIndex == -1;
     }
     Value And(const Value& a, const Value& b) { return Join(a, b, StepAnd, false); }
     Value Or(const Value& a, const Value& b) { return Join(a, b, StepOr, true); }
@@ -244,7 +291,7 @@ private:
     Value Join(const Value& a, const Value& b, ProgramStep op, bool decider)
     {
         if (!a.live && !b.live)
-            return Constant(op == StepAnd ? SampleMeaning::And(a.c, b.c) : SampleMeaning::Or(a.c, b.c));
+            return Fixed(op == StepAnd ? SampleMeaning::And(a.c, b.c) : SampleMeaning::Or(a.c, b.c));
         if (a.live && b.live) {
             Emit(op);
             return Live(b.angleFixed, a.from);
@@ -262,7 +309,7 @@ private:
     }
     Value Overlay(const Value& a, const Value& b)
     {
-        if (!a.live && !b.live) return Constant(SampleMeaning::Over(a.c, b.c));
+        if (!a.live && !b.live) return Fixed(SampleMeaning::Over(a.c, b.c));
         if (a.live && b.live) {
             Emit(StepOver);
             return Live(a.angleFixed && b.angleFixed, a.from);

@@ -103,9 +103,6 @@ void Program::Clear()
     outside.clear();
     byRuns.clear();
     angleFixed.clear();
-    texts.clear();
-    unreadPosition = NothingUnread;
-    unreadWord.clear();
 }
 
 bool Program::IsValid() const
@@ -148,6 +145,7 @@ void Program::MakeScratch(Scratch& s) const
     s.constants.reserve(3 * code.size() + 1);
     s.breaks.reserve(2 * figures.size() + 2);
     s.runs.reserve(figures.size() + 1);
+    s.planeSet = false;
 }
 
 bool Program::Evaluate(const Vect3<short int>& p, SampleValue& value, Scratch& s) const
@@ -176,50 +174,81 @@ LatticeBounds Program::Combined(bool scan) const
     return RunCode(code, d, stack);
 }
 
+// Folds from (the program's code or a plane's, with its constants) for the
+// figures s.figureSpans says are live into s.row and s.constants; false
+// when the result holds no point.
+bool Program::Fold(const std::vector<Instruction>& from, const std::vector<Sampled>* fromConstants,
+                   std::vector<Instruction>& to, std::vector<Sampled>& toConstants, Scratch& s) const
+{
+    to.clear();
+    toConstants.clear();
+    FoldDomain fold;
+    fold.spans = s.figureSpans.data();
+    fold.inConstants = fromConstants != nullptr ? fromConstants->data() : nullptr;
+    fold.code = &to;
+    fold.constants = &toConstants;
+    fold.outside = outside.data();
+    fold.byRuns = byRuns.data();
+    fold.angleFixed = angleFixed.data();
+    const FoldDomain::Value v = RunCode(from, fold, s.folds);
+    s.rowByRuns = fold.rowByRuns;
+    if (v.live) return true;
+    // Every point has one value: none when it does not hold.
+    if (!v.c.holds) return false;
+    to.push_back(Instruction{StepConstant, static_cast<unsigned>(toConstants.size())});
+    toConstants.push_back(v.c);
+    return true;
+}
+
+bool Program::StartPlane(int x, Scratch& s) const
+{
+    for (size_t k = 0; k < figures.size(); ++k) {
+        const LatticeBounds& b = figureBounds[k];
+        s.figureSpans[k] = b.bounded && (x < b.lo[0] || x > b.hi[0]) ? Span{1, 0} : Span{0, 0};
+    }
+    s.planeX = x;
+    s.planeSet = true;
+    if (Fold(code, nullptr, s.plane, s.planeConstants, s)) return true;
+    s.plane.clear();
+    return false;
+}
+
 bool Program::RowSpan(int x, int y, int& z0, int& z1, Scratch& s) const
 {
+    const bool onPlane = s.planeSet && s.planeX == x;
+    if (onPlane && s.plane.empty()) return false;
+    const std::vector<Instruction>& from = onPlane ? s.plane : code;
+    const std::vector<Sampled>* fromConstants = onPlane ? &s.planeConstants : nullptr;
     SpanDomain spans;
     spans.figures = figures.data();
+    spans.constants = fromConstants != nullptr ? fromConstants->data() : nullptr;
     spans.bounds = figureBounds.data();
     spans.spans = s.figureSpans.data();
     spans.x = x;
     spans.y = y;
     spans.row = Span{z0, z1};
-    const Span r = RunCode(code, spans, s.spans);
+    const Span r = RunCode(from, spans, s.spans);
     z0 = r.z0;
     z1 = r.z1;
     if (r.Empty()) return false;
     // The row's code: the figures that hold no point of the row are
-    // constants there.
-    s.row.clear();
-    s.constants.clear();
-    size_t live = 0;
-    bool convex = true;
-    for (size_t k = 0; k < figures.size(); ++k) {
-        if (s.figureSpans[k].Empty()) continue;
-        ++live;
-        convex = convex && byRuns[k] != 0;
+    // constants there. When every figure is live, it is the code as it is.
+    bool allLive = true, convex = true;
+    for (const Instruction& in : from) {
+        if (in.op != StepFigure) continue;
+        allLive = allLive && !s.figureSpans[in.arg].Empty();
+        convex = convex && byRuns[in.arg] != 0;
     }
-    if (live == figures.size()) {
-        s.row.assign(code.begin(), code.end());
+    if (allLive) {
+        s.row.assign(from.begin(), from.end());
+        if (fromConstants != nullptr)
+            s.constants.assign(fromConstants->begin(), fromConstants->end());
+        else
+            s.constants.clear();
         s.rowByRuns = convex;
         return true;
     }
-    FoldDomain fold;
-    fold.spans = s.figureSpans.data();
-    fold.code = &s.row;
-    fold.constants = &s.constants;
-    fold.outside = outside.data();
-    fold.byRuns = byRuns.data();
-    fold.angleFixed = angleFixed.data();
-    const FoldDomain::Value v = RunCode(code, fold, s.folds);
-    s.rowByRuns = fold.rowByRuns;
-    if (v.live) return true;
-    // Every point of the row has one value: none when it does not hold.
-    if (!v.c.holds) return false;
-    s.row.push_back(Instruction{StepConstant, static_cast<unsigned>(s.constants.size())});
-    s.constants.push_back(v.c);
-    return true;
+    return Fold(from, fromConstants, s.row, s.constants, s);
 }
 
 bool Program::EvaluateOnRow(const Vect3<short int>& p, SampleValue& value, Scratch& s) const
@@ -233,6 +262,24 @@ bool Program::EvaluateOnRow(const Vect3<short int>& p, SampleValue& value, Scrat
     const Sampled r = RunCode(s.row, d, s.samples);
     value = r.value;
     return r.holds;
+}
+
+unsigned long long Program::HeldPieces(Scratch& s) const
+{
+    for (const Instruction& in : s.row) {
+        if (in.op != StepFigure) continue;
+        const Span& r = s.figureRuns[in.arg];
+        unsigned long long& m = s.figureMasks[in.arg];
+        m = 0;
+        if (r.z0 > r.z1) continue;
+        const auto first = std::lower_bound(s.breaks.begin(), s.breaks.end(), r.z0);
+        const auto last = std::lower_bound(first, s.breaks.end(), r.z1 + 1);
+        for (auto i = first; i != last; ++i) m |= 1ULL << static_cast<size_t>(i - s.breaks.begin());
+    }
+    MaskDomain bits;
+    bits.masks = s.figureMasks.data();
+    bits.constants = s.constants.data();
+    return RunCode(s.row, bits, s.masks);
 }
 
 void Program::RowRuns(int x, int y, int z0, int z1, Scratch& s) const
@@ -266,26 +313,7 @@ void Program::RowRuns(int x, int y, int z0, int z1, Scratch& s) const
     // expression is asked once per piece, on the figures' runs alone; with
     // few pieces, for all pieces at once.
     const size_t pieces = s.breaks.size() - 1;
-    unsigned long long held = ~0ULL;
-    if (pieces <= 64) {
-        for (const Instruction& in : s.row) {
-            if (in.op != StepFigure) continue;
-            const Span& r = s.figureRuns[in.arg];
-            unsigned long long& m = s.figureMasks[in.arg];
-            m = 0;
-            if (r.z0 > r.z1) continue;
-            const size_t first =
-                static_cast<size_t>(std::lower_bound(s.breaks.begin(), s.breaks.end(), r.z0) - s.breaks.begin());
-            const size_t last = static_cast<size_t>(
-                std::lower_bound(s.breaks.begin() + static_cast<std::ptrdiff_t>(first), s.breaks.end(), r.z1 + 1) -
-                s.breaks.begin());
-            for (size_t i = first; i < last; ++i) m |= 1ULL << i;
-        }
-        MaskDomain bits;
-        bits.masks = s.figureMasks.data();
-        bits.constants = s.constants.data();
-        held = RunCode(s.row, bits, s.masks);
-    }
+    const unsigned long long held = pieces <= 64 ? HeldPieces(s) : ~0ULL;
     RunDomain d;
     d.runs = s.figureRuns.data();
     d.values = outside.data();

@@ -48,39 +48,15 @@ public:
         std::vector<Instruction> row;   // the row's code
         std::vector<Sampled> constants; // the row's constants
         bool rowByRuns = false;
+        // The code of the x-plane of the last StartPlane and its constants.
+        std::vector<Instruction> plane;
+        std::vector<Sampled> planeConstants;
+        int planeX = 0;
+        bool planeSet = false;
         std::vector<int> breaks;
         std::vector<Run> runs;
         SampleScratch sample;
     };
-
-    // One step of the string as the parser read it, in the order written,
-    // for a report on the text (offsets into the trimmed string): a figure
-    // (Figures()[figure]; its own record says what its text held), a set
-    // operator, parenthesis or ';', or a '^' statement.
-    struct TextEntry {
-        enum Kind { FigureText, OperatorText, StatementText };
-        Kind kind = FigureText;
-        std::string name;
-        size_t position = 0;  // of the name
-        size_t textStart = 0; // a figure's or statement's text: after the character that follows the name
-        size_t figure = 0;
-        bool nameAndParenthesis = true;  // a figure's '(' follows its name directly
-        std::vector<size_t> emptyFields; // a figure's empty fields (",," or ",)"): the offset of each second mark
-        std::vector<double> numbers;     // a statement's numbers as read
-    };
-    static constexpr size_t NothingUnread = static_cast<size_t>(-1);
-
-    // The record of the text; the parser adds to it as it reads.
-    void NoteText(const TextEntry& e) { texts.push_back(e); }
-    const std::vector<TextEntry>& Texts() const { return texts; }
-    // A last word without parentheses that the parser did not read.
-    void NoteUnread(size_t position, const std::string& word)
-    {
-        unreadPosition = position;
-        unreadWord = word;
-    }
-    size_t UnreadPosition() const { return unreadPosition; }
-    const std::string& UnreadWord() const { return unreadWord; }
 
     // Appends the figure and an instruction that pushes it.
     void PushFigure(std::unique_ptr<Figure> f);
@@ -113,6 +89,10 @@ public:
     // The same from the figures' ScanBounds(): what the scan of these
     // limits must cover.
     LatticeBounds ScanBounds() const;
+    // Specializes the program for the plane x, as RowSpan does for a row:
+    // the rows of that plane are then specialized from it. False when the
+    // expression holds no point of the plane.
+    bool StartPlane(int x, Scratch& s) const;
     // Narrows [z0, z1] to the points of the row (x, y) the expression can
     // accept, from the figures' bounds and row spans; false when it accepts
     // none of them. Otherwise it leaves in s the row's code: the program
@@ -150,9 +130,11 @@ private:
     std::vector<SampleValue> outside;
     std::vector<unsigned char> byRuns, angleFixed;
     bool uniform = false; // every figure gives every point one value
-    std::vector<TextEntry> texts;
-    size_t unreadPosition = NothingUnread;
-    std::string unreadWord;
+    // The pieces of the row between s.breaks that the row's code holds,
+    // one bit each (at most 64 pieces), from each live figure's run.
+    unsigned long long HeldPieces(Scratch& s) const;
+    bool Fold(const std::vector<Instruction>& from, const std::vector<Sampled>* fromConstants,
+              std::vector<Instruction>& to, std::vector<Sampled>& toConstants, Scratch& s) const;
     // Bounds (scan false) or ScanBounds (scan true).
     LatticeBounds Combined(bool scan) const;
 };

@@ -194,8 +194,8 @@ void WarnLostCompositions(const ConstructTarget& target, TargetResult& result)
     for (const DipoleIndexed& d : target.Dipoles()) present.insert({d.mx, d.my, d.mz});
     const Program& program = target.GetConstructor()->GetProgram();
     const std::vector<Showing> showing = FigureShowing(program);
-    for (const Program::TextEntry& entry : program.Texts()) {
-        if (entry.kind != Program::TextEntry::FigureText || entry.figure >= showing.size()) continue;
+    for (const ParseRecord::TextEntry& entry : target.GetConstructor()->GetParseRecord().Texts()) {
+        if (entry.kind != ParseRecord::TextEntry::FigureText || entry.figure >= showing.size()) continue;
         const Figure& figure = *program.Figures()[entry.figure];
         if (showing[entry.figure] == Hidden || dynamic_cast<const FigureFiled*>(&figure) != nullptr) continue;
         const Vect3<unsigned char>& m = figure.GetMaterial();

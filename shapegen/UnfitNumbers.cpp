@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "shapegen/Figures/Figure.h"
+#include "shapegen/ParseRecord.h"
 #include "shapegen/Program.h"
 
 namespace {
@@ -19,10 +20,10 @@ std::string Ordinal(size_t i) { return std::to_string(i + 1); }
 
 } // namespace
 
-bool FindUnfitNumber(const Program& program, size_t& position, std::string& detail)
+bool FindUnfitNumber(const Program& program, const ParseRecord& record, size_t& position, std::string& detail)
 {
-    for (const Program::TextEntry& entry : program.Texts()) {
-        if (entry.kind == Program::TextEntry::FigureText) {
+    for (const ParseRecord::TextEntry& entry : record.Texts()) {
+        if (entry.kind == ParseRecord::TextEntry::FigureText) {
             if (entry.figure >= program.Figures().size()) continue;
             const Figure& f = *program.Figures()[entry.figure];
             const std::vector<double>& param = f.GetParam();
@@ -41,7 +42,7 @@ bool FindUnfitNumber(const Program& program, size_t& position, std::string& deta
                                  ", not a finite number.";
                         return true;
                     }
-        } else if (entry.kind == Program::TextEntry::StatementText) {
+        } else if (entry.kind == ParseRecord::TextEntry::StatementText) {
             for (size_t i = 0; i < entry.numbers.size(); ++i) {
                 const double v = entry.numbers[i];
                 const bool amount = entry.name == "Clone" && i % 4 == 0;

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 
+class ParseRecord;
 class Program;
 
 // The first number of a parsed program that no build can use: a figure
@@ -14,7 +15,7 @@ class Program;
 // one would wrap). False when every number fits; else the place of its
 // figure, operator or statement (an offset into the trimmed string) and a
 // sentence without a line end.
-bool FindUnfitNumber(const Program& program, size_t& position, std::string& detail);
+bool FindUnfitNumber(const Program& program, const ParseRecord& record, size_t& position, std::string& detail);
 
 // The place of the first NUL byte of a construction string, or npos: a NUL
 // would silently end the text there.

@@ -186,7 +186,7 @@ void Vtr::VtrFileHandle::ValueLines(const double* v, size_t n)
     if (tabs.size() < currentTab) tabs.assign(currentTab, ' ');
     const size_t indent = currentTab;
     // Blocks of lines formatted on every thread, written in order.
-    const bool written = ParallelText(*out, n, 16384, [&](size_t from, size_t count, TextBuffer& block) {
+    const bool written = ParallelText(*out, n, 8192, [&](size_t from, size_t count, TextBuffer& block) {
         for (size_t i = from; i < from + count; ++i) {
             char* p = block.Room(indent + 64);
             std::memcpy(p, tabs.data(), indent);

@@ -23,6 +23,7 @@
 #include "shapegen/AddaWriter.h"
 #include "shapegen/ConstructTarget.h"
 #include "shapegen/Figures/Figure.h"
+#include "shapegen/Keywords.h"
 #include "shapegen/Opcode.h"
 #include "shapegen/RequestText.h"
 #include "shapegen/SiteRule.h"
@@ -396,8 +397,9 @@ val Keywords()
 {
     val words = val::object();
     std::vector<std::string> operators, statements, sets;
-    for (const char* w : {StringShiftA, StringShiftB, StringRotate, StringCut, StringCompose}) operators.push_back(w);
-    for (const char* w : {StringClone, StringPeriodic}) statements.push_back(w);
+    for (int k = 0; k < FigureOperatorEnd; ++k)
+        operators.push_back(FigureOperatorInfo(static_cast<FigureOperatorKind>(k)).keyword);
+    for (int k = 0; k < StatementEnd; ++k) statements.push_back(StatementInfo(static_cast<StatementKind>(k)).keyword);
     words.set("operators", ArrayOf(operators));
     words.set("statements", ArrayOf(statements));
     for (int k = 0; k < OpcodeKindEnd; ++k) {

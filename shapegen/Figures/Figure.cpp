@@ -10,6 +10,7 @@
 #include "General/TextInput.h"
 #include "General/Tokenizer.h"
 #include "General/Vect6.h"
+#include "shapegen/Keywords.h"
 
 std::map<std::string, Figure::Registration>* Figure::factory = nullptr;
 
@@ -41,6 +42,21 @@ Figure* Figure::Create(const char* name)
         f->Init();
         f->SetName(name);
     }
+    return f;
+}
+
+bool Figure::IsFigureName(const char* name)
+{
+    return factory != nullptr && name != nullptr && factory->count(name) != 0;
+}
+
+std::unique_ptr<Figure> Figure::FromText(const char* name, const char* text, SiteRule rule, const char*& end)
+{
+    end = nullptr;
+    std::unique_ptr<Figure> f(Create(name));
+    if (!f) return f;
+    f->SetSiteRule(rule);
+    end = f->FromString(text);
     return f;
 }
 
@@ -170,8 +186,10 @@ static Figure::OperatorText ReadOperatorText(const char* text, const char* keywo
     op.keyword.assign(keyword, len);
     const char* args = keyword[len] == '(' ? keyword + len + 1 : close;
     std::string copy(args, args < close ? static_cast<size_t>(close - args) : 0);
-    const bool rotate = op.keyword == StringRotate;
-    op.wanted = rotate ? 1 : op.keyword == StringCut ? 6 : 3;
+    const FigureOperatorKind kind = FigureOperatorFind(op.keyword);
+    const bool rotate = kind != FigureOperatorEnd && FigureOperatorInfo(kind).form == NumbersAxisAngle;
+    // What is no operator keyword is counted as a vector.
+    op.wanted = kind != FigureOperatorEnd ? FigureOperatorInfo(kind).numbers : 3;
     Tokenizer tok(&copy[0], rotate ? "(,) " : "(,)");
     if (rotate) {
         const char* symbol = tok.Next();

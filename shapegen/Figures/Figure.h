@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -192,6 +193,15 @@ public:
     // empties the registry.
     static bool RegisterFigure(const char* name, Creator creator, ParameterList list = ParametersFixed);
     static Figure* Create(const char* name);
+    // Whether name is a registered figure's.
+    static bool IsFigureName(const char* name);
+    // The one way a figure is made from its text, as the construction reads
+    // it: text starts after the character that follows the name (the
+    // parameters, the closing parenthesis and the operators); the figure
+    // samples by rule. Null when name is no figure. Otherwise end receives
+    // the position after the figure's text, or null when the text fails
+    // (the figure said why, and GetParserCurPos says where).
+    static std::unique_ptr<Figure> FromText(const char* name, const char* text, SiteRule rule, const char*& end);
     // The parameter list a registered figure declared; false for a name
     // that is not registered.
     static bool HasOpenParameterList(const std::string& name);

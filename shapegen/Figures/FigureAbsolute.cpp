@@ -8,6 +8,7 @@
 
 #include "General/Definitions.h"
 #include "General/Messages.h"
+#include "shapegen/Keywords.h"
 
 FigureAbsolute::FigureAbsolute() : box(LatticeBounds::Empty()), ownBox(LatticeBounds::Empty()), painting(false)
 {
@@ -242,8 +243,8 @@ bool FigureAbsolute::Sample(const Vect3<short int>& p, SampleValue& value, Sampl
 const char* FigureAbsolute::ProcessOperator(const char* text)
 {
     const std::string keyword(text, std::strcspn(text, "(,)"));
-    const bool known = keyword == StringShiftA || keyword == StringShiftB || keyword == StringRotate ||
-                       keyword == StringCompose || keyword == StringCut;
+    const FigureOperatorKind kind = FigureOperatorFind(keyword);
+    const bool known = kind != FigureOperatorEnd && !FigureOperatorInfo(kind).absolute;
     Message("%s\n", text);
     if (known)
         Message("FigureAbsolute::ProcessOperator. Syntax error. ShiftA, ShiftB, Rotate, Cut and Compose "

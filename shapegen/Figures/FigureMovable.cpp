@@ -9,6 +9,7 @@
 #include "General/Definitions.h"
 #include "General/Messages.h"
 #include "shapegen/Figures/DataFile.h"
+#include "shapegen/Keywords.h"
 
 FigureMovable::FigureMovable()
 {
@@ -200,18 +201,17 @@ const char* FigureMovable::ProcessOperator(const char* text)
     const size_t len = std::strcspn(text, "(,)");
     const std::string keyword(text, len);
     const char* args = text[len] != '\0' ? text + len + 1 : text + len;
-    const bool known = keyword == StringShiftA || keyword == StringShiftB || keyword == StringRotate ||
-                       keyword == StringCompose || keyword == StringCut;
-    if (!known) {
+    const FigureOperatorKind kind = FigureOperatorFind(keyword);
+    if (kind == FigureOperatorEnd) {
         Message("FigureMovable::ProcessOperator. Invalid keyword %s.\n", keyword.c_str());
         return nullptr;
     }
     size_t close = NoClosingParenthesis;
-    if (keyword == StringShiftA || keyword == StringShiftB) {
+    if (kind == FigureOperatorShiftA || kind == FigureOperatorShiftB) {
         Vect3<double> v;
         close = Process3dVector(args, v);
-        if (close != NoClosingParenthesis) (keyword == StringShiftA ? shiftA : shiftB) += v;
-    } else if (keyword == StringRotate) {
+        if (close != NoClosingParenthesis) (kind == FigureOperatorShiftA ? shiftA : shiftB) += v;
+    } else if (kind == FigureOperatorRotate) {
         Axis a = AxisEnd;
         double angle = 0.0;
         close = ProcessRotate(args, a, angle);
@@ -220,7 +220,7 @@ const char* FigureMovable::ProcessOperator(const char* text)
             rot.LeftInPlace(Matc3<double>(a, phi));
             rotInv.RightInPlace(Matc3<double>(a, -phi));
         }
-    } else if (keyword == StringCompose) {
+    } else if (kind == FigureOperatorCompose) {
         Vect3<double> m;
         close = Process3dVector(args, m);
         if (close != NoClosingParenthesis) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "shapegen/Keywords.h"
 #include "shapegen/Opcode.h"
 
 namespace {
@@ -78,6 +79,38 @@ TEST(Opcode, SetOperatorsComputeTheirTruthTables)
             EXPECT_EQ(c, 1 - a) << "NOT " << a << " (b = " << b << " unused)";
         }
     }
+}
+
+// The figure operators and statements are found by their exact keyword, with
+// the count of numbers the check expects of them.
+TEST(Keywords, FindEachKeywordExactly)
+{
+    struct Case {
+        const char* word;
+        FigureOperatorKind op;
+        StatementKind statement;
+        size_t numbers;
+    };
+    const std::vector<Case> cases = {
+        {"ShiftA", FigureOperatorShiftA, StatementEnd, 3},
+        {"ShiftB", FigureOperatorShiftB, StatementEnd, 3},
+        {"Rotate", FigureOperatorRotate, StatementEnd, 1},
+        {"Cut", FigureOperatorCut, StatementEnd, 6},
+        {"Compose", FigureOperatorCompose, StatementEnd, 3},
+        {"Clone", FigureOperatorEnd, StatementClone, 4},
+        {"Periodic", FigureOperatorEnd, StatementPeriodic, 2},
+        {"shiftA", FigureOperatorEnd, StatementEnd, 0},
+        {"", FigureOperatorEnd, StatementEnd, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FigureOperatorFind(c.word), c.op) << c.word;
+        EXPECT_EQ(StatementFind(c.word), c.statement) << c.word;
+        const size_t numbers =
+            c.op != FigureOperatorEnd ? FigureOperatorInfo(c.op).numbers : StatementInfo(c.statement).numbers;
+        EXPECT_EQ(numbers, c.numbers) << c.word;
+    }
+    EXPECT_EQ(FigureOperatorInfo(FigureOperatorRotate).form, NumbersAxisAngle);
+    EXPECT_FALSE(FigureOperatorInfo(FigureOperatorShiftA).absolute);
 }
 
 } // namespace

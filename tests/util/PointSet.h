@@ -65,13 +65,14 @@ inline std::unique_ptr<Figure> Make(const std::string& text, const Vect3<double>
 {
     const size_t open = text.find('(');
     const std::string name = text.substr(0, open);
-    std::unique_ptr<Figure> f(Figure::Create(name.c_str()));
+    const char* end = nullptr;
+    std::unique_ptr<Figure> f =
+        open == std::string::npos ? nullptr : Figure::FromText(name.c_str(), text.c_str() + open + 1, rule, end);
     if (!f) {
         ADD_FAILURE() << "no figure named " << name;
         return nullptr;
     }
-    f->SetSiteRule(rule);
-    if (open == std::string::npos || f->FromString(text.c_str() + open + 1) == nullptr) {
+    if (end == nullptr) {
         ADD_FAILURE() << "the text fails: " << text;
         return nullptr;
     }
