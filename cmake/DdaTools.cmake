@@ -136,3 +136,15 @@ function(dda_install_package)
   install(FILES ${PROJECT_BINARY_DIR}/DdaToolsConfig.cmake ${PROJECT_BINARY_DIR}/DdaToolsConfigVersion.cmake
           DESTINATION ${cfgdir})
 endfunction()
+
+# Source lists are written out by name; this fails the configure when a file
+# of folder that matches pattern is missing from the list given after it
+# (names relative to folder), so that a new file cannot be left out unseen.
+function(dda_require_listed folder pattern)
+  file(GLOB present RELATIVE ${folder} ${folder}/${pattern})
+  foreach(f IN LISTS present)
+    if(NOT f IN_LIST ARGN)
+      message(FATAL_ERROR "${folder}/${f} is not in the source list of its folder's CMakeLists.txt")
+    endif()
+  endforeach()
+endfunction()

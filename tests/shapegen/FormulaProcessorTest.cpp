@@ -18,14 +18,6 @@ const char* const emptyMessage = "FormulaProcessor::Parse. Empty formula.\n";
 const char* const tooLongMessage = "FormulaProcessor::Parse. Formula longer than 255 characters.\n";
 const char* const emptyStackMessage = "FormulaProcessor::Evaluate. Empty parse stack.\n";
 
-// Opens the protected table lookups.
-struct Probe : FormulaProcessor {
-    using FormulaProcessor::HasOpenPar;
-    using FormulaProcessor::OperToString;
-    using FormulaProcessor::PrioFromOper;
-    using FormulaProcessor::StringToOper;
-};
-
 std::string DebugText(const FormulaProcessor& prc)
 {
     FILE* f = std::tmpfile();
@@ -227,36 +219,40 @@ TEST(FormulaProcessor, ElementDefaultsAndSet)
     EXPECT_EQ(e.value, 2.5);
 }
 
-TEST(FormulaProcessor, OperationTable)
+// Every name of the language reads as itself, and only as written: each
+// function applies to its bracket, each constant and argument stands for its
+// value, and a name in another case is no name.
+TEST(FormulaProcessor, EveryNameReadsAsItselfOnly)
 {
-    struct Row {
-        Operation oper;
-        const char* name;
-        size_t prio;
-        bool hasPar;
+    struct Case {
+        const char* formula;
+        double value;
     };
-    const std::vector<Row> rows = {
-        {OperationX, "X", 0, false},        {OperationL, "L", 0, false},      {OperationF, "F", 0, false},
-        {OperationP, "P", 0, false},        {OperationE, "E", 0, false},      {OperationOpenPar, "[", 0, true},
-        {OperationClosePar, "]", 0, false}, {OperationAdd, "+", 1, false},    {OperationSub, "-", 1, false},
-        {OperationMult, "*", 2, false},     {OperationDiv, "/", 2, false},    {OperationPow, "^", 3, false},
-        {OperationSin, "sin", 4, true},     {OperationCos, "cos", 4, true},   {OperationExp, "exp", 4, true},
-        {OperationLog, "log", 4, true},     {OperationSqrt, "sqrt", 4, true}, {OperationAbs, "abs", 4, true},
-        {OperationEndline, ".", 5, false},
+    const double L = 0.25, F = 0.75;
+    const std::vector<Case> accepted = {
+        {"sin[L].", std::sin(L)},
+        {"cos[L].", std::cos(L)},
+        {"exp[L].", std::exp(L)},
+        {"log[F].", std::log(F)},
+        {"sqrt[F].", std::sqrt(F)},
+        {"abs[L-F].", 0.5},
+        {"P.", Pi},
+        {"E.", Ee},
+        {"L+F.", 1.0},
+        {"X+1.", 1.0},
     };
-    ASSERT_EQ(rows.size(), static_cast<size_t>(OperationEnd));
-    FormulaProcessor prc; // fills the tables
-    for (const Row& r : rows) {
-        EXPECT_EQ(Probe::OperToString(r.oper), r.name);
-        EXPECT_EQ(Probe::StringToOper(r.name), r.oper) << r.name;
-        EXPECT_EQ(Probe::PrioFromOper(r.oper), r.prio) << r.name;
-        EXPECT_EQ(Probe::HasOpenPar(r.oper), r.hasPar) << r.name;
+    for (const Case& c : accepted) {
+        FormulaProcessor prc;
+        testutil::CaptureStream err(2);
+        ASSERT_TRUE(prc.Parse(c.formula)) << c.formula;
+        EXPECT_NEAR(prc.Evaluate(L, F), c.value, 1e-12) << c.formula;
     }
-    EXPECT_EQ(Probe::StringToOper("Sin"), OperationEnd);
-    EXPECT_EQ(Probe::StringToOper(""), OperationEnd);
-    EXPECT_EQ(Probe::OperToString(OperationEnd), "");
-    EXPECT_EQ(Probe::PrioFromOper(OperationEnd), 0u);
-    EXPECT_FALSE(Probe::HasOpenPar(OperationEnd));
+    for (const char* refused : {"Sin[L].", "COS[L].", "Exp[L].", "Log[F].", "SQRT[F].", "Abs[L].", "p.", "e.", "f."}) {
+        FormulaProcessor prc;
+        testutil::CaptureStream err(2);
+        EXPECT_FALSE(prc.Parse(refused)) << refused;
+        EXPECT_EQ(err.Text(), numberMessage) << refused;
+    }
 }
 
 TEST(FormulaProcessor, CompactifyRemovesSpacesOnly)
