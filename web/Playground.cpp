@@ -292,13 +292,20 @@ val Build(const std::string& text, const std::string& limitsText, const std::str
             std::vector<int16_t> xyz(3 * dipoles.size());
             std::vector<uint8_t> comp(3 * dipoles.size());
             // The completed target's points start at 1; the page draws them
-            // where they were scanned, in the frame of min and max.
+            // where they were scanned (shifted back by the scan's lower
+            // corner), in the box of those points (the completed target's
+            // upper corner is that of its FFT box).
             const Vect3<short int>& lo = target.GetMinnJ();
+            Vect3<short int> min(0, 0, 0), max(0, 0, 0);
             for (size_t i = 0; i < dipoles.size(); ++i) {
                 const DipoleIndexed& d = dipoles[i];
-                xyz[3 * i] = static_cast<int16_t>(d.X() + lo[0] - 1);
-                xyz[3 * i + 1] = static_cast<int16_t>(d.Y() + lo[1] - 1);
-                xyz[3 * i + 2] = static_cast<int16_t>(d.Z() + lo[2] - 1);
+                const int p[3] = {d.X(), d.Y(), d.Z()};
+                for (size_t k = 0; k < 3; ++k) {
+                    const short int v = static_cast<short int>(p[k] + lo[k] - 1);
+                    xyz[3 * i + k] = v;
+                    if (i == 0 || v < min[k]) min[k] = v;
+                    if (i == 0 || v > max[k]) max[k] = v;
+                }
                 comp[3 * i] = d.mx;
                 comp[3 * i + 1] = d.my;
                 comp[3 * i + 2] = d.mz;
@@ -306,8 +313,8 @@ val Build(const std::string& text, const std::string& limitsText, const std::str
             result.set("count", static_cast<double>(dipoles.size()));
             result.set("xyz", CopyToArray("Int16Array", xyz));
             result.set("comp", CopyToArray("Uint8Array", comp));
-            result.set("min", Triple(target.GetMinnJ()));
-            result.set("max", Triple(target.GetMaxxJ()));
+            result.set("min", Triple(min));
+            result.set("max", Triple(max));
             current = std::move(r.target);
             currentText = r.heading;
             result.set("ok", true);

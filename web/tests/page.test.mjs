@@ -231,6 +231,9 @@ test('the legend and the sizing are what ddatarget info reports', async () => {
     assert.deepEqual(legend, native.compositions, string);
     assert.match(await text('#extent'), new RegExp(`^extent ${native.extent.join(' × ')}`));
     assert.match(await text('#extent'), new RegExp(`FFT box ${native.box.join(' × ')}`));
+    // The box drawn, in the lattice units of the scan: the dipoles' own.
+    const box = /\(x (-?\d+):(-?\d+), y (-?\d+):(-?\d+), z (-?\d+):(-?\d+)\)/.exec(await text('#extent')).slice(1).map(Number);
+    assert.deepEqual([box[1] - box[0] + 1, box[3] - box[2] + 1, box[5] - box[4] + 1], native.extent, string);
   }
   const units = ['--dipole-size', '0.1', '--wavelength', '0.5', '--m', '1.5,0.1', '--m', '1.33'];
   const native = nativeInfo(paths, strings[0], units);
