@@ -692,6 +692,10 @@ TEST(DdatargetProgram, TheFrontDoorsTableOfCases)
         SCOPED_TRACE(c.text);
         const testutil::ProcessResult r = Ddatarget({"build", c.text, "-o", dir.File("t.out")}, dir.Path());
         EXPECT_EQ(r.status, c.outcome == "refused" ? 1 : 0) << r.err;
+        // A streamed build refuses alike, before it writes.
+        const testutil::ProcessResult streamed =
+            Ddatarget({"build", c.text, "--stream", "-o", dir.File("s.out")}, dir.Path());
+        EXPECT_EQ(streamed.status, r.status) << streamed.err;
         if (c.phrase != "-") {
             EXPECT_NE(r.err.find(c.phrase), std::string::npos) << r.err;
         }
