@@ -1,6 +1,7 @@
 #include "shapegen/FormulaProcessor.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -132,11 +133,28 @@ bool FormulaProcessor::Parse(const std::string& formula)
     Compactify(work);
     if (work[0] == '\0') return Fail(FormulaEmpty, "FormulaProcessor::Parse. Empty formula.\n");
 
-    std::vector<Element> ops; // operators waiting for their right operand
+    std::vector<Element> ops; // operators waiting for their right operand; a bracket's value is its place
+    // Whether the last token was a binary operator: its right operand must
+    // come next. (A leading operator, at the start of an expression or
+    // after an opening bracket, takes 0 for its missing left operand.)
+    bool operand = false;
     const char* p = work;
     for (;;) {
         const size_t run = std::strcspn(p, separators);
-        if (p[run] == '\0') break; // the text after the last separator is not read
+        if (p[run] == '\0') {
+            // The text after the last separator is not read; a bracket still
+            // open there is refused, with its place.
+            for (const Element& e : ops)
+                if (HasOpenPar(e.oper) && e.value >= 0) {
+                    parsePosition = static_cast<size_t>(e.value);
+                    char why[128];
+                    std::snprintf(why, sizeof why,
+                                  "FormulaProcessor::Parse. The bracket at character %zu is not closed.\n",
+                                  parsePosition + 1);
+                    return Fail(FormulaSyntaxError, why);
+                }
+            break;
+        }
         const size_t len = run ? run : 1;
         parsePosition += len;
         if (len > MaxTokenLength)
@@ -147,6 +165,16 @@ bool FormulaProcessor::Parse(const std::string& formula)
         p += len;
 
         const Operation oper = StringToOper(token);
+        const bool binary = oper == OperationAdd || oper == OperationSub || oper == OperationMult ||
+                            oper == OperationDiv || oper == OperationPow;
+        if (operand && (binary || oper == OperationClosePar || oper == OperationEndline)) {
+            parsePosition -= len;
+            char why[128];
+            std::snprintf(why, sizeof why, "FormulaProcessor::Parse. An operand is missing before character %zu.\n",
+                          parsePosition + 1);
+            return Fail(FormulaSyntaxError, why);
+        }
+        const size_t at = parsePosition - len; // the token's place in the blank-free formula
         switch (oper) {
         case OperationEnd: {
             double number = 0.0;
@@ -155,6 +183,7 @@ bool FormulaProcessor::Parse(const std::string& formula)
                 return Fail(FormulaSyntaxError,
                             "FormulaProcessor::Parse. Syntax error at getting number from string.\n");
             stck.emplace_back(0, OperationX, number);
+            operand = false;
             break;
         }
         case OperationX:
@@ -164,10 +193,15 @@ bool FormulaProcessor::Parse(const std::string& formula)
         case OperationP:
         case OperationE:
             stck.emplace_back(PrioFromOper(oper), oper, 0);
+            operand = false;
             break;
         case OperationOpenPar:
             // A bracket right after a function name (or a bracket) belongs to it.
-            if (ops.empty() || !HasOpenPar(ops.back().oper)) ops.emplace_back(0, OperationOpenPar, 0);
+            if (ops.empty() || !HasOpenPar(ops.back().oper))
+                ops.emplace_back(0, OperationOpenPar, static_cast<double>(at));
+            else if (ops.back().value < 0)
+                ops.back().value = static_cast<double>(at); // a function's bracket
+            operand = false;
             break;
         case OperationClosePar: {
             bool closed = false;
@@ -178,6 +212,7 @@ bool FormulaProcessor::Parse(const std::string& formula)
             }
             if (!closed)
                 return Fail(FormulaSyntaxError, "FormulaProcessor::Parse. Syntax error at closing parenthesis.\n");
+            operand = false;
             break;
         }
         case OperationAdd:
@@ -191,6 +226,7 @@ bool FormulaProcessor::Parse(const std::string& formula)
                 ops.pop_back();
             }
             ops.emplace_back(prio, oper, 0);
+            operand = true;
             break;
         }
         case OperationSin:
@@ -199,7 +235,8 @@ bool FormulaProcessor::Parse(const std::string& formula)
         case OperationLog:
         case OperationSqrt:
         case OperationAbs:
-            ops.emplace_back(PrioFromOper(oper), oper, 0);
+            ops.emplace_back(PrioFromOper(oper), oper, -1.0); // the place of its bracket once read
+            operand = false;
             break;
         case OperationEndline:
             while (!ops.empty()) {
@@ -209,9 +246,13 @@ bool FormulaProcessor::Parse(const std::string& formula)
                 ops.pop_back();
             }
             stck.emplace_back(0, OperationEndline, 0);
+            operand = false;
             break;
         }
     }
+    // The places kept for the messages are no values.
+    for (Element& e : stck)
+        if (e.oper != OperationX) e.value = 0;
     // Each item raises the operand depth by one at most.
     values.assign(stck.size(), 0.0);
     status = FormulaNoEror;

@@ -8,8 +8,8 @@
 
 // An oriented figure that takes a formula as its alphanumeric parameter
 // (at most 255 characters). The formula is parsed once when it is read; a
-// formula that does not parse is reported and the figure keeps whatever the
-// processor then holds.
+// formula that does not parse fails the figure's text, its place the
+// processor's error position within the formula.
 class FigureFormulable : public FigureOriented {
 public:
     bool WordsNameFiles() const override { return false; }
@@ -19,8 +19,8 @@ public:
     FigureFormulable();
     ~FigureFormulable() override;
 
-    // Trims the text and parses it as the formula; true unless the text is
-    // longer than 255 characters (then false with a message).
+    // Trims the text and parses it as the formula; false with a message when
+    // the text is longer than 255 characters or does not parse.
     bool ProcessAlphaParam(const char* token) override;
 
     const std::string& GetFormula() const { return formula; }

@@ -17,7 +17,8 @@ bool Formula::IsPointInsideWith(const Vect3<double>& p, SampleScratch& scratch) 
     const Vect3<double> sph = Vect3<double>(p.x(), p.y(), p.z()).ToSpherical();
     const double r = sph.x();
     const double R = prc.Evaluate(sph.y(), sph.z(), scratch.values);
-    if (R < r) return false;
+    // A radius that is not a number holds no point.
+    if (!(R >= r)) return false;
     const double t = param[Thickness];
     return t < 0.001 || R - t < r;
 }

@@ -544,16 +544,13 @@ TEST(FigureFormulas, FormulaIsParsedOnce)
     EXPECT_EQ(f->GetParam(), std::vector<double>{2});
     EXPECT_DOUBLE_EQ(f->Processor().Evaluate(2, 5), 13.0);
 
+    // A formula that does not parse fails the figure's text.
     std::string messages;
-    auto bad = Read<Formulated>("z,2,L]+1.)", &messages);
-    ASSERT_TRUE(bad); // reading goes on
-    char line[200];
-    std::snprintf(
-        line, sizeof(line), "FigureFormulable::ProcessAlphaParam. Parser error %d in formula near position = %d\n",
-        static_cast<int>(bad->Processor().GetStatus()), static_cast<int>(bad->Processor().GetErrorPosition()));
-    EXPECT_NE(bad->Processor().GetStatus(), FormulaNoEror);
-    ASSERT_GE(messages.size(), std::strlen(line));
-    EXPECT_EQ(messages.substr(messages.size() - std::strlen(line)), line);
+    EXPECT_FALSE(Read<Formulated>("z,2,L]+1.)", &messages));
+    EXPECT_EQ(messages,
+              std::string("FormulaProcessor::Parse. Syntax error at closing parenthesis.\n"
+                          "FigureFormulable::ProcessAlphaParam. Parser error 2 in formula near position = 2\n") +
+                  alphaMessage + syntaxMessage);
 
     EXPECT_FALSE(Read<Formulated>(("z,2," + std::string(256, 'L') + ")").c_str(), &messages));
     EXPECT_EQ(messages, std::string("FigureFormulable::ProcessAlphaParam. Formula longer than 255 characters.\n") +

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "shapegen/ConstructTarget.h"
 #include "shapegen/Targets/Formula.h"
 #include "shapegen/Targets/Grating.h"
 #include "shapegen/Targets/Plane.h"
@@ -189,17 +190,37 @@ TEST(Formula, NumberTextIsNumericAndLeavesTheProcessorEmpty)
                           "FormulaProcessor::Evaluate. Empty parse stack.\n");
 }
 
-TEST(Formula, UnparsedFormulaIsReportedAndHoldsTheOriginOnly)
+// A formula that does not parse is refused with its place in the string:
+// the open bracket, the missing operand, or just past the token that went
+// wrong (it used to be reported and hold the origin only, or, open at the
+// end, be read as far as it went).
+TEST(Formula, AFormulaThatDoesNotParseIsRefusedAtItsPlace)
+{
+    const struct {
+        const char* text;
+        size_t position;
+        const char* detail;
+    } rows[] = {
+        {"Formula(z,0,10+2x.);", 17, "Syntax error at getting number from string."},
+        {"Formula(z,0,20+sin[L);", 18, "The bracket at character 7 is not closed."},
+        {"Formula(z,0,20+ +L.);", 16, "An operand is missing before character 4."},
+        {"Formula(z,0,[L+2]].);", 18, "Syntax error at closing parenthesis."},
+    };
+    for (const auto& row : rows) {
+        testutil::CaptureStream err(2);
+        ConstructTarget t(nullptr, minn, maxx);
+        EXPECT_FALSE(t.FromString(row.text)) << row.text;
+        EXPECT_EQ(t.GetParseError().position, row.position) << row.text;
+        EXPECT_EQ(t.GetParseError().detail, row.detail) << row.text;
+    }
+}
+
+// A radius that is not a number holds no point (it used to fill the limits).
+TEST(Formula, ARadiusThatIsNoNumberHoldsNoPoint)
 {
     testutil::CaptureStream err(2);
-    std::unique_ptr<Figure> f = pointset::Make("Formula(z,0,10+2x.)", minn, maxx);
-    ASSERT_TRUE(f);
-    EXPECT_TRUE(f->IsPointInside(Vect3<double>(0, 0, 0)));
-    EXPECT_FALSE(f->IsPointInside(Vect3<double>(0, 0, 1)));
-    EXPECT_EQ(err.Text(), "FormulaProcessor::Parse. Syntax error at getting number from string.\n"
-                          "FigureFormulable::ProcessAlphaParam. Parser error 2 in formula near position = 5\n"
-                          "FormulaProcessor::Evaluate. Empty parse stack.\n"
-                          "FormulaProcessor::Evaluate. Empty parse stack.\n");
+    EXPECT_TRUE(pointset::Accepted("Formula(z,0,sqrt[0-1].)", -4, 4).empty());
+    EXPECT_TRUE(pointset::Accepted("Formula(z,0,log[L-9].)", -4, 4).empty());
 }
 
 } // namespace
