@@ -107,11 +107,11 @@ TEST_P(AddaShape, GivesAddasDipolesAndDomains)
 }
 
 INSTANTIATE_TEST_SUITE_P(Grids15And16, AddaShape, ::testing::ValuesIn(Rows()),
-                         [](const ::testing::TestParamInfo<Row>& info) {
-                             std::string n = info.param.file.substr(0, info.param.file.find('.'));
+                         [](const ::testing::TestParamInfo<Row>& param) {
+                             std::string n = param.param.file.substr(0, param.param.file.find('.'));
                              for (char& c : n)
                                  if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                             return n + "_" + std::to_string(info.index);
+                             return n + "_" + std::to_string(param.index);
                          });
 
 // Every shape file of the folder has its string.
