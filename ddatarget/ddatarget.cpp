@@ -216,6 +216,22 @@ std::string VtiName(const std::string& name)
     return has || special ? name : name + suffix;
 }
 
+// A streamed target must hold a dipole as any other: the counting pass
+// tells before anything is written, and refusing then leaves the previous
+// files.
+class RefuseEmpty : public ConstructTarget::StreamSink {
+public:
+    bool empty = false;
+    bool Begin(const ConstructTarget&, size_t count, const Vect3<short int>&, const Vect3<short int>&) override
+    {
+        empty = count == 0;
+        return !empty;
+    }
+    bool Slab(const DipoleIndexed*, size_t) override { return true; }
+    bool End() override { return true; }
+    void Abandon() override {}
+};
+
 // The shape file of the completed target written in x-slabs: memory for a
 // slab, not for the target, and the count line from a counting pass.
 int RunStreamedBuild(const CommonOptions& common, const BuildOptions& options)
@@ -232,12 +248,19 @@ int RunStreamedBuild(const CommonOptions& common, const BuildOptions& options)
     std::unique_ptr<ConstructTarget::StreamSink> file =
         options.format == "hdf5" ? Hdf5FileSink(output) : ConstructTarget::ShapeFileSink(output.c_str());
     std::unique_ptr<ConstructTarget::StreamSink> vtk;
-    std::vector<ConstructTarget::StreamSink*> sinks{file.get()};
+    RefuseEmpty nonEmpty;
+    std::vector<ConstructTarget::StreamSink*> sinks{&nonEmpty, file.get()};
     if (!options.vtk.empty()) {
         vtk = VtiFileSink(VtiName(options.vtk));
         sinks.push_back(vtk.get());
     }
-    if (file == nullptr || !target.StreamCompleted(sinks)) {
+    const bool streamed = file != nullptr && target.StreamCompleted(sinks);
+    if (!streamed && nonEmpty.empty) {
+        result.failure.kind = RequestEmpty;
+        ShowFailure(result);
+        return ExitFailed;
+    }
+    if (!streamed) {
         // The writer's own line says less than ours.
         const int saveErrno = errno;
         if (options.format == "hdf5" || !options.vtk.empty()) ShowLibraryLines();

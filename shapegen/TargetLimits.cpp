@@ -1,6 +1,7 @@
 #include "shapegen/TargetLimits.h"
 
 #include "General/TextInput.h"
+#include "shapegen/ConstructTarget.h"
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>

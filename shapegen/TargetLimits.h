@@ -4,7 +4,7 @@
 #include <string>
 
 #include "General/Vect3.h"
-#include "shapegen/ConstructTarget.h"
+class ConstructTarget;
 
 // Construction limits of one target, in lattice units (both faces of the
 // box are scanned).

@@ -543,12 +543,28 @@ TEST(DdatargetProgram, Errors)
         EXPECT_EQ(r.out, "");
     }
     // Errors of the command line itself: status 2 and a pointer to --help.
-    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {}, {"frobnicate"}, {"build"}, {"build", "x", "--threads", "0"}, {"build", "x", "--format", "obj"}}) {
-        const testutil::ProcessResult r = Ddatarget(args, dir.Path());
-        EXPECT_EQ(r.status, 2) << (args.empty() ? "" : args.back());
+    // The first line says what is wrong in plain words.
+    const std::vector<std::pair<std::vector<std::string>, std::string>> usage = {
+        {{}, "ddatarget: a sub-command is needed: build, check, info, aggregate.\n"},
+        {{"frobnicate"},
+         "ddatarget: frobnicate is no sub-command; the sub-commands are build, check, info, aggregate.\n"},
+        {{"build"}, "ddatarget: TEXT is required\n"},
+        {{"build", "x", "--threads", "0"}, "ddatarget: --threads: 0 is not a whole number of at least 1\n"},
+        {{"info", "x", "--dipole-size", "-1"}, "ddatarget: --dipole-size: -1 is not a number above 0\n"},
+        {{"build", "x", "--format", "obj"}, ""},
+    };
+    for (const auto& row : usage) {
+        const testutil::ProcessResult r = Ddatarget(row.first, dir.Path());
+        EXPECT_EQ(r.status, 2) << (row.first.empty() ? "" : row.first.back());
         EXPECT_NE(r.err.find("Run 'ddatarget --help'"), std::string::npos) << r.err;
+        if (!row.second.empty()) {
+            EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), row.second);
+        }
     }
+    // One dipole is one.
+    const testutil::ProcessResult one =
+        Ddatarget({"build", "Brick(z,1,1,1,0);", "-o", dir.File("one.out")}, dir.Path());
+    EXPECT_EQ(one.err, "ddatarget: 1 dipole written to " + dir.File("one.out") + ".\n");
 }
 
 // A target that does not fit in the memory the program may have is refused
@@ -676,6 +692,10 @@ TEST(DdatargetProgram, TheFrontDoorsTableOfCases)
         SCOPED_TRACE(c.text);
         const testutil::ProcessResult r = Ddatarget({"build", c.text, "-o", dir.File("t.out")}, dir.Path());
         EXPECT_EQ(r.status, c.outcome == "refused" ? 1 : 0) << r.err;
+        // A streamed build refuses alike, before it writes.
+        const testutil::ProcessResult streamed =
+            Ddatarget({"build", c.text, "--stream", "-o", dir.File("s.out")}, dir.Path());
+        EXPECT_EQ(streamed.status, r.status) << streamed.err;
         if (c.phrase != "-") {
             EXPECT_NE(r.err.find(c.phrase), std::string::npos) << r.err;
         }

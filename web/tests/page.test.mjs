@@ -338,7 +338,7 @@ test('a string typed during a long build is shown within a second of the pause',
   await page.waitForFunction(() => document.body.dataset.state === 'building');
   await type('Brick(z,4,4,4,0);');
   assert.equal(await count(), 125);
-  assert.equal(await abandoned(), before + 1);
+  assert.ok((await abandoned()) > before, 'no build was abandoned'); // more when typing paused
   const timing = await page.$eval('#timing', (e) => ({ ...e.dataset }));
   assert.ok(Number(timing.total) - Number(timing.debounce) < 1000, `drawn ${timing.total} ms after the last keystroke`);
   await limitsTo('auto');
