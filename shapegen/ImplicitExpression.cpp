@@ -44,14 +44,19 @@ double Apply(ImplicitOp op, double a, double b)
     case ImplicitTan:
         return std::tan(a);
     case ImplicitAdd:
+    case ImplicitAddConst:
         return a + b;
     case ImplicitSub:
+    case ImplicitSubConst:
         return a - b;
     case ImplicitMul:
+    case ImplicitMulConst:
         return a * b;
     case ImplicitDiv:
+    case ImplicitDivConst:
         return a / b;
     case ImplicitPow:
+    case ImplicitPowConst:
         return std::pow(a, b);
     case ImplicitAtan2:
         return std::atan2(a, b);
@@ -120,6 +125,19 @@ private:
             const double v = Apply(op, tape[a].value, arity == 2 ? tape[b].value : 0.0);
             tape.resize(tape.size() - static_cast<size_t>(arity));
             tape.push_back(ImplicitExpression::Step{ImplicitConst, 0, 0, v});
+            return static_cast<std::uint32_t>(tape.size() - 1);
+        }
+        // A constant right operand (the last step) goes into the step.
+        const ImplicitOp withConstant = op == ImplicitAdd   ? ImplicitAddConst
+                                        : op == ImplicitSub ? ImplicitSubConst
+                                        : op == ImplicitMul ? ImplicitMulConst
+                                        : op == ImplicitDiv ? ImplicitDivConst
+                                        : op == ImplicitPow ? ImplicitPowConst
+                                                            : ImplicitOpEnd;
+        if (withConstant != ImplicitOpEnd && tape[b].op == ImplicitConst && b + 1 == tape.size()) {
+            const double v = tape[b].value;
+            tape.pop_back();
+            tape.push_back(ImplicitExpression::Step{withConstant, a, 0, v});
             return static_cast<std::uint32_t>(tape.size() - 1);
         }
         tape.push_back(ImplicitExpression::Step{op, a, b, value});
@@ -369,15 +387,20 @@ ImplicitRange ApplyRange(ImplicitOp op, const ImplicitRange& a, const ImplicitRa
         return Between(std::tan(a.lo), std::tan(a.hi));
     }
     case ImplicitAdd:
+    case ImplicitAddConst:
         return Between(a.lo + b.lo, a.hi + b.hi);
     case ImplicitSub:
+    case ImplicitSubConst:
         return Between(a.lo - b.hi, a.hi - b.lo);
     case ImplicitMul:
+    case ImplicitMulConst:
         return Product(a, b);
     case ImplicitDiv:
+    case ImplicitDivConst:
         if (b.lo <= 0 && b.hi >= 0) return Whole();
         return Product(a, ImplicitRange{std::min(1 / b.lo, 1 / b.hi), std::max(1 / b.lo, 1 / b.hi)});
     case ImplicitPow:
+    case ImplicitPowConst:
         return PowerRange(a, b);
     case ImplicitAtan2:
         return ImplicitRange{-Pi, Pi};
@@ -403,11 +426,13 @@ bool ImplicitExpression::Parse(const std::string& text, size_t& errorAt, std::st
 
 double ImplicitExpression::Evaluate(const Vect3<double>& p, std::vector<double>& slots) const
 {
-    if (slots.size() < tape.size()) slots.resize(tape.size());
+    const size_t n = tape.size();
+    if (slots.size() < n) slots.resize(n);
     double* v = slots.data();
+    const Step* steps = tape.data();
     const double x = p[0], y = p[1], z = p[2];
-    for (size_t i = 0; i < tape.size(); ++i) {
-        const Step& s = tape[i];
+    for (size_t i = 0; i < n; ++i) {
+        const Step& s = steps[i];
         switch (s.op) {
         case ImplicitConst:
             v[i] = s.value;
@@ -439,12 +464,21 @@ double ImplicitExpression::Evaluate(const Vect3<double>& p, std::vector<double>&
         case ImplicitMul:
             v[i] = v[s.a] * v[s.b];
             break;
+        case ImplicitAddConst:
+            v[i] = v[s.a] + s.value;
+            break;
+        case ImplicitSubConst:
+            v[i] = v[s.a] - s.value;
+            break;
+        case ImplicitMulConst:
+            v[i] = v[s.a] * s.value;
+            break;
         default:
-            v[i] = Apply(s.op, v[s.a], v[s.b]);
+            v[i] = Apply(s.op, v[s.a], s.op >= ImplicitAddConst && s.op <= ImplicitPowConst ? s.value : v[s.b]);
             break;
         }
     }
-    return tape.empty() ? std::nan("") : v[tape.size() - 1];
+    return n == 0 ? std::nan("") : v[n - 1];
 }
 
 ImplicitRange ImplicitExpression::Range(const Vect3<double>& lo, const Vect3<double>& hi,
@@ -479,7 +513,8 @@ ImplicitRange ImplicitExpression::Range(const Vect3<double>& lo, const Vect3<dou
         }
         default: {
             const ImplicitRange& a = v[s.a];
-            const ImplicitRange& b = v[s.b];
+            const bool withConstant = s.op >= ImplicitAddConst && s.op <= ImplicitPowConst;
+            const ImplicitRange b = withConstant ? ImplicitRange{s.value, s.value} : v[s.b];
             if (a.Empty() || (opInfo[s.op].arity == 2 && b.Empty()))
                 v[i] = None();
             else

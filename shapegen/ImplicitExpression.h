@@ -36,6 +36,11 @@
     X(Sin, "sin", 1)                                                                                                   \
     X(Cos, "cos", 1)                                                                                                   \
     X(Tan, "tan", 1)                                                                                                   \
+    X(AddConst, "", 1)                                                                                                 \
+    X(SubConst, "", 1)                                                                                                 \
+    X(MulConst, "", 1)                                                                                                 \
+    X(DivConst, "", 1)                                                                                                 \
+    X(PowConst, "", 1)                                                                                                 \
     X(Add, "", 2)                                                                                                      \
     X(Sub, "", 2)                                                                                                      \
     X(Mul, "", 2)                                                                                                      \
@@ -62,7 +67,8 @@ struct ImplicitRange {
 class ImplicitExpression {
 public:
     // One step of the tape: writes its slot from the slots a and b of
-    // earlier steps (a constant: from value).
+    // earlier steps (a constant: from value; an operation with a constant
+    // right operand, AddConst ... PowConst: from slot a and value).
     struct Step {
         ImplicitOp op;
         std::uint32_t a, b;

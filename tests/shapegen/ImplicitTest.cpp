@@ -54,12 +54,13 @@ TEST(ImplicitExpression, ReadsTheGrammar)
     };
     for (const auto& row : rows) EXPECT_NEAR(ValueOf(row.text, p), row.value, 1e-12) << row.text;
     EXPECT_TRUE(std::isnan(ValueOf("sqrt(x - 10)", p)));
-    // Constants are folded into one step.
+    // Constants are folded into one step, and a constant right operand
+    // into its operation: x, then + 18.
     ImplicitExpression e;
     size_t at;
     std::string why;
     ASSERT_TRUE(e.Parse("x + 2 * 3 ^ 2 * sin(pi / 2)", at, why));
-    EXPECT_EQ(e.Tape().size(), 3u);
+    EXPECT_EQ(e.Tape().size(), 2u);
 }
 
 // The range over a box holds the value at every point of the box.
