@@ -30,6 +30,7 @@
 #include "shapegen/TargetLimits.h"
 #include "shapegen/TargetMeasures.h"
 #include "shapegen/TargetRequest.h"
+#include "shapegen/TargetVti.h"
 
 using emscripten::val;
 
@@ -367,6 +368,25 @@ val Adda()
     return result;
 }
 
+// The target last built as a VTK ImageData file, as `ddatarget build --vtk`
+// writes it (uncompressed: the page has no zlib, as a pipe gets it):
+// { bytes (Uint8Array, empty when there is none), messages }.
+val Vti()
+{
+    MessageCapture capture;
+    val result = val::object();
+    std::string bytes;
+    if (!current)
+        MessageText("No target has been built.\n");
+    else
+        bytes = WrittenText([](const char* path) { return SaveVti(*current, path); });
+    result.set("bytes", val::global("Uint8Array")
+                            .new_(emscripten::typed_memory_view(bytes.size(),
+                                                                reinterpret_cast<const unsigned char*>(bytes.data()))));
+    result.set("messages", capture.Text());
+    return result;
+}
+
 // info(dipoleSize, wavelength, indices, shadows) -> what `ddatarget info`
 // reports of the target last built, by the same operation: { ok, json (its
 // --json text), text (its lines), messages }. dipoleSize <= 0: lattice
@@ -423,6 +443,7 @@ EMSCRIPTEN_BINDINGS(playground)
     emscripten::function("check", &Check);
     emscripten::function("shapeFile", &ShapeFile);
     emscripten::function("adda", &Adda);
+    emscripten::function("vti", &Vti);
     emscripten::function("info", &Info);
     emscripten::function(
         "pageCellLimit", +[] { return PageCellLimit; });

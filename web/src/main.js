@@ -306,6 +306,7 @@ function showDownloads(showingError) {
   for (const [id, name] of [
     ['download-shape', 'Shape file'],
     ['download-adda', 'ADDA file'],
+    ['download-vti', 'VTK file'],
     ['download-png', 'View as PNG'],
   ]) {
     $(id).disabled = !lastGood;
@@ -645,6 +646,11 @@ async function start() {
   $('download-adda').addEventListener('click', async () => {
     const r = await ask('adda');
     if (r && r.text) download('target.geom', r.text);
+    else if (r) showFailure(r.messages.trim());
+  });
+  $('download-vti').addEventListener('click', async () => {
+    const r = await ask('vti');
+    if (r && r.bytes && r.bytes.length) download('target.vti', r.bytes, 'application/octet-stream');
     else if (r) showFailure(r.messages.trim());
   });
   $('download-png').addEventListener('click', async () => download('target.png', await view.png(annotate)));

@@ -124,6 +124,9 @@ const handlers = {
   adda({ target }) {
     return hold(target) ? module.adda() : { text: '', messages: 'The target could not be built again.' };
   },
+  vti({ target }) {
+    return hold(target) ? module.vti() : { bytes: new Uint8Array(0), messages: 'The target could not be built again.' };
+  },
   // A figure file from the user's disk; the name is a file name only.
   file({ name, bytes }) {
     const base = String(name).split(/[\\/]/).pop();

@@ -6,6 +6,7 @@
 // programs are missing.
 import { test, after, before } from 'node:test';
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -78,6 +79,18 @@ test('the ADDA download is what ddatarget writes in that format', async () => {
   await type(string);
   await page.click('#download-adda');
   assert.equal(await takeDownload(downloads, 'target.geom'), native);
+});
+
+test('the VTK download is the file ddatarget writes to a pipe (the page has no compression)', async () => {
+  const string = 'Ellipsoid(z,3,3,3,0)&Compose(2,2,2) OVER Ellipsoid(z,5,4,4,0);';
+  // Through a real pipe (node's own stdout of a child is a socket).
+  const native = execFileSync('sh', ['-c', '"$0" build -q "$1" --stream -o /dev/null --vtk /dev/stdout | cat',
+    join(paths.bin, 'ddatarget'), string], { stdio: ['ignore', 'pipe', 'pipe'] });
+  assert.match(native.subarray(0, 200).toString('latin1'), /ImageData/);
+  await type(string);
+  await page.click('#download-vti');
+  const got = await takeDownload(downloads, 'target.vti', 10000, true);
+  assert.ok(got.equals(native), `${got.length} bytes from the page, ${native.length} from ddatarget`);
 });
 
 test('errors show their message and a caret under the position', async () => {
