@@ -405,14 +405,15 @@ const char* Constructor::ProcessGranulesStatement(const char* text, std::vector<
         else if (*p != ' ')
             fields.back() += *p;
     }
-    if (fields.size() != 5) {
-        error = "Granules takes 5 fields (HOST,D,FRACTION,SEED,COMP), " + std::to_string(fields.size()) + " given.";
+    if (fields.size() != 5 && fields.size() != 6) {
+        error = "Granules takes 5 fields (HOST,D,FRACTION,SEED,COMP) and a sixth, SPREAD, for lognormal diameters, " +
+                std::to_string(fields.size()) + " given.";
         return nullptr;
     }
-    static const char* const names[5] = {"HOST", "D", "FRACTION", "SEED", "COMP"};
-    double v[5] = {0, 0, 0, 0, 0};
+    static const char* const names[6] = {"HOST", "D", "FRACTION", "SEED", "COMP", "SPREAD"};
+    double v[6] = {0, 0, 0, 0, 0, 1};
     GranuleRequest rq;
-    for (size_t k = 0; k < 5; ++k) {
+    for (size_t k = 0; k < fields.size(); ++k) {
         if (k == 3 && (fields[k].empty() || fields[k] == "*")) {
             v[k] = std::numeric_limits<double>::quiet_NaN();
             continue;
@@ -451,15 +452,20 @@ const char* Constructor::ProcessGranulesStatement(const char* text, std::vector<
         error = "Granules' FRACTION must lie in 0 to 1.";
         return nullptr;
     }
+    if (!(v[5] >= 1)) {
+        error = "Granules' SPREAD must be a geometric standard deviation of at least 1.";
+        return nullptr;
+    }
     rq.host = static_cast<unsigned>(v[0]);
     rq.diameter = v[1];
     rq.fraction = v[2];
     rq.seeded = !std::isnan(v[3]);
     rq.composition = static_cast<unsigned>(v[4]);
+    rq.spread = v[5];
     granules.push_back(rq);
-    // HOST, D, FRACTION, COMP, then SEED when one is given (every number
-    // recorded is one that was written).
-    read.assign({v[0], v[1], v[2], v[4]});
+    // HOST, D, FRACTION, COMP, SPREAD (1 when not written), then SEED when
+    // one is given.
+    read.assign({v[0], v[1], v[2], v[4], v[5]});
     if (rq.seeded) read.push_back(v[3]);
     return end;
 }

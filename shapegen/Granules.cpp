@@ -30,12 +30,19 @@ bool Refuse(const char* what)
 
 std::string GranuleSummary(const GranuleRequest& rq, const GranuleResult& r)
 {
-    char buf[320];
+    char buf[360];
+    char balls[128];
+    if (rq.spread > 1)
+        std::snprintf(balls, sizeof(balls),
+                      "%zu balls of lognormal diameters, geometric mean %g and standard deviation %g", r.granules,
+                      rq.diameter, rq.spread);
+    else
+        std::snprintf(balls, sizeof(balls), "%zu balls of diameter %g", r.granules, rq.diameter);
     std::snprintf(buf, sizeof(buf),
                   "granules of composition %u in composition %u: seed %llu, lattice fraction %.4f, continuous "
-                  "fraction %.4f (%zu balls of diameter %g)",
+                  "fraction %.4f (%s)",
                   rq.composition, rq.host, static_cast<unsigned long long>(r.seed), r.latticeFraction,
-                  r.continuousFraction, r.granules, rq.diameter);
+                  r.continuousFraction, balls);
     return buf;
 }
 
@@ -49,6 +56,8 @@ bool PlaceGranules(std::vector<DipoleIndexed>& dipoles, const GranuleRequest& rq
     if (!(rq.diameter >= 1) || !std::isfinite(rq.diameter))
         return Refuse("The diameter must be a number of at least 1 lattice unit");
     if (!(rq.fraction >= 0 && rq.fraction <= 1)) return Refuse("The fraction must lie in 0 to 1");
+    if (!(rq.spread >= 1) || !std::isfinite(rq.spread))
+        return Refuse("The spread of the diameters must be a number of at least 1");
 
     // The host's sites and their box.
     const unsigned char h = static_cast<unsigned char>(rq.host);
@@ -82,6 +91,9 @@ bool PlaceGranules(std::vector<DipoleIndexed>& dipoles, const GranuleRequest& rq
     for (size_t i : host)
         map[cell(dipoles[i].data[0], dipoles[i].data[1], dipoles[i].data[2])] = static_cast<std::uint32_t>(i + 1);
 
+    // Lognormal diameters stay within three geometric standard deviations.
+    const double spread3 = rq.spread * rq.spread * rq.spread;
+    const double largest = rq.diameter * spread3, smallest = std::max(1.0, rq.diameter / spread3);
     const double radius = rq.diameter / 2;
     const double hostSites = static_cast<double>(host.size());
     const double ballVolume = PortableRandom::Pi / 6 * rq.diameter * rq.diameter * rq.diameter;
@@ -109,7 +121,12 @@ bool PlaceGranules(std::vector<DipoleIndexed>& dipoles, const GranuleRequest& rq
 
     PortableRandom random(result.seed);
     // Every ball kept takes a site at least.
-    SphereHash placedHash(rq.diameter, host.size());
+    SphereHash placedHash(largest, host.size());
+    std::vector<double>& diameters = result.diameters;
+    std::vector<Vect3<int>> own; // the offsets of a ball of another diameter
+    double volumes = 0;
+    double di = rq.diameter; // the diameter of the ball being placed
+    bool drawNext = true;
     std::vector<V>& centres = result.centres;
     std::vector<size_t> taken; // the dipoles the balls took, in order
     std::vector<size_t> sites;
@@ -120,15 +137,38 @@ bool PlaceGranules(std::vector<DipoleIndexed>& dipoles, const GranuleRequest& rq
         const DipoleIndexed& at = dipoles[host[static_cast<size_t>(random.Index(host.size()))]];
         const double ox = random.Uniform() - 0.5, oy = random.Uniform() - 0.5, oz = random.Uniform() - 0.5;
         const V c(at.data[0] + ox, at.data[1] + oy, at.data[2] + oz);
-        bool ok = placedHash.ForNear(c, rq.diameter, [&](int n) {
+        const std::vector<Vect3<int>>* ball = &offsets;
+        if (rq.spread > 1) {
+            // A ball keeps its drawn diameter until it is placed, so that the
+            // balls placed follow the distribution (redrawn at every try,
+            // the small ones would win).
+            if (drawNext) {
+                di = std::min(largest,
+                              std::max(smallest, rq.diameter * std::exp(std::log(rq.spread) * random.Normal())));
+                drawNext = false;
+                own.clear();
+            }
+            const double ri = di / 2 + 0.8660254037844386;
+            const int r = static_cast<int>(std::ceil(ri));
+            if (own.empty())
+                for (int x = -r; x <= r; ++x)
+                    for (int y = -r; y <= r; ++y)
+                        for (int z = -r; z <= r; ++z)
+                            if (std::sqrt(static_cast<double>(x * x + y * y + z * z)) <= ri) own.emplace_back(x, y, z);
+            ball = &own;
+        }
+        const double ri = di / 2;
+        bool ok = placedHash.ForNear(c, (di + largest) / 2, [&](int n) {
             const V d = centres[static_cast<size_t>(n)] - c;
-            return d.Scalar(d) >= rq.diameter * rq.diameter;
+            const double apart = (di + diameters[static_cast<size_t>(n)]) / 2;
+            return d.Scalar(d) >= apart * apart;
         });
         sites.clear();
-        for (size_t k = 0; ok && k < offsets.size(); ++k) {
-            const int x = at.data[0] + offsets[k][0], y = at.data[1] + offsets[k][1], z = at.data[2] + offsets[k][2];
+        for (size_t k = 0; ok && k < ball->size(); ++k) {
+            const Vect3<int>& o = (*ball)[k];
+            const int x = at.data[0] + o[0], y = at.data[1] + o[1], z = at.data[2] + o[2];
             const V d(x - c.data[0], y - c.data[1], z - c.data[2]);
-            if (d.Scalar(d) > radius * radius) continue;
+            if (d.Scalar(d) > ri * ri) continue;
             if (x < lo[0] || x > hi[0] || y < lo[1] || y > hi[1] || z < lo[2] || z > hi[2]) {
                 ok = false;
                 break;
@@ -152,11 +192,14 @@ bool PlaceGranules(std::vector<DipoleIndexed>& dipoles, const GranuleRequest& rq
         granuleSites += sites.size();
         placedHash.Insert(static_cast<int>(centres.size()), c);
         centres.push_back(c);
+        diameters.push_back(di);
+        volumes += PortableRandom::Pi / 6 * di * di * di;
+        drawNext = true;
     }
     result.granules = centres.size();
     result.granuleSites = granuleSites;
     result.latticeFraction = static_cast<double>(granuleSites) / hostSites;
-    result.continuousFraction = static_cast<double>(centres.size()) * ballVolume / hostSites;
+    result.continuousFraction = volumes / hostSites;
     if (static_cast<double>(granuleSites) < low) {
         MessageOf(MessageError,
                   "Granules. The host of composition %u takes balls of diameter %g up to a lattice fraction of %.4f "

@@ -27,7 +27,11 @@
 // the request is refused with the largest fraction reached.
 struct GranuleRequest {
     unsigned host = 1;   // composition of the host sites, 1 to 255
-    double diameter = 0; // in lattice units, >= 1
+    double diameter = 0; // in lattice units, >= 1; with spread > 1 the geometric mean
+    // The geometric standard deviation of lognormal diameters (1: every ball
+    // of diameter `diameter`); each ball's is drawn in turn, within
+    // diameter / spread^3 .. diameter * spread^3 and at least 1.
+    double spread = 1;
     double fraction = 0; // of the host's sites, 0 to 1
     bool seeded = false; // false: a fresh seed is drawn and reported
     std::uint64_t seed = 0;
@@ -40,8 +44,9 @@ struct GranuleResult {
     size_t hostSites = 0;               // sites of the host before the granules
     size_t granuleSites = 0;            // sites the balls took
     double latticeFraction = 0;         // granuleSites / hostSites
-    double continuousFraction = 0;      // granules * (pi / 6) diameter^3 / hostSites
+    double continuousFraction = 0;      // the balls' volumes (pi / 6) d^3 over hostSites
     std::vector<Vect3<double>> centres; // of the balls placed (or reached, on a refusal)
+    std::vector<double> diameters;      // of each ball, in the order of centres
 };
 
 constexpr double GranuleFractionTolerance = 0.005;
@@ -54,7 +59,8 @@ constexpr double GranuleFractionTolerance = 0.005;
 bool PlaceGranules(std::vector<DipoleIndexed>& dipoles, const GranuleRequest& request, GranuleResult& result);
 
 // "granules of composition C in composition H: seed S, lattice fraction L,
-// continuous fraction F (N balls of diameter D)".
+// continuous fraction F (N balls of diameter D)", or "... (N balls of
+// lognormal diameters, geometric mean D and standard deviation S)".
 std::string GranuleSummary(const GranuleRequest& request, const GranuleResult& result);
 
 #endif

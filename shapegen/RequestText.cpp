@@ -124,13 +124,15 @@ std::string ProgramListing(const CheckReport& report, const std::string& unbound
                 // HOST, D, FRACTION, COMP and the SEED when one was given.
                 const std::vector<double>& v = item.numbers;
                 char seed[32];
-                if (v.size() < 5)
+                if (v.size() < 6)
                     std::snprintf(seed, sizeof(seed), "fresh");
                 else
-                    std::snprintf(seed, sizeof(seed), "%.0f", v[4]);
-                out += Padded("granules", "composition " + Number(v[3]) + " in composition " + Number(v[0]) +
-                                              ": balls of diameter " + Number(v[1]) + ", fraction " + Number(v[2]) +
-                                              ", seed " + seed) +
+                    std::snprintf(seed, sizeof(seed), "%.0f", v[5]);
+                const std::string balls = v[4] > 1 ? "balls of lognormal diameters, geometric mean " + Number(v[1]) +
+                                                         " and standard deviation " + Number(v[4])
+                                                   : "balls of diameter " + Number(v[1]);
+                out += Padded("granules", "composition " + Number(v[3]) + " in composition " + Number(v[0]) + ": " +
+                                              balls + ", fraction " + Number(v[2]) + ", seed " + seed) +
                        "\n";
                 continue;
             }

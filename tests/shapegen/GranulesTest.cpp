@@ -101,6 +101,61 @@ TEST(Granules, ReachTheFractionInsideTheHostWithoutOverlap)
     }
 }
 
+// Lognormal diameters: each ball's sites within its own diameter, balls at
+// least the mean of their diameters apart, the fraction reached, and the
+// diameters spread about their geometric mean.
+TEST(Granules, LognormalDiametersReachTheFractionWithoutOverlap)
+{
+    const std::vector<DipoleIndexed> before = CoatedBall(16, 0, 2, 1);
+    std::vector<DipoleIndexed> after = before;
+    GranuleRequest rq;
+    rq.host = 2;
+    rq.composition = 3;
+    rq.diameter = 3;
+    rq.spread = 1.4;
+    rq.fraction = 0.2;
+    rq.seeded = true;
+    rq.seed = 5;
+    GranuleResult r;
+    ASSERT_TRUE(PlaceGranules(after, rq, r));
+    EXPECT_NEAR(r.latticeFraction, 0.2, GranuleFractionTolerance + 1e-12);
+    ASSERT_EQ(r.diameters.size(), r.centres.size());
+    double logs = 0, lo = 1e9, hi = 0, volumes = 0;
+    for (double d : r.diameters) {
+        logs += std::log(d);
+        lo = std::min(lo, d);
+        hi = std::max(hi, d);
+        volumes += 3.14159265358979323846 / 6 * d * d * d;
+    }
+    EXPECT_LT(lo, 2.6);
+    EXPECT_GT(hi, 3.6);
+    EXPECT_NEAR(std::exp(logs / r.diameters.size()), 3, 0.3);
+    size_t host = 0;
+    for (const DipoleIndexed& d : before) host += d.mx == 2;
+    EXPECT_NEAR(r.continuousFraction, volumes / host, 1e-12);
+    size_t granuleSites = 0;
+    for (size_t i = 0; i < after.size(); ++i) {
+        const Vect3<double> p = after[i].GetRealPoint();
+        size_t in = 0;
+        for (size_t b = 0; b < r.centres.size(); ++b)
+            if ((p - r.centres[b]).Mod() <= r.diameters[b] / 2) ++in;
+        ASSERT_LE(in, 1u);
+        if (in == 1) {
+            ASSERT_EQ(before[i].mx, 2) << "a granule site outside the host";
+            ASSERT_EQ(after[i].GetMaterial(), Vect3<unsigned char>(3, 3, 3));
+            ++granuleSites;
+        } else {
+            ASSERT_EQ(after[i].GetMaterial(), before[i].GetMaterial());
+        }
+    }
+    EXPECT_EQ(granuleSites, r.granuleSites);
+    for (size_t a = 0; a < r.centres.size(); ++a)
+        for (size_t b = a + 1; b < r.centres.size(); ++b)
+            ASSERT_GE((r.centres[a] - r.centres[b]).Mod(), (r.diameters[a] + r.diameters[b]) / 2);
+    EXPECT_NE(GranuleSummary(rq, r).find("balls of lognormal diameters, geometric mean 3 and standard deviation 1.4"),
+              std::string::npos);
+}
+
 TEST(Granules, ASeedRepeatsAndNoneDiffers)
 {
     auto place = [](bool seeded, std::uint64_t seed, GranuleResult& r) {
@@ -245,7 +300,8 @@ TEST(GranulesStatement, RefusesFieldsThatDoNotReadAndFractionsOutOfReach)
         std::string detail;
     } rows[] = {
         {"four fields", "Ellipsoid(z,8,8,8,0)^Granules(1,3,0.2,2);", RequestParse,
-         "Granules takes 5 fields (HOST,D,FRACTION,SEED,COMP), 4 given."},
+         "Granules takes 5 fields (HOST,D,FRACTION,SEED,COMP) and a sixth, SPREAD, for lognormal diameters, 4 "
+         "given."},
         {"a word for D", "Ellipsoid(z,8,8,8,0)^Granules(1,big,0.2,1,2);", RequestParse,
          "Granules' D 'big' is no number."},
         {"balls narrower than a dipole", "Ellipsoid(z,8,8,8,0)^Granules(1,0.5,0.2,1,2);", RequestParse,
