@@ -19,45 +19,12 @@
 #include <benchmark/benchmark.h>
 
 #include "General/Threads.h"
+#include "bench/BenchFiles.h"
 #include "shapegen/AddaWriter.h"
 #include "shapegen/ConstructTarget.h"
 #include "shapegen/TargetVti.h"
 
 namespace {
-
-class Scratch {
-public:
-    Scratch()
-    {
-        char name[] = "bench_binary_XXXXXX";
-        if (::mkdtemp(name) != nullptr) dir = name;
-    }
-    ~Scratch()
-    {
-        if (!dir.empty()) std::system(("rm -rf '" + dir + "'").c_str());
-    }
-    std::string Path(const std::string& name) const { return dir + "/" + name; }
-    std::string dir;
-};
-
-const Scratch& Folder()
-{
-    static Scratch scratch;
-    return scratch;
-}
-
-ConstructTarget& Sphere100()
-{
-    static ConstructTarget* target = [] {
-        ConstructTarget* t =
-            new ConstructTarget(nullptr, Vect3<double>(-100, -100, -100), Vect3<double>(100, 100, 100));
-        t->FromString(std::string("Ellipsoid(z,100,100,100,0);"));
-        t->Build();
-        t->PostBuild();
-        return t;
-    }();
-    return *target;
-}
 
 double FileMB(const std::string& name)
 {
@@ -67,9 +34,9 @@ double FileMB(const std::string& name)
 
 void BM_SaveVtiSphere100(benchmark::State& state)
 {
-    ConstructTarget& t = Sphere100();
+    ConstructTarget& t = benchfiles::Sphere(100, true);
     SetThreadCount(static_cast<int>(state.range(0)));
-    const std::string name = Folder().Path("sphere.vti");
+    const std::string name = benchfiles::Folder().Path("sphere.vti");
     for (auto _ : state)
         if (!SaveVti(t, name)) state.SkipWithError("the .vti file was not written");
     SetThreadCount(0);
@@ -79,9 +46,9 @@ BENCHMARK(BM_SaveVtiSphere100)->Arg(1)->Arg(2)->Arg(15)->Unit(benchmark::kMillis
 
 void BM_SaveVtrSphere100(benchmark::State& state)
 {
-    ConstructTarget& t = Sphere100();
+    ConstructTarget& t = benchfiles::Sphere(100, true);
     SetThreadCount(static_cast<int>(state.range(0)));
-    const std::string prefix = Folder().Path("sphere");
+    const std::string prefix = benchfiles::Folder().Path("sphere");
     for (auto _ : state)
         if (!t.SaveVtr(prefix)) state.SkipWithError("the VTK series was not written");
     SetThreadCount(0);
@@ -89,23 +56,11 @@ void BM_SaveVtrSphere100(benchmark::State& state)
 }
 BENCHMARK(BM_SaveVtrSphere100)->Arg(1)->Arg(15)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-ConstructTarget& Sphere64()
-{
-    static ConstructTarget* target = [] {
-        ConstructTarget* t = new ConstructTarget(nullptr, Vect3<double>(-64, -64, -64), Vect3<double>(64, 64, 64));
-        t->FromString(std::string("Ellipsoid(z,64,64,64,0);"));
-        t->Build();
-        t->PostBuild();
-        return t;
-    }();
-    return *target;
-}
-
 void BM_SaveShapeSphere64(benchmark::State& state)
 {
-    ConstructTarget& t = Sphere64();
+    ConstructTarget& t = benchfiles::Sphere(64, true);
     SetThreadCount(static_cast<int>(state.range(0)));
-    const std::string name = Folder().Path("sphere64.out");
+    const std::string name = benchfiles::Folder().Path("sphere64.out");
     for (auto _ : state)
         if (!t.Save(name.c_str())) state.SkipWithError("the shape file was not written");
     SetThreadCount(0);
@@ -116,9 +71,9 @@ BENCHMARK(BM_SaveShapeSphere64)->Arg(1)->Arg(2)->Arg(15)->Unit(benchmark::kMilli
 
 void BM_SaveAddaSphere64(benchmark::State& state)
 {
-    ConstructTarget& t = Sphere64();
+    ConstructTarget& t = benchfiles::Sphere(64, true);
     SetThreadCount(static_cast<int>(state.range(0)));
-    const std::string name = Folder().Path("sphere64.geom");
+    const std::string name = benchfiles::Folder().Path("sphere64.geom");
     for (auto _ : state)
         if (!SaveAdda(t, name.c_str(), "sphere")) state.SkipWithError("the ADDA file was not written");
     SetThreadCount(0);

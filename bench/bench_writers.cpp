@@ -33,43 +33,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchFiles.h"
 #include "bench/BumpyBall.h"
 #include "shapegen/ConstructTarget.h"
 
 namespace {
-
-class Scratch {
-public:
-    Scratch()
-    {
-        char name[] = "/tmp/bench_writers_XXXXXX";
-        if (::mkdtemp(name) != nullptr) dir = name;
-    }
-    ~Scratch()
-    {
-        if (!dir.empty()) std::system(("rm -rf '" + dir + "'").c_str());
-    }
-    std::string Path(const std::string& name) const { return dir + "/" + name; }
-    std::string dir;
-};
-
-const Scratch& Folder()
-{
-    static Scratch scratch;
-    return scratch;
-}
-
-// The sphere of radius 64, built once.
-ConstructTarget& Sphere()
-{
-    static ConstructTarget* target = [] {
-        ConstructTarget* t = new ConstructTarget(nullptr, Vect3<double>(-64, -64, -64), Vect3<double>(64, 64, 64));
-        t->FromString(std::string("Ellipsoid(z,64,64,64,0);"));
-        t->Build();
-        return t;
-    }();
-    return *target;
-}
 
 off_t FileSize(const std::string& name)
 {
@@ -79,8 +47,8 @@ off_t FileSize(const std::string& name)
 
 void BM_SaveShapeFile(benchmark::State& state)
 {
-    ConstructTarget& t = Sphere();
-    const std::string name = Folder().Path("sphere.out");
+    ConstructTarget& t = benchfiles::Sphere(64, false);
+    const std::string name = benchfiles::Folder().Path("sphere.out");
     for (auto _ : state)
         if (!t.Save(name.c_str())) state.SkipWithError("the shape file was not written");
     state.counters["dipoles"] = static_cast<double>(t.Dipoles().size());
@@ -91,8 +59,8 @@ BENCHMARK(BM_SaveShapeFile)->Unit(benchmark::kMillisecond);
 
 void BM_SaveVtr(benchmark::State& state)
 {
-    ConstructTarget& t = Sphere();
-    const std::string prefix = Folder().Path("sphere");
+    ConstructTarget& t = benchfiles::Sphere(64, false);
+    const std::string prefix = benchfiles::Folder().Path("sphere");
     for (auto _ : state)
         if (!t.SaveVtr(prefix)) state.SkipWithError("the VTK series was not written");
     state.counters["dipoles"] = static_cast<double>(t.Dipoles().size());
@@ -128,7 +96,7 @@ BENCHMARK(BM_StreamedSphere512)->Unit(benchmark::kMillisecond)->Iterations(1);
 void BM_SphereInMemory(benchmark::State& state)
 {
     const double l = static_cast<double>(state.range(0));
-    const std::string name = Folder().Path("inmemory.out");
+    const std::string name = benchfiles::Folder().Path("inmemory.out");
     size_t dipoles = 0;
     for (auto _ : state) {
         ConstructTarget t(nullptr, Vect3<double>(-l, -l, -l), Vect3<double>(l, l, l));
@@ -146,7 +114,7 @@ BENCHMARK(BM_SphereInMemory)->Arg(256)->Unit(benchmark::kMillisecond)->Iteration
 void BM_SphereStreamed(benchmark::State& state)
 {
     const double l = static_cast<double>(state.range(0));
-    const std::string name = Folder().Path("streamed.out");
+    const std::string name = benchfiles::Folder().Path("streamed.out");
     for (auto _ : state) {
         ConstructTarget t(nullptr, Vect3<double>(-l, -l, -l), Vect3<double>(l, l, l));
         t.FromString(SphereText(static_cast<int>(state.range(0))));
@@ -185,7 +153,8 @@ void DdatargetBuild(benchmark::State& state, bool stream, const std::string& out
     if (stream) args.push_back("--stream");
     size_t peak = 0;
     for (auto _ : state)
-        if (!RunProgram(args, Folder().Path("ddatarget.log"), peak)) state.SkipWithError("ddatarget failed");
+        if (!RunProgram(args, benchfiles::Folder().Path("ddatarget.log"), peak))
+            state.SkipWithError("ddatarget failed");
     state.counters["peak_rss_MB"] = static_cast<double>(peak) / (1024.0 * 1024.0);
     if (output != "/dev/null") {
         state.counters["MB"] = static_cast<double>(FileSize(output)) / 1e6;
@@ -195,11 +164,15 @@ void DdatargetBuild(benchmark::State& state, bool stream, const std::string& out
 
 void BM_DdatargetStreamed(benchmark::State& state)
 {
-    DdatargetBuild(state, true, state.range(0) > 256 ? std::string("/dev/null") : Folder().Path("streamed.out"));
+    DdatargetBuild(state, true,
+                   state.range(0) > 256 ? std::string("/dev/null") : benchfiles::Folder().Path("streamed.out"));
 }
 BENCHMARK(BM_DdatargetStreamed)->Arg(256)->Arg(512)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-void BM_DdatargetInMemory(benchmark::State& state) { DdatargetBuild(state, false, Folder().Path("inmemory.out")); }
+void BM_DdatargetInMemory(benchmark::State& state)
+{
+    DdatargetBuild(state, false, benchfiles::Folder().Path("inmemory.out"));
+}
 BENCHMARK(BM_DdatargetInMemory)->Arg(256)->Unit(benchmark::kMillisecond)->Iterations(1);
 #endif
 
@@ -210,8 +183,8 @@ void BM_MeshvoxEndToEnd(benchmark::State& state)
         state.SkipWithError("cannot write the model file");
         return;
     }
-    const std::string output = Folder().Path("ball.txt");
-    const std::string listing = Folder().Path("ball.log");
+    const std::string output = benchfiles::Folder().Path("ball.txt");
+    const std::string listing = benchfiles::Folder().Path("ball.log");
     size_t peak = 0;
     for (auto _ : state)
         if (!RunProgram({DDA_MESHVOX, model.path, output, "4"}, listing, peak)) state.SkipWithError("meshvox failed");

@@ -99,6 +99,14 @@ LibraryLines libraryLines;
 
 void Error(const std::string& text) { std::fprintf(stderr, "ddatarget: %s\n", text.c_str()); }
 
+// "cannot write WHAT: REASON." for a writer that failed with `error` (errno as
+// it left it; EIO where it set none), and the status of the failed run.
+int WriteFailed(const std::string& what, int error)
+{
+    Error("cannot write " + what + ": " + std::strerror(error != 0 ? error : EIO) + ".");
+    return ExitFailed;
+}
+
 void ShowLibraryLines()
 {
     if (!libraryLines.text.empty()) std::fputs(libraryLines.text.c_str(), stderr);
@@ -264,9 +272,7 @@ int RunStreamedBuild(const CommonOptions& common, const BuildOptions& options)
         // The writer's own line says less than ours.
         const int saveErrno = errno;
         if (options.format == "hdf5" || !options.vtk.empty()) ShowLibraryLines();
-        Error("cannot write " + (toStdout ? std::string("standard output") : options.output) + ": " +
-              std::strerror(saveErrno != 0 ? saveErrno : EIO) + ".");
-        return ExitFailed;
+        return WriteFailed(toStdout ? std::string("standard output") : options.output, saveErrno);
     }
     libraryLines.text.clear();
     if (!common.quiet && !toStdout)
@@ -302,9 +308,7 @@ int RunBuild(const CommonOptions& common, const BuildOptions& options)
     }
     if (!written) {
         // The writer's own line says less than ours.
-        Error("cannot write " + (toStdout ? std::string("standard output") : options.output) + ": " +
-              std::strerror(saveErrno != 0 ? saveErrno : EIO) + ".");
-        return ExitFailed;
+        return WriteFailed(toStdout ? std::string("standard output") : options.output, saveErrno);
     }
     // What the writer warns of on success (what the format leaves out) is
     // shown, not kept.
@@ -316,18 +320,15 @@ int RunBuild(const CommonOptions& common, const BuildOptions& options)
         const std::string name = VtiName(options.vtk);
         errno = 0;
         if (!SaveVti(target, name)) {
-            const int vtkErrno = errno;
-            Error("cannot write the VTK file " + name + ": " + std::strerror(vtkErrno != 0 ? vtkErrno : EIO) + ".");
-            return ExitFailed;
+            const int error = errno;
+            return WriteFailed("the VTK file " + name, error);
         }
     }
     if (!options.vtk.empty() && options.vtkFormat == "ascii") {
         errno = 0;
         if (!target.SaveVtr(options.vtk)) {
-            const int vtkErrno = errno;
-            Error("cannot write the VTK series " + options.vtk + ": " + std::strerror(vtkErrno != 0 ? vtkErrno : EIO) +
-                  ".");
-            return ExitFailed;
+            const int error = errno;
+            return WriteFailed("the VTK series " + options.vtk, error);
         }
     }
     if (!common.quiet && !toStdout)
@@ -562,17 +563,14 @@ int RunAggregate(CommonOptions& common, AggregateOptions& options)
         (heading.compare(0, result.text.size(), result.text) == 0 ? heading.substr(result.text.size()) : std::string());
     errno = 0;
     if (!target.Save(options.build.c_str())) {
-        const int saveErrno = errno;
-        Error("cannot write " + options.build + ": " + std::strerror(saveErrno != 0 ? saveErrno : EIO) + ".");
-        return ExitFailed;
+        const int error = errno;
+        return WriteFailed(options.build, error);
     }
     if (!options.vtk.empty()) {
         errno = 0;
         if (!target.SaveVtr(options.vtk)) {
-            const int vtkErrno = errno;
-            Error("cannot write the VTK series " + options.vtk + ": " + std::strerror(vtkErrno != 0 ? vtkErrno : EIO) +
-                  ".");
-            return ExitFailed;
+            const int error = errno;
+            return WriteFailed("the VTK series " + options.vtk, error);
         }
     }
     std::vector<Vect3<int>> points;
