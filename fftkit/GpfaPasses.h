@@ -141,6 +141,9 @@ template <int R> struct Twiddles {
 #if defined(__AVX__)
     PackedFactor<PackedPair> f2[R - 1];
 #endif
+#if defined(__AVX512F__)
+    PackedFactor<PackedQuad> f4[R - 1];
+#endif
     void Load(const Complex* trigs, int kk, double s)
     {
         double cs[2 * (R - 1)];
@@ -150,16 +153,23 @@ template <int R> struct Twiddles {
 #if defined(__AVX__)
             f2[q] = PackedFactor<PackedPair>::Of(cs[2 * q], cs[2 * q + 1]);
 #endif
+#if defined(__AVX512F__)
+            f4[q] = PackedFactor<PackedQuad>::Of(cs[2 * q], cs[2 * q + 1]);
+#endif
         }
     }
     PackedComplex Apply(PackedComplex x, int q) const { return f[q].Apply(x); }
 #if defined(__AVX__)
     PackedPair Apply(PackedPair x, int q) const { return f2[q].Apply(x); }
 #endif
+#if defined(__AVX512F__)
+    PackedQuad Apply(PackedQuad x, int q) const { return f4[q].Apply(x); }
+#endif
 };
 
 // Moves the values of R points between memory and registers: one
-// transform at a time, or two neighbouring ones (jump 1) or two jump apart.
+// transform at a time, or two (four with AVX-512) neighbouring ones (jump 1)
+// or jump apart.
 struct One {
     typedef PackedComplex V;
     static const int count = 1;
@@ -176,6 +186,20 @@ struct TwoApart {
 struct TwoNeighbours {
     typedef PackedPair V;
     static const int count = 2;
+    static V Load(const Complex* p, ptrdiff_t) { return V::Load(p); }
+    static void Store(const V& v, Complex* p, ptrdiff_t) { v.Store(p); }
+};
+#endif
+#if defined(__AVX512F__)
+struct FourApart {
+    typedef PackedQuad V;
+    static const int count = 4;
+    static V Load(const Complex* p, ptrdiff_t jump) { return V::Load(p, p + jump, p + 2 * jump, p + 3 * jump); }
+    static void Store(const V& v, Complex* p, ptrdiff_t jump) { v.Store(p, p + jump, p + 2 * jump, p + 3 * jump); }
+};
+struct FourNeighbours {
+    typedef PackedQuad V;
+    static const int count = 4;
     static V Load(const Complex* p, ptrdiff_t) { return V::Load(p); }
     static void Store(const V& v, Complex* p, ptrdiff_t) { v.Store(p); }
 };
@@ -208,6 +232,12 @@ inline void LineButterflies(Complex* blk, const Geometry& g, const int* p, const
     for (int q = 0; q < R; ++q) at[q] = blk + p[q];
     const ptrdiff_t jump = g.jump;
     int l = 0;
+#if defined(__AVX512F__)
+    if (jump == 1)
+        l = LineRange<FourNeighbours, R, Twiddled>(at, jump, l, g.nvex, cs, bf);
+    else
+        l = LineRange<FourApart, R, Twiddled>(at, jump, l, g.nvex, cs, bf);
+#endif
 #if defined(__AVX__)
     if (jump == 1)
         l = LineRange<TwoNeighbours, R, Twiddled>(at, jump, l, g.nvex, cs, bf);
@@ -248,6 +278,12 @@ inline void BlockButterflies(Complex* blk, const Geometry& g, const int (*p)[R],
 {
     const ptrdiff_t jump = g.jump;
     int l = 0;
+#if defined(__AVX512F__)
+    if (jump == 1)
+        l = BlockRange<FourNeighbours, R, Twiddled>(blk, p, jump, l, g.nvex, cs, bf);
+    else
+        l = BlockRange<FourApart, R, Twiddled>(blk, p, jump, l, g.nvex, cs, bf);
+#endif
 #if defined(__AVX__)
     if (jump == 1)
         l = BlockRange<TwoNeighbours, R, Twiddled>(blk, p, jump, l, g.nvex, cs, bf);
