@@ -11,6 +11,7 @@
 // block; the innermost loops run across transforms.
 
 #include <cstddef>
+#include <type_traits>
 
 #include "General/Complex.h"
 #include "fftkit/AbstractFftEngine.h"
@@ -319,6 +320,119 @@ inline void TypeIIPass(Complex* blk, const Geometry& g, int la, const Complex* t
     }
 }
 
+// Two type I passes run as one: radix R1 at level la, then radix R2 at
+// level la R1. Writing t, nu for the jjj and nu loops of the first pass
+// and kB for the k index of the second, the points
+//   (inq (kB + qB K2) + t n / la + nu NR + qA n / (R1 la)) mod n,
+// K2 = NR / (R1 R2 la), qA < R1, qB < R2, are closed under both passes:
+// for each qB they are a set of the first pass (its k index kB + qB K2),
+// for each qA a set of the second. So each group of R1 R2 points is read
+// once, goes through the first pass's R2 butterflies and the second's R1,
+// and is written once; every value meets the same operations as in the
+// two passes one after the other, so the results are the same bits.
+//
+// p[qB][qA] of every group of one kB (in elements, relative to the block).
+template <int R1, int R2, class F> inline void PairGroups(const Geometry& g, int la, int kB, F&& f)
+{
+    const int k2 = g.nr / (R1 * R2 * la);
+    const int tStep = g.n / la, qStep = g.n / (R1 * la);
+    int p[R2][R1];
+    for (int t = 0; t < la; ++t)
+        for (int nu = 0; nu < g.inq; ++nu) {
+            const int base = t * tStep + nu * g.nr;
+            for (int qB = 0; qB < R2; ++qB)
+                for (int qA = 0; qA < R1; ++qA)
+                    p[qB][qA] = ((g.inq * (kB + qB * k2) + base + qA * qStep) % g.n) * g.inc;
+            f(static_cast<const int(*)[R1]>(p));
+        }
+}
+
+// Transforms l0, l0 + M::count, ... below l1 of a group: the first pass's
+// butterflies (set qB twiddled by csA[qB], set 0 only with TwiddledA0),
+// then the second's (twiddled by csB with TwiddledB).
+template <class M, int R1, int R2, bool TwiddledA0, bool TwiddledB, class BA, class BB>
+inline int PairRange(Complex* blk, const int (*p)[R1], ptrdiff_t jump, int l0, int l1, const Twiddles<R1>* csA,
+                     const Twiddles<R2>* csB, const BA& bfA, const BB& bfB)
+{
+    typedef typename M::V V;
+    // The offsets held locally: the stores may alias anything, so values
+    // read through p would be read again after each.
+    ptrdiff_t at[R2][R1];
+    for (int qB = 0; qB < R2; ++qB)
+        for (int qA = 0; qA < R1; ++qA) at[qB][qA] = p[qB][qA];
+    int l = l0;
+    for (; l + M::count <= l1; l += M::count) {
+        Complex* base = blk + l * jump;
+        V v[R2][R1];
+        for (int qB = 0; qB < R2; ++qB)
+            for (int qA = 0; qA < R1; ++qA) v[qB][qA] = M::Load(base + at[qB][qA], jump);
+        for (int qB = 0; qB < R2; ++qB) {
+            bfA(v[qB]);
+            if (qB > 0 || TwiddledA0)
+                for (int q = 1; q < R1; ++q) v[qB][q] = csA[qB].Apply(v[qB][q], q - 1);
+        }
+        for (int qA = 0; qA < R1; ++qA) {
+            V w[R2];
+            for (int qB = 0; qB < R2; ++qB) w[qB] = v[qB][qA];
+            bfB(w);
+            if (TwiddledB)
+                for (int q = 1; q < R2; ++q) w[q] = csB->Apply(w[q], q - 1);
+            for (int qB = 0; qB < R2; ++qB) M::Store(w[qB], base + at[qB][qA], jump);
+        }
+    }
+    return l;
+}
+
+// A group for every transform of the block.
+template <int R1, int R2, bool TwiddledA0, bool TwiddledB, class BA, class BB>
+inline void PairButterflies(Complex* blk, const Geometry& g, const int (*p)[R1], const Twiddles<R1>* csA,
+                            const Twiddles<R2>* csB, const BA& bfA, const BB& bfB)
+{
+    const ptrdiff_t jump = g.jump;
+    int l = 0;
+#if defined(__AVX512F__)
+    if (jump == 1)
+        l = PairRange<FourNeighbours, R1, R2, TwiddledA0, TwiddledB>(blk, p, jump, l, g.nvex, csA, csB, bfA, bfB);
+    else
+        l = PairRange<FourApart, R1, R2, TwiddledA0, TwiddledB>(blk, p, jump, l, g.nvex, csA, csB, bfA, bfB);
+#endif
+#if defined(__AVX__)
+    if (jump == 1)
+        l = PairRange<TwoNeighbours, R1, R2, TwiddledA0, TwiddledB>(blk, p, jump, l, g.nvex, csA, csB, bfA, bfB);
+    else
+        l = PairRange<TwoApart, R1, R2, TwiddledA0, TwiddledB>(blk, p, jump, l, g.nvex, csA, csB, bfA, bfB);
+#endif
+    PairRange<One, R1, R2, TwiddledA0, TwiddledB>(blk, p, jump, l, g.nvex, csA, csB, bfA, bfB);
+}
+
+// The two passes at levels la and la R1, for every group of the block.
+// second.Visit(kk, trigs, s, csB, go) says how the second pass treats its
+// k index (kk = la R1 kB): it calls go(butterfly, twiddled), an
+// std::integral_constant, with csB loaded where twiddled.
+template <int R1, int R2, class BA, class Second>
+inline void TypeIPair(Complex* blk, const Geometry& g, int la, const Complex* trigs, double s, const BA& bfA,
+                      const Second& second)
+{
+    const int k2 = g.nr / (R1 * R2 * la);
+    Twiddles<R1> csA[R2];
+    Twiddles<R2> csB;
+    for (int kB = 0; kB < k2; ++kB) {
+        // At kB 0 the factors of k 0 (ones) are loaded too, but not used.
+        for (int qB = 0; qB < R2; ++qB) csA[qB].Load(trigs, la * (kB + qB * k2), s);
+        second.Visit(la * R1 * kB, trigs, s, csB, [&](const auto& bfB, auto twiddledB) {
+            const bool twB = decltype(twiddledB)::value;
+            if (kB == 0)
+                PairGroups<R1, R2>(g, la, kB, [&](const int(*p)[R1]) {
+                    PairButterflies<R1, R2, false, twB>(blk, g, p, csA, &csB, bfA, bfB);
+                });
+            else
+                PairGroups<R1, R2>(g, la, kB, [&](const int(*p)[R1]) {
+                    PairButterflies<R1, R2, true, twB>(blk, g, p, csA, &csB, bfA, bfB);
+                });
+        });
+    }
+}
+
 // The butterflies, each part computed as written out for the real parts
 // (t) and the imaginary parts (u); (t, u) pairs are held packed, and
 // (t2 - u3, u2 + t3) is T2 + i T3.
@@ -424,6 +538,18 @@ struct Radix8Stage2 {
         v[7] = P - S.TimesI();
         v[3] = Q - T.TimesI();
         v[5] = Q + T.TimesI();
+    }
+};
+
+// Both stages of radix 8 on the same points one after the other: the
+// first stage of a set touches only that set, so running it just before
+// the second gives the same values as a first stage over every k first.
+struct Radix8 {
+    Radix8Stage1 stage1;
+    template <class V> void operator()(V* v) const
+    {
+        stage1(v);
+        Radix8Stage2{stage1.c1}(v);
     }
 };
 
