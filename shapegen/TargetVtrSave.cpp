@@ -3,10 +3,10 @@
 #include "General/ArrayF.h"
 #include "General/Definitions.h"
 #include "General/Messages.h"
-#include "shapegen/ConstructTarget.h"
+#include "shapegen/AbstractTarget.h"
 #include "vtrwriter/Vtr.h"
 
-bool ConstructTarget::SaveVtr(const std::string& name)
+bool AbstractTarget::SaveVtr(const std::string& name)
 {
     // Bounding box of the dipoles, padded by 5 on every side. A target
     // without dipoles is shown as the padded origin.
