@@ -41,8 +41,7 @@ void PassByPass(Complex* ab, const Complex* trigs, int inc, int jump, int n, int
         if (m8) {
             const int jstep = g.ninc / (8 * la);
             for (int k = 0; k <= jstep - g.ink; k += g.ink)
-                TypeISets<8>(g, k, jstep,
-                             [&](const int* p) { LineButterflies<8, false>(blk, g, p, nullptr, stage1); });
+                TypeISets<8>(g, k, jstep, [&](const int* p) { LineButterflies<8, false>(blk, g, p, nullptr, stage1); });
             TypeIPass<8>(blk, g, la, trigs, s, Radix8Stage2{stage1.c1});
             la *= 8;
         }
