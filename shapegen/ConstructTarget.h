@@ -22,7 +22,7 @@ class TargetManager;
 // faces included; clones must lie strictly inside it.
 //
 // Calling order: construct with limits, FromString (or FromFile), Build,
-// PostBuild, then Save and/or SaveVtr; Reset before building another string
+// PostBuild, then Save and/or SaveVtr (AbstractTarget); Reset before building another string
 // with the same object. Every failure is a message on standard error and a
 // false result; the object stays usable after Reset.
 class ConstructTarget : public AbstractTarget {
@@ -84,11 +84,6 @@ public:
     bool FromFile(const char* fileName);
     // Back to an empty target; the Constructor keeps no text and no tokens.
     void Reset();
-    // Writes the first composition index of every dipole on a grid padded by
-    // 5 lattice units (series <name>, files <name>_1.vtr and <name>.pvd) and
-    // the two target vectors (series <name>.Axes). False when a file could
-    // not be created or written whole.
-    bool SaveVtr(const std::string& name);
     // Writes the shape file that Build followed by Save writes (the same
     // bytes), without holding the whole target: the target is built in
     // x-slabs of about slabDipoles lattice points (0: a default that keeps
@@ -132,10 +127,6 @@ public:
     // The site rule the next FromString parses by (SiteRule.h; the library's
     // default SitesTruncated).
     void SetSiteRule(SiteRule rule) { siteRule = rule; }
-    SiteRule GetSiteRule() const { return siteRule; }
-    // Whether the rule is known: always for a constructed target; for a
-    // stored one, when its file's heading line names it.
-    bool SiteRuleKnown() const { return siteRuleKnown; }
     ConstructorStatus GetStatus() const { return status; }
     // What went wrong in the last FromString (status, position in the
     // trimmed text, what was expected there), for callers that format their
@@ -194,8 +185,6 @@ public:
     void CompleteSlab(const SlabFacts& whole);
     // The parsed construction string; null before the first FromString.
     const Constructor* GetConstructor() const { return currentConstructor.get(); }
-    // The dipoles, in ascending point order.
-    const std::vector<DipoleIndexed>& Dipoles() const { return target; }
     // The granules the last Build placed, one per Granules statement in the
     // order written (Build fails when one cannot be placed).
     const std::vector<GranuleResult>& GetGranuleResults() const { return granuleResults; }
@@ -222,6 +211,7 @@ protected:
     {
         currentConstructor.reset();
         status = ConstructorNoError;
+        siteRuleKnown = true; // the rule the string was parsed by
     }
     // minnLimits[i] < p[i] < maxxLimits[i] on all three axes.
     bool IsPointInsideLimits(const Vect3<double>& p);
@@ -231,8 +221,6 @@ protected:
     ConstructorStatus status;
     std::unique_ptr<Constructor> currentConstructor;
     ConstructorError parseError;
-    SiteRule siteRule = SitesTruncated;
-    bool siteRuleKnown = true;
 
 private:
     // Takes the status of the Constructor's parse: the record, the periods
