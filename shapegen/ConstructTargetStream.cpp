@@ -8,6 +8,7 @@
 #include "General/Messages.h"
 #include "General/OutputFile.h"
 #include "shapegen/ConstructTarget.h"
+#include "shapegen/Constructor.h"
 
 namespace {
 
