@@ -115,20 +115,114 @@ bool ConstructTarget::StreamCompleted(const std::vector<StreamSink*>& sinks, siz
     return StreamTo(sinks, slabDipoles, true);
 }
 
+namespace {
+
+// The slabs both passes walk: whole x planes of the limits' lattice points
+// (every dipole, clone copies included, lies on one), width planes at a time.
+struct SlabWalk {
+    int lo[3], hi[3];
+    int width;
+};
+
+SlabWalk WalkOf(const Vect3<double>& minn, const Vect3<double>& maxx, size_t slabDipoles)
+{
+    SlabWalk w;
+    for (size_t k = 0; k < 3; ++k) {
+        w.lo[k] = static_cast<int>(std::trunc(minn[k]));
+        w.hi[k] = static_cast<int>(std::floor(maxx[k]));
+    }
+    const double plane = std::max(1.0, (w.hi[1] - w.lo[1] + 1.0) * (w.hi[2] - w.lo[2] + 1.0));
+    const double points = static_cast<double>(slabDipoles > 0 ? slabDipoles : defaultSlabPoints);
+    w.width = static_cast<int>(std::max(1.0, std::min(std::floor(points / plane), 65536.0)));
+    return w;
+}
+
+// What the counting pass gathers: the facts the completion needs (the box
+// of the dipoles and the origin, the count) and the box of the dipoles
+// alone (lo above hi without dipoles); scanned is false when memory ran out.
+struct Counted {
+    ConstructTarget::SlabFacts facts;
+    Vect3<short int> boxLo = Vect3<short int>(0, 0, 0), boxHi = Vect3<short int>(-1, -1, -1);
+    bool scanned = true;
+};
+
+// slabOf(x0, x1, slab) builds the slab of the planes x0 <= x < x1 into slab,
+// false when memory ran out.
+template <class SlabOf> Counted CountPass(const SlabWalk& w, SlabOf slabOf, std::vector<DipoleIndexed>& slab)
+{
+    Counted c;
+    for (int x = w.lo[0]; c.scanned && x <= w.hi[0]; x += w.width) {
+        c.scanned = slabOf(x, std::min(x + w.width, w.hi[0] + 1), slab);
+        for (const DipoleIndexed& d : slab) {
+            c.facts.minnJ.Min(d.GetPoint());
+            c.facts.maxxJ.Max(d.GetPoint());
+            if (c.facts.dipoles == 0) c.boxLo = c.boxHi = d.GetPoint();
+            c.boxLo.Min(d.GetPoint());
+            c.boxHi.Max(d.GetPoint());
+            ++c.facts.dipoles;
+        }
+    }
+    return c;
+}
+
+// Each slab again, its dipoles moved back by shift, to every sink, counting
+// the dipoles written; false once a sink failed, scanned false when memory
+// ran out.
+template <class SlabOf>
+bool WritePass(const SlabWalk& w, SlabOf slabOf, const Vect3<short int>& shift,
+               const std::vector<ConstructTarget::StreamSink*>& sinks, std::vector<DipoleIndexed>& slab, bool& scanned,
+               size_t& written)
+{
+    bool whole = true;
+    for (int x = w.lo[0]; scanned && whole && x <= w.hi[0]; x += w.width) {
+        scanned = slabOf(x, std::min(x + w.width, w.hi[0] + 1), slab);
+        if (!(shift == Vect3<short int>(0, 0, 0)))
+            for (DipoleIndexed& d : slab) {
+                Vect3<short int>& p = d.GetModifiablePoint();
+                for (size_t k = 0; k < 3; ++k) p[k] = static_cast<short int>(p[k] - shift[k]);
+            }
+        for (ConstructTarget::StreamSink* sink : sinks)
+            whole = whole && (!scanned || sink->Slab(slab.data(), slab.size()));
+        written += slab.size();
+    }
+    return whole;
+}
+
+// Ends every sink after both passes, or abandons them all when a pass
+// failed, saying why where no sink could (memory, a count that changed).
+bool FinishSinks(const std::vector<ConstructTarget::StreamSink*>& sinks, bool scanned, bool whole, size_t written,
+                 size_t count, int width)
+{
+    if (!scanned) {
+        Message("ConstructTarget::SaveStreamed. Out of memory for a slab of %d x planes.\n", width);
+        for (ConstructTarget::StreamSink* sink : sinks) sink->Abandon();
+        errno = ENOMEM;
+        return false;
+    }
+    if (whole && written != count) {
+        Message("ConstructTarget::SaveStreamed. The second pass found %zu dipoles, the first %zu.\n", written, count);
+        for (ConstructTarget::StreamSink* sink : sinks) sink->Abandon();
+        errno = EIO;
+        return false;
+    }
+    if (!whole) {
+        for (ConstructTarget::StreamSink* sink : sinks) sink->Abandon();
+        return false;
+    }
+    for (ConstructTarget::StreamSink* sink : sinks) whole = whole && sink->End();
+    if (!whole)
+        for (ConstructTarget::StreamSink* sink : sinks) sink->Abandon(); // a file closed whole stays
+    return whole;
+}
+
+} // namespace
+
 bool ConstructTarget::StreamTo(const std::vector<StreamSink*>& sinks, size_t slabDipoles, bool complete)
 {
     if (!Streamable(*currentConstructor)) return false;
-    // Every dipole, clone copies included, lies on a lattice point of the
-    // limits; slabs of whole x planes of them.
-    int lo[3], hi[3];
-    for (size_t k = 0; k < 3; ++k) {
-        lo[k] = static_cast<int>(std::trunc(minnLimits[k]));
-        hi[k] = static_cast<int>(std::floor(maxxLimits[k]));
-    }
-    const double plane = std::max(1.0, (hi[1] - lo[1] + 1.0) * (hi[2] - lo[2] + 1.0));
-    const double points = static_cast<double>(slabDipoles > 0 ? slabDipoles : defaultSlabPoints);
-    const int width = static_cast<int>(std::max(1.0, std::min(std::floor(points / plane), 65536.0)));
+    const SlabWalk walk = WalkOf(minnLimits, maxxLimits, slabDipoles);
     const size_t groups = currentConstructor->GetClonings();
+    auto slabOf = [&](int x0, int x1, std::vector<DipoleIndexed>& slab) { return SlabOf(groups, 0, x0, x1, slab); };
     // One scan per slab and pass: a progress report would start over each time.
     ProgressCallback keptProgress;
     std::swap(keptProgress, buildProgress);
@@ -136,73 +230,33 @@ bool ConstructTarget::StreamTo(const std::vector<StreamSink*>& sinks, size_t sla
     // The counting pass also gathers the box of the dipoles (and the
     // origin) that the completion shifts by.
     std::vector<DipoleIndexed> slab;
-    SlabFacts facts;
-    Vect3<short int> boxLo(0, 0, 0), boxHi(-1, -1, -1);
-    bool scanned = true;
-    if (!ScanBox().IsEmpty())
-        for (int x = lo[0]; scanned && x <= hi[0]; x += width) {
-            scanned = SlabOf(groups, 0, x, std::min(x + width, hi[0] + 1), slab);
-            for (const DipoleIndexed& d : slab) {
-                facts.minnJ.Min(d.GetPoint());
-                facts.maxxJ.Max(d.GetPoint());
-                if (facts.dipoles == 0) boxLo = boxHi = d.GetPoint();
-                boxLo.Min(d.GetPoint());
-                boxHi.Max(d.GetPoint());
-                ++facts.dipoles;
-            }
-        }
-    const size_t count = facts.dipoles;
+    Counted counted;
+    if (!ScanBox().IsEmpty()) counted = CountPass(walk, slabOf, slab);
+    bool scanned = counted.scanned;
+    const size_t count = counted.facts.dipoles;
     Vect3<short int> shift(0, 0, 0);
     if (scanned && complete) {
         // Completed as PostBuild completes the whole target, without its
         // dipoles and the occupancy map that the file does not need.
         target.clear();
-        minnJ = facts.minnJ;
-        maxxJ = facts.maxxJ;
+        minnJ = counted.facts.minnJ;
+        maxxJ = counted.facts.maxxJ;
         PrepareX0();
         ShiftDipolesAndX();
         core.nat0 = static_cast<uint32_t>(count);
         CompleteFromConstructor();
         for (size_t k = 0; k < 3; ++k) shift[k] = static_cast<short int>(minnJ[k] - 1);
         if (count > 0) {
-            boxLo -= shift;
-            boxHi -= shift;
+            counted.boxLo -= shift;
+            counted.boxHi -= shift;
         }
     }
     bool whole = true;
-    for (StreamSink* sink : sinks) whole = whole && (!scanned || sink->Begin(*this, count, boxLo, boxHi));
+    for (StreamSink* sink : sinks)
+        whole = whole && (!scanned || sink->Begin(*this, count, counted.boxLo, counted.boxHi));
     size_t written = 0;
-    if (count > 0)
-        for (int x = lo[0]; scanned && whole && x <= hi[0]; x += width) {
-            scanned = SlabOf(groups, 0, x, std::min(x + width, hi[0] + 1), slab);
-            if (!(shift == Vect3<short int>(0, 0, 0)))
-                for (DipoleIndexed& d : slab) {
-                    Vect3<short int>& p = d.GetModifiablePoint();
-                    for (size_t k = 0; k < 3; ++k) p[k] = static_cast<short int>(p[k] - shift[k]);
-                }
-            for (StreamSink* sink : sinks) whole = whole && (!scanned || sink->Slab(slab.data(), slab.size()));
-            written += slab.size();
-        }
+    if (count > 0 && whole) whole = WritePass(walk, slabOf, shift, sinks, slab, scanned, written);
     std::vector<DipoleIndexed>().swap(slab);
     std::swap(keptProgress, buildProgress);
-    if (!scanned) {
-        Message("ConstructTarget::SaveStreamed. Out of memory for a slab of %d x planes.\n", width);
-        for (StreamSink* sink : sinks) sink->Abandon();
-        errno = ENOMEM;
-        return false;
-    }
-    if (whole && written != count) {
-        Message("ConstructTarget::SaveStreamed. The second pass found %zu dipoles, the first %zu.\n", written, count);
-        for (StreamSink* sink : sinks) sink->Abandon();
-        errno = EIO;
-        return false;
-    }
-    if (!whole) {
-        for (StreamSink* sink : sinks) sink->Abandon();
-        return false;
-    }
-    for (StreamSink* sink : sinks) whole = whole && sink->End();
-    if (!whole)
-        for (StreamSink* sink : sinks) sink->Abandon(); // a file closed whole stays
-    return whole;
+    return FinishSinks(sinks, scanned, whole, written, count, walk.width);
 }
