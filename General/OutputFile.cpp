@@ -278,6 +278,18 @@ void OutputFile::TakeRoom(size_t size)
 #endif
 }
 
+void OutputFile::Expect(unsigned long long size)
+{
+#if defined(__linux__) && defined(FALLOC_FL_KEEP_SIZE)
+    if (direct || fd < 0 || failed || size <= std::max(roomEnd, position)) return;
+    const unsigned long long from = std::max(roomEnd, position);
+    roomEnd = size;
+    (void)::fallocate(fd, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(from), static_cast<off_t>(size - from));
+#else
+    (void)size;
+#endif
+}
+
 bool OutputFile::WriteOut(const char* data, size_t size)
 {
     if (failed) return false;

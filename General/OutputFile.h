@@ -44,6 +44,11 @@ public:
     // Blocks of a round together: written as they are in one call when they
     // add up to a large block, otherwise through the buffer.
     bool PutBlocks(const TextBuffer* const* blocks, size_t n) override;
+    // The file will hold at least size bytes in all (a writer that knows a
+    // lower bound of its length says so before its text): their room on the
+    // disk is taken at once, where large writes take it a few megabytes at a
+    // time. Only for a file that is replaced; nothing fails here.
+    void Expect(unsigned long long size);
     // Overwrites bytes already written, at offset from the start (after
     // flushing the buffer): for formats whose sizes precede their data.
     // Only when the file is not written directly (IsDirect: a device or a
