@@ -2,10 +2,8 @@
 
 #include <cstdint>
 
-#include "fftkit/FftEngineCuda.h"
-#include "fftkit/FftEngineFftw.h"
-#include "fftkit/FftEngineGpfaft.h"
-#include "fftkit/FftEngineMkl.h"
+// GetEngine, which knows the engines, is defined by their factory
+// (fftkit/FftEngineFactory.cpp).
 
 FftMethod AbstractFftEngine::method = FftMethod_End;
 AbstractFftEngine* AbstractFftEngine::engine = nullptr;
@@ -17,31 +15,6 @@ AbstractFftEngine::AbstractFftEngine() : nCashed(0), njCashed{0, 0, 0}, nx(0), n
 }
 
 AbstractFftEngine::~AbstractFftEngine() {}
-
-AbstractFftEngine* AbstractFftEngine::GetEngine(FftMethod m)
-{
-    if (engine != nullptr) return engine;
-    AbstractFftEngine* created = nullptr;
-    switch (m) {
-    case FftMethod_GPFAFT:
-        created = new FftEngineGpfaft();
-        break;
-    case FftMethod_FFTW21:
-        created = new FftEngineFftw();
-        break;
-    case FftMethod_FFTMKL:
-        created = new FftEngineMkl();
-        break;
-    case FftMethod_CUDAFX:
-        created = new FftEngineCuda();
-        break;
-    case FftMethod_End:
-        break;
-    }
-    // Stored only once construction has finished.
-    engine = created;
-    return engine;
-}
 
 FftMethod AbstractFftEngine::GetMethod() { return method; }
 

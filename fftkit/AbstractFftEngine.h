@@ -42,7 +42,8 @@ public:
 
     // The process's engine. An existing engine is returned whatever m is;
     // otherwise the engine of m is created. Null, with nothing created, for
-    // FftMethod_End and unknown values.
+    // FftMethod_End and unknown values. Defined with the engines' factory
+    // (fftkit/FftEngineFactory.cpp), so that this base knows no engine.
     static AbstractFftEngine* GetEngine(FftMethod m);
     // The method of the existing engine; FftMethod_End when there is none.
     static FftMethod GetMethod();

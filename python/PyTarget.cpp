@@ -13,6 +13,8 @@
 
 #include "python/LibraryCall.h"
 #include "shapegen/AddaWriter.h"
+#include "shapegen/ConstructTarget.h"
+#include "shapegen/Constructor.h"
 #include "shapegen/StoredTarget.h"
 #include "shapegen/TargetHdf5.h"
 #include "shapegen/TargetInfo.h"
@@ -136,8 +138,8 @@ py::array Owned(const py::array& a) { return a.attr("copy")(); }
 // angle indices) on the same lattice.
 bool SameTarget(PyTarget& left, PyTarget& right)
 {
-    ConstructTarget& a = left.Get();
-    ConstructTarget& b = right.Get();
+    AbstractTarget& a = left.Get();
+    AbstractTarget& b = right.Get();
     if (!(a.A1() == b.A1() && a.A2() == b.A2() && a.Dx() == b.Dx() && a.X0() == b.X0())) return false;
     const std::vector<DipoleIndexed>& da = a.Dipoles();
     const std::vector<DipoleIndexed>& db = b.Dipoles();
@@ -153,7 +155,7 @@ bool SameTarget(PyTarget& left, PyTarget& right)
 
 } // namespace
 
-PyTarget::PyTarget(std::unique_ptr<ConstructTarget> t, std::vector<std::string> m)
+PyTarget::PyTarget(std::unique_ptr<AbstractTarget> t, std::vector<std::string> m)
     : target(std::move(t)), messages(std::move(m))
 {
 }
@@ -182,7 +184,7 @@ a1, a2, dx and x0 are (the box is not compared). Targets pickle and copy.)");
         .def(py::pickle(
             [](py::object self) {
                 PyTarget& t = self.cast<PyTarget&>();
-                ConstructTarget& c = t.Get();
+                AbstractTarget& c = t.Get();
                 std::vector<std::vector<double>> angles;
                 for (const Vect3<double>& a : c.Angles()) angles.push_back(TripleList(a));
                 return py::make_tuple(
@@ -201,7 +203,7 @@ a1, a2, dx and x0 are (the box is not compared). Targets pickle and copy.)");
         .def("__len__", [](PyTarget& t) { return t.Get().Dipoles().size(); })
         .def("__repr__",
              [](PyTarget& t) {
-                 ConstructTarget& c = t.Get();
+                 AbstractTarget& c = t.Get();
                  return "<ddatools.Target: " + std::to_string(c.Dipoles().size()) + " dipoles, box (" +
                         std::to_string(c.Nx()) + ", " + std::to_string(c.Ny()) + ", " + std::to_string(c.Nz()) + ")>";
              })
@@ -245,10 +247,11 @@ a1, a2, dx and x0 are (the box is not compared). Targets pickle and copy.)");
             "granules",
             [](PyTarget& t) {
                 py::list l;
-                const ConstructTarget& c = t.Get();
-                const std::vector<GranuleResult>& placed = c.GetGranuleResults();
-                if (c.GetConstructor() == nullptr) return l;
-                const std::vector<GranuleRequest>& asked = c.GetConstructor()->GetGranules();
+                // Only a constructed target places granules.
+                const ConstructTarget* c = dynamic_cast<const ConstructTarget*>(&t.Get());
+                if (c == nullptr || c->GetConstructor() == nullptr) return l;
+                const std::vector<GranuleResult>& placed = c->GetGranuleResults();
+                const std::vector<GranuleRequest>& asked = c->GetConstructor()->GetGranules();
                 for (size_t i = 0; i < placed.size() && i < asked.size(); ++i) {
                     py::dict d;
                     d["host"] = asked[i].host;
@@ -275,7 +278,7 @@ a1, a2, dx and x0 are (the box is not compared). Targets pickle and copy.)");
         .def(
             "occupancy",
             [](py::object self) {
-                ConstructTarget& c = self.cast<PyTarget&>().Get();
+                AbstractTarget& c = self.cast<PyTarget&>().Get();
                 if (c.Iocc() == nullptr) throw py::value_error("The target has no occupancy map.");
                 const py::ssize_t nx = c.Nx(), ny = c.Ny(), nz = c.Nz();
                 return View<bool>(self, c.Iocc(), {nx, ny, nz}, {ny * nz, nz, 1});
@@ -331,22 +334,21 @@ request.)")
         .def(
             "save",
             [](PyTarget& t, const std::filesystem::path& path) {
-                WriteFiles(t, path.string(),
-                           [](ConstructTarget& c, const std::string& p) { return c.Save(p.c_str()); });
+                WriteFiles(t, path.string(), [](AbstractTarget& c, const std::string& p) { return c.Save(p.c_str()); });
             },
             py::arg("path"), "Writes the shape file (the solver's target input); OSError when it cannot be written.")
         .def(
             "save_adda",
             [](PyTarget& t, const std::filesystem::path& where) {
                 const std::string path = where.string();
-                ConstructTarget& c = t.Get();
+                AbstractTarget& c = t.Get();
                 const std::string comment = c.Headings().empty() ? c.Receipt() : c.Headings();
                 if (c.Ianiso() == TargetIsAnisotropic) {
                     LibraryMessages messages;
                     CallLibrary(messages, [&] { return SaveAdda(c, path.c_str(), comment); });
                     throw py::value_error(messages.NotesText("The target is anisotropic."));
                 }
-                WriteFiles(t, path, [&](ConstructTarget& target, const std::string& p) {
+                WriteFiles(t, path, [&](AbstractTarget& target, const std::string& p) {
                     return SaveAdda(target, p.c_str(), comment);
                 });
             },
@@ -358,7 +360,7 @@ request.)")
             "save_vtk",
             [](PyTarget& t, const std::filesystem::path& path, double dipoleSize) {
                 WriteFiles(t, path.string(),
-                           [&](ConstructTarget& c, const std::string& p) { return SaveVti(c, p, dipoleSize); });
+                           [&](AbstractTarget& c, const std::string& p) { return SaveVti(c, p, dipoleSize); });
             },
             py::arg("path"), py::arg("dipole_size") = 1.0,
             "Writes one binary VTK ImageData file (.vti) of the dipoles' box: cell arrays 'composition' (3 x uint8, "
@@ -369,7 +371,7 @@ request.)")
             [](PyTarget& t, const std::filesystem::path& path, double dipoleSize) {
                 if (!(dipoleSize >= 0.0)) throw py::value_error("dipole_size: a positive number, or 0 for none.");
                 WriteFiles(t, path.string(),
-                           [&](ConstructTarget& c, const std::string& p) { return SaveHdf5(c, p, dipoleSize); });
+                           [&](AbstractTarget& c, const std::string& p) { return SaveHdf5(c, p, dipoleSize); });
             },
             py::arg("path"), py::arg("dipole_size") = 0.0,
             "Writes an HDF5 file (schema in docs/formats.md): /points int32 N x 3, /compositions uint8 N x 3, "
@@ -379,7 +381,7 @@ request.)")
         .def(
             "save_vtr",
             [](PyTarget& t, const std::filesystem::path& prefix) {
-                WriteFiles(t, prefix.string(), [](ConstructTarget& c, const std::string& p) { return c.SaveVtr(p); });
+                WriteFiles(t, prefix.string(), [](AbstractTarget& c, const std::string& p) { return c.SaveVtr(p); });
             },
             py::arg("prefix"),
             "Writes the VTK series for ParaView: PREFIX_1.vtr and PREFIX.pvd (the first composition index on a "

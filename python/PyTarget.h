@@ -7,7 +7,7 @@
 
 #include <pybind11/pybind11.h>
 
-#include "shapegen/ConstructTarget.h"
+#include "shapegen/AbstractTarget.h"
 
 // ddatools.Target: a completed target (built, read back or voxelized) that
 // Python only reads. Its arrays are read-only views into the target's own
@@ -15,13 +15,13 @@
 // was made, so no view outlives or sees moved memory.
 class PyTarget {
 public:
-    PyTarget(std::unique_ptr<ConstructTarget> target, std::vector<std::string> messages);
+    PyTarget(std::unique_ptr<AbstractTarget> target, std::vector<std::string> messages);
 
-    ConstructTarget& Get() { return *target; }
+    AbstractTarget& Get() { return *target; }
     const std::vector<std::string>& Messages() const { return messages; }
 
 private:
-    std::unique_ptr<ConstructTarget> target;
+    std::unique_ptr<AbstractTarget> target;
     std::vector<std::string> messages; // what the libraries wrote while it was made
 };
 

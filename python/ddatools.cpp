@@ -188,7 +188,7 @@ std::unique_ptr<PyTarget> Load(const std::filesystem::path& where)
             t->Receipt() = l.construction.empty() ? path : l.construction;
             return true;
         }
-        const bool read = t->FromString(path);
+        const bool read = t->FromFile(path);
         error = errno;
         return read;
     });

@@ -15,6 +15,7 @@
 #include "shapegen/Dipole.h"
 #include "shapegen/IsotropicFlag.h"
 #include "shapegen/PeriodicBoundaryFlag.h"
+#include "shapegen/SiteRule.h"
 
 class TargetManager;
 
@@ -22,7 +23,9 @@ class TargetManager;
 // lattice description written into every shape file, the lattice box that
 // holds the dipoles with its occupancy map, and the periodicity and
 // anisotropy flags a solver reads. A derived class produces the dipoles
-// (FromString, Build) and completes the target (PostBuild).
+// (FromString, Build) and completes the target (PostBuild): ConstructTarget
+// from a construction string, StoredTarget from a shape file, a model or
+// given dipoles.
 //
 // Dipole positions (i, absIndex, index) are positions in the dipole list;
 // a position out of range raises std::out_of_range and changes nothing.
@@ -64,6 +67,13 @@ public:
     std::string& Headings() { return headings; }
     std::string& Receipt() { return receipt; }
     std::vector<Vect3<double>>& Angles() { return angles; }
+    // The dipoles, in ascending point order.
+    const std::vector<DipoleIndexed>& Dipoles() const { return target; }
+    // The rule by which the dipoles' sites were chosen (SiteRule.h), and
+    // whether it is known: always for a constructed target; for a stored
+    // one, when its file's heading line names it.
+    SiteRule GetSiteRule() const { return siteRule; }
+    bool SiteRuleKnown() const { return siteRuleKnown; }
 
     // Dipoles.
     // Position of the dipole at p in the sorted list, or the number of
@@ -113,6 +123,11 @@ public:
     void SaveIxyz(int fd) const;
     void SaveAngles(int fd) const;
     void SaveUnreducedIcomp(int fd) const;
+    // Writes the first composition index of every dipole on a grid padded by
+    // 5 lattice units (series <name>, files <name>_1.vtr and <name>.pvd) and
+    // the two target vectors (series <name>.Axes). False when a file could
+    // not be created or written whole.
+    bool SaveVtr(const std::string& name);
 
     // Solver-facing lattice operations. Cells are 1-based (1..nx, 1..ny,
     // 1..nz); the relative linear address of a cell is
@@ -164,6 +179,8 @@ protected:
     std::vector<Vect3<double>> angles;
     std::string headings;
     std::string receipt;
+    SiteRule siteRule = SitesTruncated;
+    bool siteRuleKnown = false; // the derived class says when it knows the rule
 };
 
 #endif

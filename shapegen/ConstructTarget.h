@@ -10,11 +10,21 @@
 #include "General/Progress.h"
 #include "General/Vect3.h"
 #include "shapegen/AbstractTarget.h"
-#include "shapegen/Constructor.h"
+#include "shapegen/ConstructorStatus.h"
 #include "shapegen/Dipole.h"
+#include "shapegen/Granules.h"
 #include "shapegen/LatticeBounds.h"
+#include "shapegen/SiteRule.h"
 
+class Constructor;
 class TargetManager;
+
+// Deletes a Constructor in the library, where its type is complete: this
+// header needs only its name, and a target's inline constructors and
+// destructor stay inline.
+struct ConstructorDeleter {
+    void operator()(Constructor* c) const;
+};
 
 // The target whose dipoles come from a construction string. The
 // construction limits (lattice units) are the box in which the string is
@@ -22,7 +32,7 @@ class TargetManager;
 // faces included; clones must lie strictly inside it.
 //
 // Calling order: construct with limits, FromString (or FromFile), Build,
-// PostBuild, then Save and/or SaveVtr; Reset before building another string
+// PostBuild, then Save and/or SaveVtr (AbstractTarget); Reset before building another string
 // with the same object. Every failure is a message on standard error and a
 // false result; the object stays usable after Reset.
 class ConstructTarget : public AbstractTarget {
@@ -84,11 +94,6 @@ public:
     bool FromFile(const char* fileName);
     // Back to an empty target; the Constructor keeps no text and no tokens.
     void Reset();
-    // Writes the first composition index of every dipole on a grid padded by
-    // 5 lattice units (series <name>, files <name>_1.vtr and <name>.pvd) and
-    // the two target vectors (series <name>.Axes). False when a file could
-    // not be created or written whole.
-    bool SaveVtr(const std::string& name);
     // Writes the shape file that Build followed by Save writes (the same
     // bytes), without holding the whole target: the target is built in
     // x-slabs of about slabDipoles lattice points (0: a default that keeps
@@ -132,10 +137,6 @@ public:
     // The site rule the next FromString parses by (SiteRule.h; the library's
     // default SitesTruncated).
     void SetSiteRule(SiteRule rule) { siteRule = rule; }
-    SiteRule GetSiteRule() const { return siteRule; }
-    // Whether the rule is known: always for a constructed target; for a
-    // stored one, when its file's heading line names it.
-    bool SiteRuleKnown() const { return siteRuleKnown; }
     ConstructorStatus GetStatus() const { return status; }
     // What went wrong in the last FromString (status, position in the
     // trimmed text, what was expected there), for callers that format their
@@ -192,10 +193,9 @@ public:
     SlabFacts GetSlabFacts() const;
     static SlabFacts JoinSlabFacts(const SlabFacts& a, const SlabFacts& b);
     void CompleteSlab(const SlabFacts& whole);
-    // The parsed construction string; null before the first FromString.
+    // The parsed construction string (shapegen/Constructor.h); null before
+    // the first FromString.
     const Constructor* GetConstructor() const { return currentConstructor.get(); }
-    // The dipoles, in ascending point order.
-    const std::vector<DipoleIndexed>& Dipoles() const { return target; }
     // The granules the last Build placed, one per Granules statement in the
     // order written (Build fails when one cannot be placed).
     const std::vector<GranuleResult>& GetGranuleResults() const { return granuleResults; }
@@ -222,6 +222,7 @@ protected:
     {
         currentConstructor.reset();
         status = ConstructorNoError;
+        siteRuleKnown = true; // the rule the string was parsed by
     }
     // minnLimits[i] < p[i] < maxxLimits[i] on all three axes.
     bool IsPointInsideLimits(const Vect3<double>& p);
@@ -229,10 +230,8 @@ protected:
     void CalculatePeriodicity();
 
     ConstructorStatus status;
-    std::unique_ptr<Constructor> currentConstructor;
+    std::unique_ptr<Constructor, ConstructorDeleter> currentConstructor;
     ConstructorError parseError;
-    SiteRule siteRule = SitesTruncated;
-    bool siteRuleKnown = true;
 
 private:
     // Takes the status of the Constructor's parse: the record, the periods

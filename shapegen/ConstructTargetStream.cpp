@@ -1,5 +1,5 @@
-// Slabs of a target without the whole target in memory: the slab builds and
-// the shape file written slab by slab.
+// The shape file of a target written slab by slab, without the whole target
+// in memory.
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -8,6 +8,7 @@
 #include "General/Messages.h"
 #include "General/OutputFile.h"
 #include "shapegen/ConstructTarget.h"
+#include "shapegen/Constructor.h"
 
 namespace {
 
@@ -16,72 +17,6 @@ namespace {
 const size_t defaultSlabPoints = size_t(1) << 22;
 
 } // namespace
-
-bool ConstructTarget::SlabOf(size_t groups, size_t k, int x0, int x1, std::vector<DipoleIndexed>& out)
-{
-    out.clear();
-    if (x0 >= x1) return true;
-    if (groups == 0) {
-        // The scan itself, on the threads as Build scans, into out; the
-        // target and its box stay as they are.
-        LatticeBounds region = ScanBox();
-        if (region.IsEmpty()) return true;
-        region.lo[k] = std::max(region.lo[k], x0);
-        region.hi[k] = std::min(region.hi[k], x1 - 1);
-        if (region.lo[k] > region.hi[k]) return true;
-        const Vect3<short int> keptMinn = minnJ, keptMaxx = maxxJ;
-        std::swap(target, out);
-        const bool whole = ScanRegion(region);
-        std::swap(target, out);
-        minnJ = keptMinn;
-        maxxJ = keptMaxx;
-        return whole;
-    }
-    // This clone group copies the target before it, whose planes from
-    // where its copies reach the slab are built once; the slab then holds
-    // that target's own dipoles there and the copies that land in it,
-    // merged in the order whole targets merge them.
-    const size_t group = groups - 1;
-    Vect3<int> v;
-    int last = 0;
-    bool forward = true;
-    if (!CloneGroup(group, v, last, forward)) return SlabOf(group, k, x0, x1, out);
-    const long long reach = static_cast<long long>(v.data[k]) * last;
-    const int first = static_cast<int>(std::trunc(minnLimits[k])),
-              end = static_cast<int>(std::floor(maxxLimits[k])) + 1;
-    const int from = static_cast<int>(std::max<long long>(first, x0 - std::max(0LL, reach)));
-    const int to = static_cast<int>(std::min<long long>(end, x1 - std::min(0LL, reach)));
-    std::vector<DipoleIndexed> before, next, picked;
-    if (!SlabOf(group, k, std::min(from, x0), std::max(to, x1), before)) return false;
-    // The dipoles of before whose coordinate k lies in [a, b), in dipole
-    // order: a run of it along x (the outer key), picked out along y or z.
-    const DipoleIndexed *begin = nullptr, *stop = nullptr;
-    auto run = [&](long long a, long long b) {
-        const DipoleIndexed* const all = before.data();
-        const DipoleIndexed* const allEnd = all + before.size();
-        if (k == 0) {
-            const auto below = [](const DipoleIndexed& d, long long x) { return d.data[0] < x; };
-            begin = std::lower_bound(all, allEnd, a, below);
-            stop = std::lower_bound(begin, allEnd, b, below);
-            return;
-        }
-        picked.clear();
-        for (const DipoleIndexed* p = all; p != allEnd; ++p)
-            if (p->data[k] >= a && p->data[k] < b) picked.push_back(*p);
-        begin = picked.data();
-        stop = begin + picked.size();
-    };
-    run(x0, x1);
-    out.assign(begin, stop);
-    Vect3<short int> lo(0, 0, 0), hi(0, 0, 0);
-    for (int s = 0; s < last; ++s) {
-        const int j = forward ? s + 1 : last - s;
-        const long long d = static_cast<long long>(v.data[k]) * j;
-        run(x0 - d, x1 - d);
-        MergeCopies(begin, stop, Vect3<int>(v.data[0] * j, v.data[1] * j, v.data[2] * j), out, next, lo, hi);
-    }
-    return true;
-}
 
 bool ConstructTarget::SaveStreamed(const char* fileName, size_t slabDipoles)
 {

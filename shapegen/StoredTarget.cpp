@@ -7,11 +7,19 @@
 #include "General/Messages.h"
 #include "meshconv/VisualFile.h"
 #include "shapegen/Figures/FigureFiled.h"
+#include "shapegen/TargetLimitsRule.h"
 #include "shapegen/Targets/FromFile.h"
 
-StoredTarget::StoredTarget() : ConstructTarget(nullptr), taken(false) {}
+StoredTarget::StoredTarget() : AbstractTarget(nullptr), taken(false) {}
 
-bool StoredTarget::FromString(const char* fileName)
+bool StoredTarget::FromString(const std::string&)
+{
+    Message("StoredTarget::FromString. A stored target is read from a file, a model or given dipoles, not from "
+            "text.\n");
+    return false;
+}
+
+bool StoredTarget::FromFile(const char* fileName)
 {
     AbstractTarget::Init();
     target.clear();
@@ -29,7 +37,7 @@ bool StoredTarget::FromString(const char* fileName)
     target.assign(file->GetDipoles().begin(), file->GetDipoles().end());
     core.LoadVectors(file->A1(), file->A2(), file->Dx(), file->X0());
     if (!BoxFits()) {
-        Message("StoredTarget::FromString. The dipoles of file %s do not fit a target.\n", fileName);
+        Message("StoredTarget::FromFile. The dipoles of file %s do not fit a target.\n", fileName);
         target.clear();
         return false;
     }
@@ -114,8 +122,8 @@ Vect6<int> StoredTarget::StoredBox() const
 bool StoredTarget::BoxFits() const
 {
     const Vect6<int> box = StoredBox();
-    return BoxFitsTarget(Vect3<double>(box.data[0], box.data[2], box.data[4]),
-                         Vect3<double>(box.data[1], box.data[3], box.data[5]));
+    return LimitsFitTarget(Vect3<double>(box.data[0], box.data[2], box.data[4]),
+                           Vect3<double>(box.data[1], box.data[3], box.data[5]));
 }
 
 void StoredTarget::PostBuild()

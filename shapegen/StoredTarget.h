@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "shapegen/ConstructTarget.h"
+#include "General/Vect3.h"
+#include "General/Vect6.h"
+#include "shapegen/AbstractTarget.h"
+#include "shapegen/Dipole.h"
 
 class VisualFile;
 
@@ -18,19 +21,23 @@ class VisualFile;
 // map relative to the box's lower corner. Saving and the VTK export work as
 // for a constructed target.
 //
-// Calling order: FromString (a file name), FromVisualFile or FromDipoles,
-// Build (does
+// Calling order: FromFile, FromVisualFile or FromDipoles, Build (does
 // nothing: true when dipoles were taken), PostBuild, then Save or SaveVtr.
-class StoredTarget : public ConstructTarget {
+class StoredTarget : public AbstractTarget {
 public:
     StoredTarget();
 
-    using ConstructTarget::FromString;
     // Reads the shape file fileName as the FromFile figure reads it: the
     // points, composition triples and the four lattice vectors (angle
-    // indices are not read back: the dipoles get -1). False with a message
-    // when the file cannot be opened or its dipoles do not fit a target.
-    bool FromString(const char* fileName) override;
+    // indices are not read back: the dipoles get -1); the receipt is the
+    // file name, the site rule the one the file's heading line names. False
+    // with a message when the file cannot be opened or its dipoles do not
+    // fit a target.
+    bool FromFile(const char* fileName);
+    bool FromFile(const std::string& fileName) { return FromFile(fileName.c_str()); }
+    // A stored target is not made from text: false with a message, the
+    // target left as it was.
+    bool FromString(const std::string& s) override;
     // Takes the lattice points of a model (prepared here when needed), each
     // with composition (1, 1, 1) and angle index -1, and the unit lattice.
     // False with a message when the model gives no lattice.

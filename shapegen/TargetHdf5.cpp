@@ -132,9 +132,9 @@ bool Measures(hid_t at, const TargetMeasures& m)
 
 } // namespace
 
-Hdf5Lattice LatticeOf(const ConstructTarget& target, double dipoleSize)
+Hdf5Lattice LatticeOf(const AbstractTarget& target, double dipoleSize)
 {
-    ConstructTarget& t = const_cast<ConstructTarget&>(target); // the accessors are not const
+    AbstractTarget& t = const_cast<AbstractTarget&>(target); // the accessors are not const
     Hdf5Lattice l;
     l.a1 = t.A1();
     l.a2 = t.A2();
@@ -259,7 +259,7 @@ bool TargetHdf5Writer::Close(const TargetMeasures* measures)
     return true;
 }
 
-bool SaveHdf5(const ConstructTarget& target, const std::string& fileName, double dipoleSize)
+bool SaveHdf5(const AbstractTarget& target, const std::string& fileName, double dipoleSize)
 {
     MeasureRequest request;
     request.dipoleSize = dipoleSize;

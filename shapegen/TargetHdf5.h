@@ -45,7 +45,7 @@ struct Hdf5Lattice {
 };
 
 // The lattice of a completed target, as SaveHdf5 writes it.
-Hdf5Lattice LatticeOf(const ConstructTarget& target, double dipoleSize);
+Hdf5Lattice LatticeOf(const AbstractTarget& target, double dipoleSize);
 
 // The HDF5 file of a streamed build (ConstructTarget::StreamCompleted):
 // the dipoles slab by slab, without the derived numbers (they need the
@@ -53,7 +53,7 @@ Hdf5Lattice LatticeOf(const ConstructTarget& target, double dipoleSize);
 std::unique_ptr<ConstructTarget::StreamSink> Hdf5FileSink(const std::string& fileName, double dipoleSize = 0.0);
 
 // A completed target with its derived numbers (measured here).
-bool SaveHdf5(const ConstructTarget& target, const std::string& fileName, double dipoleSize = 0.0);
+bool SaveHdf5(const AbstractTarget& target, const std::string& fileName, double dipoleSize = 0.0);
 
 // The same file written slab by slab (the dipoles' count known in advance).
 class TargetHdf5Writer {

@@ -4,7 +4,6 @@
 #include <map>
 
 #include "General/Definitions.h"
-#include "shapegen/ConstructTarget.h"
 
 TargetInfo DescribeTarget(const AbstractTarget& target)
 {
@@ -34,8 +33,7 @@ TargetInfo DescribeTarget(const AbstractTarget& target)
         for (size_t k = 0; k < 3; ++k) info.extent.data[k] = info.hi.data[k] - info.lo.data[k] + 1;
     info.compositions.assign(counts.begin(), counts.end());
     info.radius = std::cbrt(3.0 * static_cast<double>(info.dipoles) / (4.0 * Pi));
-    const ConstructTarget* c = dynamic_cast<const ConstructTarget*>(&target);
-    if (c != nullptr && c->SiteRuleKnown()) info.sites = SiteRuleName(c->GetSiteRule());
+    if (target.SiteRuleKnown()) info.sites = SiteRuleName(target.GetSiteRule());
     return info;
 }
 

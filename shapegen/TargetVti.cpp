@@ -30,9 +30,9 @@ bool TargetVtiWriter::Open(const std::string& fileName, const Vect3<int>& l, con
 
 bool TargetVtiWriter::Close() { return writer.Close() || Fail(); }
 
-bool SaveVti(const ConstructTarget& target, const std::string& fileName, double dipoleSize)
+bool SaveVti(const AbstractTarget& target, const std::string& fileName, double dipoleSize)
 {
-    ConstructTarget& t = const_cast<ConstructTarget&>(target); // the accessors are not const
+    AbstractTarget& t = const_cast<AbstractTarget&>(target); // the accessors are not const
     const std::vector<DipoleIndexed>& dipoles = target.Dipoles();
     Vect3<int> lo(0, 0, 0), hi(-1, -1, -1);
     for (size_t i = 0; i < dipoles.size(); ++i)

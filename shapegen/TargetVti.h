@@ -14,7 +14,7 @@
 // the dipoles' box, spacing dx times the dipole size (1 when none is given),
 // the origin at the box's lower corner, (x0 + lo - 1/2) dx d. False with a
 // message when the file cannot be written whole.
-bool SaveVti(const ConstructTarget& target, const std::string& fileName, double dipoleSize = 1.0);
+bool SaveVti(const AbstractTarget& target, const std::string& fileName, double dipoleSize = 1.0);
 
 // The same file written piecewise, for streamed builds: Open with the
 // dipoles' box (completed coordinates, both corners included) and the

@@ -39,7 +39,7 @@ TEST(StoredTarget, ReadsBackACompletedTargetAsItWasSaved)
     ASSERT_TRUE(built.Save(dir.File("t.out").c_str()));
 
     StoredTarget stored;
-    ASSERT_TRUE(stored.FromString(dir.File("t.out")));
+    ASSERT_TRUE(stored.FromFile(dir.File("t.out")));
     ASSERT_TRUE(stored.Build());
     stored.PostBuild();
 
@@ -68,7 +68,7 @@ TEST(StoredTarget, KeepsPointsBelowTheFirstCellAndMapsThemFromTheBoxCorner)
     ASSERT_TRUE(testutil::WriteFile(dir.File("s.out"), ">\n2 = NAT\n1 0 0\n0 1 0\n1 1 1\n0 0 0\nJA\n"
                                                        "0 -2 0 3 1 2 1 -1\n1 1 1 1 1 1 1 -1\n"));
     StoredTarget t;
-    ASSERT_TRUE(t.FromString(dir.File("s.out")));
+    ASSERT_TRUE(t.FromFile(dir.File("s.out")));
     t.PostBuild();
     EXPECT_EQ(t.GetIxyz(0), Vect3<short int>(-2, 0, 3));
     // Box x -2..1 (4), y 0..1 (2), z 1..3 (3) with the cell (1, 1, 1).
@@ -83,13 +83,43 @@ TEST(StoredTarget, KeepsPointsBelowTheFirstCellAndMapsThemFromTheBoxCorner)
     EXPECT_EQ(Occupancy(t), expected);
 }
 
-TEST(StoredTarget, RefusesAFileThatCannotBeOpened)
+TEST(StoredTarget, RefusesAFileThatMakesNoTarget)
 {
+    testutil::TempDir dir;
+    ASSERT_TRUE(testutil::WriteFile(dir.File("wide.out"), ">\n2 = NAT\n1 0 0\n0 1 0\n1 1 1\n0 0 0\nJA\n"
+                                                          "0 -32000 1 1 1 1 1 -1\n1 32000 1 1 1 1 1 -1\n"));
+    const struct {
+        std::string file;
+        std::string message;
+    } rows[] = {
+        {"/nonexistent/t.out", "FromFile::Load. Cannot open file /nonexistent/t.out.\n"},
+        {dir.File("wide.out"),
+         "StoredTarget::FromFile. The dipoles of file " + dir.File("wide.out") + " do not fit a target.\n"},
+    };
+    for (const auto& row : rows) {
+        StoredTarget t;
+        testutil::CaptureStream err(2);
+        EXPECT_FALSE(t.FromFile(row.file)) << row.file;
+        EXPECT_EQ(err.Text(), row.message);
+        EXPECT_FALSE(t.Build());
+        EXPECT_TRUE(t.Dipoles().empty());
+    }
+}
+
+// Text is no way to a stored target: a file name given as text is not read.
+TEST(StoredTarget, IsNotMadeFromText)
+{
+    testutil::TempDir dir;
+    ASSERT_TRUE(testutil::WriteFile(dir.File("s.out"), ">\n1 = NAT\n1 0 0\n0 1 0\n1 1 1\n0 0 0\nJA\n"
+                                                       "0 1 1 1 1 1 1 -1\n"));
     StoredTarget t;
     testutil::CaptureStream err(2);
-    EXPECT_FALSE(t.FromString(std::string("/nonexistent/t.out")));
-    EXPECT_EQ(err.Text(), "FromFile::Load. Cannot open file /nonexistent/t.out.\n");
+    EXPECT_FALSE(t.FromString(dir.File("s.out")));
+    EXPECT_EQ(err.Text(), "StoredTarget::FromString. A stored target is read from a file, a model or given "
+                          "dipoles, not from text.\n");
     EXPECT_FALSE(t.Build());
+    EXPECT_TRUE(t.Dipoles().empty());
+    EXPECT_EQ(t.Receipt(), "");
 }
 
 TEST(StoredTarget, TakesTheLatticeOfAModelInPointOrder)
