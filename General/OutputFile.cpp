@@ -67,10 +67,12 @@ std::string FollowLinks(const std::string& name)
     return name;
 }
 
+#if defined(__linux__) && defined(FALLOC_FL_KEEP_SIZE)
 // Room taken on the disk ahead of the writes: the file system then has
 // its blocks as a few large extents, where it would otherwise reserve them
 // page by page as they are written and allocate them later.
 const unsigned long long roomAhead = 4ULL << 20;
+#endif
 // Blocks made elsewhere from this size on are written as they are, not
 // copied into the buffer first.
 const size_t directBlocks = size_t(64) << 10;

@@ -14,12 +14,14 @@
 
 namespace {
 
+#if DDA_THREADING
 // Blocks in flight per worker: enough that the writer finds a long run of
 // blocks ready while the others format the next ones.
 const size_t blocksPerWorker = 4;
 // The first size of a block's buffer (a block of the shape file is about
 // 90 kB); a buffer grows when a block needs more and keeps its size.
 const size_t firstBlockRoom = size_t(1) << 17;
+#endif
 
 bool OneAfterTheOther(TextBuffer& out, size_t count, size_t blockItems,
                       const std::function<void(size_t first, size_t n, TextBuffer& block)>& format)
