@@ -92,8 +92,9 @@ bool ParallelText(TextBuffer& out, size_t count, size_t blockItems,
                 const size_t first = b * blockItems;
                 format(first, std::min(blockItems, count - first), block);
                 hold.lock();
+                // Nobody is woken: when this block is next in line and
+                // nobody writes, this worker writes it on its next turn.
                 ready[b % ring] = 1;
-                if (b == nextToWrite) changed.notify_all();
             } else {
                 changed.wait(hold);
             }
