@@ -34,6 +34,7 @@
 #include "shapegen/AddaWriter.h"
 #include "shapegen/AggregateFiles.h"
 #include "shapegen/ConstructTarget.h"
+#include "shapegen/Constructor.h"
 #include "shapegen/RequestText.h"
 #include "shapegen/TargetHdf5.h"
 #include "shapegen/TargetInfo.h"

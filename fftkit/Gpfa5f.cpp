@@ -2,6 +2,7 @@
 
 #include "fftkit/FftEngineGpfaft.h"
 #include "fftkit/GpfaAvx.h"
+#include "fftkit/GpfaAvx512.h"
 #include "fftkit/GpfaKernels.h"
 #include "fftkit/GpfaLines.h"
 
@@ -9,7 +10,9 @@ void gpfa::Factor5(Complex* ab, const Complex* trigs, int inc, int jump, int n, 
 {
     int nr = 1;
     for (int i = 0; i < mm; ++i) nr *= 5;
-    if (gpfa_avx::Active())
+    if (gpfa_avx512::Active())
+        gpfa_avx512::Kernel5(ab, trigs, inc, jump, n, nr, mm, lot, isign);
+    else if (gpfa_avx::Active())
         gpfa_avx::Kernel5(ab, trigs, inc, jump, n, nr, mm, lot, isign);
     else
         gpfa::Kernel5(ab, trigs, inc, jump, n, nr, mm, lot, isign);

@@ -6,6 +6,7 @@
 // PackedComplex.h). nr is the factor power R^mm of n.
 
 #include <cstddef>
+#include <type_traits>
 
 #include "General/Complex.h"
 #include "fftkit/AbstractFftEngine.h"
@@ -35,18 +36,38 @@ inline void CentralRadix2(Complex* blk, const Geometry& g, int la, const Complex
 }
 
 // The central radix-8 pass at level la: the first stage over every k
-// without twiddle factors, then the second as a normal pass.
+// without twiddle factors, then the second as a normal pass. The first
+// stage of a point set touches no other set, so both run set by set.
 inline void CentralRadix8(Complex* blk, const Geometry& g, int la, const Complex* trigs, double s, int mu)
 {
-    const Radix8Stage1 stage1 = Radix8For(mu);
-    const int jstep = g.ninc / (8 * la);
-    for (int k = 0; k <= jstep - g.ink; k += g.ink)
-        TypeISets<8>(g, k, jstep, [&](const int* p) { LineButterflies<8, false>(blk, g, p, nullptr, stage1); });
-    TypeIPass<8>(blk, g, la, trigs, s, Radix8Stage2{stage1.c1});
+    TypeIPass<8>(blk, g, la, trigs, s, Radix8{Radix8For(mu)});
 }
 
+// The central radix-2 pass as the second of a pair (GpfaPasses.h): plain at
+// kk 0, the +-i butterfly where the factor is exactly +-i, else twiddled.
+struct SecondCentralRadix2 {
+    int nr;
+    Radix2 plain;
+    Radix2Quarter quarter;
+    template <class Go> void Visit(int kk, const Complex* trigs, double s, Twiddles<2>& csB, Go&& go) const
+    {
+        if (kk == 0) {
+            go(plain, std::false_type());
+        } else if (2 * kk == nr / 2) {
+            go(quarter, std::false_type());
+        } else {
+            csB.Load(trigs, kk, s);
+            go(plain, std::true_type());
+        }
+    }
+};
+
 // Radix-4 passes (type I, then type II on 16-point blocks) around at most
-// one central radix-2 or radix-8 pass, chosen by mm mod 4.
+// one central radix-2 or radix-8 pass, chosen by mm mod 4. The last type
+// I pass and the central radix-2 pass run as one (TypeIPair): 8-point
+// groups, held in registers. (Two radix-4 passes as one gain little, and
+// their 16 points fall on one cache set where the lines lie a power of two
+// apart.)
 inline void Kernel2(Complex* ab, const Complex* trigs, int inc, int jump, int n, int nr, int mm, int lot,
                     FftDirection isign)
 {
@@ -71,12 +92,17 @@ inline void Kernel2(Complex* ab, const Complex* trigs, int inc, int jump, int n,
     const int mh = (m + 1) / 2;
     const Radix4 bf{Radix4Ss(RotationMu(g.inq, 4, isign))};
     const int mu8 = RotationMu(g.inq, 8, isign);
+    const SecondCentralRadix2 second2{nr, Radix2(), Radix2Quarter{bf.ss}};
     ForEachBlock(lot, jump, [&](ptrdiff_t istart, int nvex) {
         g.nvex = nvex;
         Complex* blk = ab + istart;
         int la = 1;
-        for (int ipass = 0; ipass < mh; ++ipass, la *= 4) TypeIPass<4>(blk, g, la, trigs, s, bf);
-        if (m2) {
+        const int single = m2 ? mh - 1 : mh;
+        for (int ipass = 0; ipass < single; ++ipass, la *= 4) TypeIPass<4>(blk, g, la, trigs, s, bf);
+        if (m2 && mh > 0) {
+            TypeIPair<4, 2>(blk, g, la, trigs, s, bf, second2);
+            la *= 8;
+        } else if (m2) {
             CentralRadix2(blk, g, la, trigs, s, bf.ss);
             la *= 2;
         } else if (m8) {

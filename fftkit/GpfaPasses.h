@@ -11,6 +11,7 @@
 // block; the innermost loops run across transforms.
 
 #include <cstddef>
+#include <type_traits>
 
 #include "General/Complex.h"
 #include "fftkit/AbstractFftEngine.h"
@@ -141,6 +142,9 @@ template <int R> struct Twiddles {
 #if defined(__AVX__)
     PackedFactor<PackedPair> f2[R - 1];
 #endif
+#if defined(__AVX512F__)
+    PackedFactor<PackedQuad> f4[R - 1];
+#endif
     void Load(const Complex* trigs, int kk, double s)
     {
         double cs[2 * (R - 1)];
@@ -150,16 +154,23 @@ template <int R> struct Twiddles {
 #if defined(__AVX__)
             f2[q] = PackedFactor<PackedPair>::Of(cs[2 * q], cs[2 * q + 1]);
 #endif
+#if defined(__AVX512F__)
+            f4[q] = PackedFactor<PackedQuad>::Of(cs[2 * q], cs[2 * q + 1]);
+#endif
         }
     }
     PackedComplex Apply(PackedComplex x, int q) const { return f[q].Apply(x); }
 #if defined(__AVX__)
     PackedPair Apply(PackedPair x, int q) const { return f2[q].Apply(x); }
 #endif
+#if defined(__AVX512F__)
+    PackedQuad Apply(PackedQuad x, int q) const { return f4[q].Apply(x); }
+#endif
 };
 
 // Moves the values of R points between memory and registers: one
-// transform at a time, or two neighbouring ones (jump 1) or two jump apart.
+// transform at a time, or two (four with AVX-512) neighbouring ones (jump 1)
+// or jump apart.
 struct One {
     typedef PackedComplex V;
     static const int count = 1;
@@ -176,6 +187,20 @@ struct TwoApart {
 struct TwoNeighbours {
     typedef PackedPair V;
     static const int count = 2;
+    static V Load(const Complex* p, ptrdiff_t) { return V::Load(p); }
+    static void Store(const V& v, Complex* p, ptrdiff_t) { v.Store(p); }
+};
+#endif
+#if defined(__AVX512F__)
+struct FourApart {
+    typedef PackedQuad V;
+    static const int count = 4;
+    static V Load(const Complex* p, ptrdiff_t jump) { return V::Load(p, p + jump, p + 2 * jump, p + 3 * jump); }
+    static void Store(const V& v, Complex* p, ptrdiff_t jump) { v.Store(p, p + jump, p + 2 * jump, p + 3 * jump); }
+};
+struct FourNeighbours {
+    typedef PackedQuad V;
+    static const int count = 4;
     static V Load(const Complex* p, ptrdiff_t) { return V::Load(p); }
     static void Store(const V& v, Complex* p, ptrdiff_t) { v.Store(p); }
 };
@@ -208,6 +233,12 @@ inline void LineButterflies(Complex* blk, const Geometry& g, const int* p, const
     for (int q = 0; q < R; ++q) at[q] = blk + p[q];
     const ptrdiff_t jump = g.jump;
     int l = 0;
+#if defined(__AVX512F__)
+    if (jump == 1)
+        l = LineRange<FourNeighbours, R, Twiddled>(at, jump, l, g.nvex, cs, bf);
+    else
+        l = LineRange<FourApart, R, Twiddled>(at, jump, l, g.nvex, cs, bf);
+#endif
 #if defined(__AVX__)
     if (jump == 1)
         l = LineRange<TwoNeighbours, R, Twiddled>(at, jump, l, g.nvex, cs, bf);
@@ -248,6 +279,12 @@ inline void BlockButterflies(Complex* blk, const Geometry& g, const int (*p)[R],
 {
     const ptrdiff_t jump = g.jump;
     int l = 0;
+#if defined(__AVX512F__)
+    if (jump == 1)
+        l = BlockRange<FourNeighbours, R, Twiddled>(blk, p, jump, l, g.nvex, cs, bf);
+    else
+        l = BlockRange<FourApart, R, Twiddled>(blk, p, jump, l, g.nvex, cs, bf);
+#endif
 #if defined(__AVX__)
     if (jump == 1)
         l = BlockRange<TwoNeighbours, R, Twiddled>(blk, p, jump, l, g.nvex, cs, bf);
@@ -280,6 +317,119 @@ inline void TypeIIPass(Complex* blk, const Geometry& g, int la, const Complex* t
     for (int k = g.ink; k <= jstep - g.ink; k += g.ink) {
         cs.Load(trigs, la * (k / g.ink), s);
         TypeIISets<R>(g, la, k, jstep, [&](const int(*p)[R]) { BlockButterflies<R, true>(blk, g, p, &cs, bf); });
+    }
+}
+
+// Two type I passes run as one: radix R1 at level la, then radix R2 at
+// level la R1. Writing t, nu for the jjj and nu loops of the first pass
+// and kB for the k index of the second, the points
+//   (inq (kB + qB K2) + t n / la + nu NR + qA n / (R1 la)) mod n,
+// K2 = NR / (R1 R2 la), qA < R1, qB < R2, are closed under both passes:
+// for each qB they are a set of the first pass (its k index kB + qB K2),
+// for each qA a set of the second. So each group of R1 R2 points is read
+// once, goes through the first pass's R2 butterflies and the second's R1,
+// and is written once; every value meets the same operations as in the
+// two passes one after the other, so the results are the same bits.
+//
+// p[qB][qA] of every group of one kB (in elements, relative to the block).
+template <int R1, int R2, class F> inline void PairGroups(const Geometry& g, int la, int kB, F&& f)
+{
+    const int k2 = g.nr / (R1 * R2 * la);
+    const int tStep = g.n / la, qStep = g.n / (R1 * la);
+    int p[R2][R1];
+    for (int t = 0; t < la; ++t)
+        for (int nu = 0; nu < g.inq; ++nu) {
+            const int base = t * tStep + nu * g.nr;
+            for (int qB = 0; qB < R2; ++qB)
+                for (int qA = 0; qA < R1; ++qA)
+                    p[qB][qA] = ((g.inq * (kB + qB * k2) + base + qA * qStep) % g.n) * g.inc;
+            f(static_cast<const int(*)[R1]>(p));
+        }
+}
+
+// Transforms l0, l0 + M::count, ... below l1 of a group: the first pass's
+// butterflies (set qB twiddled by csA[qB], set 0 only with TwiddledA0),
+// then the second's (twiddled by csB with TwiddledB).
+template <class M, int R1, int R2, bool TwiddledA0, bool TwiddledB, class BA, class BB>
+inline int PairRange(Complex* blk, const int (*p)[R1], ptrdiff_t jump, int l0, int l1, const Twiddles<R1>* csA,
+                     const Twiddles<R2>* csB, const BA& bfA, const BB& bfB)
+{
+    typedef typename M::V V;
+    // The offsets held locally: the stores may alias anything, so values
+    // read through p would be read again after each.
+    ptrdiff_t at[R2][R1];
+    for (int qB = 0; qB < R2; ++qB)
+        for (int qA = 0; qA < R1; ++qA) at[qB][qA] = p[qB][qA];
+    int l = l0;
+    for (; l + M::count <= l1; l += M::count) {
+        Complex* base = blk + l * jump;
+        V v[R2][R1];
+        for (int qB = 0; qB < R2; ++qB)
+            for (int qA = 0; qA < R1; ++qA) v[qB][qA] = M::Load(base + at[qB][qA], jump);
+        for (int qB = 0; qB < R2; ++qB) {
+            bfA(v[qB]);
+            if (qB > 0 || TwiddledA0)
+                for (int q = 1; q < R1; ++q) v[qB][q] = csA[qB].Apply(v[qB][q], q - 1);
+        }
+        for (int qA = 0; qA < R1; ++qA) {
+            V w[R2];
+            for (int qB = 0; qB < R2; ++qB) w[qB] = v[qB][qA];
+            bfB(w);
+            if (TwiddledB)
+                for (int q = 1; q < R2; ++q) w[q] = csB->Apply(w[q], q - 1);
+            for (int qB = 0; qB < R2; ++qB) M::Store(w[qB], base + at[qB][qA], jump);
+        }
+    }
+    return l;
+}
+
+// A group for every transform of the block.
+template <int R1, int R2, bool TwiddledA0, bool TwiddledB, class BA, class BB>
+inline void PairButterflies(Complex* blk, const Geometry& g, const int (*p)[R1], const Twiddles<R1>* csA,
+                            const Twiddles<R2>* csB, const BA& bfA, const BB& bfB)
+{
+    const ptrdiff_t jump = g.jump;
+    int l = 0;
+#if defined(__AVX512F__)
+    if (jump == 1)
+        l = PairRange<FourNeighbours, R1, R2, TwiddledA0, TwiddledB>(blk, p, jump, l, g.nvex, csA, csB, bfA, bfB);
+    else
+        l = PairRange<FourApart, R1, R2, TwiddledA0, TwiddledB>(blk, p, jump, l, g.nvex, csA, csB, bfA, bfB);
+#endif
+#if defined(__AVX__)
+    if (jump == 1)
+        l = PairRange<TwoNeighbours, R1, R2, TwiddledA0, TwiddledB>(blk, p, jump, l, g.nvex, csA, csB, bfA, bfB);
+    else
+        l = PairRange<TwoApart, R1, R2, TwiddledA0, TwiddledB>(blk, p, jump, l, g.nvex, csA, csB, bfA, bfB);
+#endif
+    PairRange<One, R1, R2, TwiddledA0, TwiddledB>(blk, p, jump, l, g.nvex, csA, csB, bfA, bfB);
+}
+
+// The two passes at levels la and la R1, for every group of the block.
+// second.Visit(kk, trigs, s, csB, go) says how the second pass treats its
+// k index (kk = la R1 kB): it calls go(butterfly, twiddled), an
+// std::integral_constant, with csB loaded where twiddled.
+template <int R1, int R2, class BA, class Second>
+inline void TypeIPair(Complex* blk, const Geometry& g, int la, const Complex* trigs, double s, const BA& bfA,
+                      const Second& second)
+{
+    const int k2 = g.nr / (R1 * R2 * la);
+    Twiddles<R1> csA[R2];
+    Twiddles<R2> csB;
+    for (int kB = 0; kB < k2; ++kB) {
+        // At kB 0 the factors of k 0 (ones) are loaded too, but not used.
+        for (int qB = 0; qB < R2; ++qB) csA[qB].Load(trigs, la * (kB + qB * k2), s);
+        second.Visit(la * R1 * kB, trigs, s, csB, [&](const auto& bfB, auto twiddledB) {
+            const bool twB = decltype(twiddledB)::value;
+            if (kB == 0)
+                PairGroups<R1, R2>(g, la, kB, [&](const int(*p)[R1]) {
+                    PairButterflies<R1, R2, false, twB>(blk, g, p, csA, &csB, bfA, bfB);
+                });
+            else
+                PairGroups<R1, R2>(g, la, kB, [&](const int(*p)[R1]) {
+                    PairButterflies<R1, R2, true, twB>(blk, g, p, csA, &csB, bfA, bfB);
+                });
+        });
     }
 }
 
@@ -388,6 +538,18 @@ struct Radix8Stage2 {
         v[7] = P - S.TimesI();
         v[3] = Q - T.TimesI();
         v[5] = Q + T.TimesI();
+    }
+};
+
+// Both stages of radix 8 on the same points one after the other: the
+// first stage of a set touches only that set, so running it just before
+// the second gives the same values as a first stage over every k first.
+struct Radix8 {
+    Radix8Stage1 stage1;
+    template <class V> void operator()(V* v) const
+    {
+        stage1(v);
+        Radix8Stage2{stage1.c1}(v);
     }
 };
 

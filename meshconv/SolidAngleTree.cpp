@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "General/Definitions.h"
-#include "meshconv/VisualFileObj.h"
+#include "meshconv/SolidAngle.h"
 
 namespace {
 const size_t leafFaces = 2;
@@ -203,7 +203,7 @@ void SolidAngleTree::AddExact(const Node& node, const Vect3<double>& p, double& 
 {
     for (size_t i = node.first; i < node.first + node.count; ++i) {
         for (size_t k = 0; k < 3; ++k) corners3[k] = tri[3 * i + k];
-        const double f = VisualFileObj::GeoPolygonSolidAngle3d(3, corners3, p);
+        const double f = PolygonSolidAngle(3, corners3, p);
         exact += f;
         exactAbs += std::fabs(f);
     }

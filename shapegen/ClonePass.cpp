@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "shapegen/ConstructTarget.h"
+#include "shapegen/Constructor.h"
 
 namespace {
 

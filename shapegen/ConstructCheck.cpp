@@ -14,9 +14,11 @@
 #include "General/Definitions.h"
 #include "General/TextInput.h"
 #include "shapegen/ConstructTarget.h"
+#include "shapegen/Constructor.h"
 #include "shapegen/Figures/Figure.h"
 #include "shapegen/Figures/FigureFiled.h"
 #include "shapegen/Figures/FigureOriented.h"
+#include "shapegen/ParseRecord.h"
 #include "shapegen/Program.h"
 
 namespace {

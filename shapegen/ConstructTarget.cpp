@@ -6,7 +6,10 @@
 
 #include "General/Messages.h"
 #include "General/TextInput.h"
+#include "shapegen/Constructor.h"
 #include "shapegen/TargetLimitsRule.h"
+
+void ConstructorDeleter::operator()(Constructor* c) const { delete c; }
 
 bool ConstructTarget::FromString(const std::string& s)
 {
@@ -16,7 +19,7 @@ bool ConstructTarget::FromString(const std::string& s)
 
 bool ConstructTarget::FromString(const char* s)
 {
-    currentConstructor = std::make_unique<Constructor>(s, minnLimits, maxxLimits);
+    currentConstructor.reset(new Constructor(s, minnLimits, maxxLimits));
     currentConstructor->SetSiteRule(siteRule);
     if (!currentConstructor->AreLimitsOk() || !LimitsFitTarget(minnLimits, maxxLimits)) {
         status = ConstructorWrongLimits;
@@ -43,7 +46,7 @@ bool ConstructTarget::Parsed(ConstructorStatus s)
 bool ConstructTarget::ParseUnbound(const std::string& s)
 {
     Receipt() = s;
-    currentConstructor = std::make_unique<Constructor>(s.c_str(), minnLimits, maxxLimits);
+    currentConstructor.reset(new Constructor(s.c_str(), minnLimits, maxxLimits));
     currentConstructor->SetSiteRule(siteRule);
     return Parsed(currentConstructor->ParseUnbound());
 }

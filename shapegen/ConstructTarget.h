@@ -10,11 +10,21 @@
 #include "General/Progress.h"
 #include "General/Vect3.h"
 #include "shapegen/AbstractTarget.h"
-#include "shapegen/Constructor.h"
+#include "shapegen/ConstructorStatus.h"
 #include "shapegen/Dipole.h"
+#include "shapegen/Granules.h"
 #include "shapegen/LatticeBounds.h"
+#include "shapegen/SiteRule.h"
 
+class Constructor;
 class TargetManager;
+
+// Deletes a Constructor in the library, where its type is complete: this
+// header needs only its name, and a target's inline constructors and
+// destructor stay inline.
+struct ConstructorDeleter {
+    void operator()(Constructor* c) const;
+};
 
 // The target whose dipoles come from a construction string. The
 // construction limits (lattice units) are the box in which the string is
@@ -183,7 +193,8 @@ public:
     SlabFacts GetSlabFacts() const;
     static SlabFacts JoinSlabFacts(const SlabFacts& a, const SlabFacts& b);
     void CompleteSlab(const SlabFacts& whole);
-    // The parsed construction string; null before the first FromString.
+    // The parsed construction string (shapegen/Constructor.h); null before
+    // the first FromString.
     const Constructor* GetConstructor() const { return currentConstructor.get(); }
     // The granules the last Build placed, one per Granules statement in the
     // order written (Build fails when one cannot be placed).
@@ -219,7 +230,7 @@ protected:
     void CalculatePeriodicity();
 
     ConstructorStatus status;
-    std::unique_ptr<Constructor> currentConstructor;
+    std::unique_ptr<Constructor, ConstructorDeleter> currentConstructor;
     ConstructorError parseError;
 
 private:

@@ -20,19 +20,17 @@ typename Domain::Value RunCode(const std::vector<ProgramInstruction>& code, Doma
 }
 
 // Narrows r to the one run of points that holds (a figure convex along
-// rows), asking holds as few times as it can: from a point that holds
-// (the middle of a figure's span, when it holds, is one), each end is found
-// by steps that double, then halve; without one, point by point from the
-// ends.
-template <class Holds> void FindRun(RowSpanValue& r, Holds holds)
+// rows), asking holds as few times as it can. A guess of the run (not null)
+// whose first point holds is checked at its ends: the run starts at the
+// guess' first point when the point before it does not hold, and ends at
+// its last when that one holds and the next does not; only a wrong end is
+// searched for. Without a guess, or with one whose first point does not
+// hold, from a point that holds (the middle of the span, when it holds, is
+// one) each end is found by steps that double, then halve; without one,
+// point by point from the ends.
+template <class Holds> void FindRun(RowSpanValue& r, Holds holds, const RowSpanValue* guess)
 {
     if (r.z0 > r.z1) return;
-    const int mid = r.z0 + (r.z1 - r.z0) / 2;
-    if (!holds(mid)) {
-        while (r.z0 <= r.z1 && !holds(r.z0)) ++r.z0;
-        while (r.z1 > r.z0 && !holds(r.z1)) --r.z1;
-        return;
-    }
     // The first point that holds in [from, in], where in holds: every point
     // from it to in holds, none before it.
     const auto edge = [&](int from, int in, int dir) {
@@ -56,6 +54,26 @@ template <class Holds> void FindRun(RowSpanValue& r, Holds holds)
         }
         return in;
     };
+    if (guess != nullptr) {
+        const int g0 = std::max(guess->z0, r.z0), g1 = std::min(guess->z1, r.z1);
+        if (g0 <= g1 && holds(g0)) {
+            const int first = g0 == r.z0 || !holds(g0 - 1) ? g0 : edge(r.z0, g0 - 1, 1);
+            int last;
+            if (g1 == g0 || holds(g1))
+                last = g1 == r.z1 || !holds(g1 + 1) ? g1 : edge(r.z1, g1 + 1, -1);
+            else
+                last = edge(g1 - 1, g0, -1); // g0 holds, g1 and all after it do not
+            r.z0 = first;
+            r.z1 = last;
+            return;
+        }
+    }
+    const int mid = r.z0 + (r.z1 - r.z0) / 2;
+    if (!holds(mid)) {
+        while (r.z0 <= r.z1 && !holds(r.z0)) ++r.z0;
+        while (r.z1 > r.z0 && !holds(r.z1)) --r.z1;
+        return;
+    }
     r.z0 = edge(r.z0, mid, 1);
     r.z1 = edge(r.z1, mid, -1);
 }
@@ -139,6 +157,8 @@ void Program::MakeScratch(Scratch& s) const
     s.figureSpans.assign(figures.size(), Span());
     s.figureRuns.assign(figures.size(), Span());
     s.figureMasks.assign(figures.size(), 0);
+    s.rowLive.assign(figures.size(), 0);
+    s.rowKept = false;
     s.masks.assign(code.size() + 1, 0);
     s.folds.assign(code.size() + 1, FoldDomain::Value());
     s.row.reserve(3 * code.size() + 1);
@@ -208,6 +228,7 @@ bool Program::StartPlane(int x, Scratch& s) const
     }
     s.planeX = x;
     s.planeSet = true;
+    s.rowKept = false;
     if (Fold(code, nullptr, s.plane, s.planeConstants, s)) return true;
     s.plane.clear();
     return false;
@@ -232,13 +253,21 @@ bool Program::RowSpan(int x, int y, int& z0, int& z1, Scratch& s) const
     z1 = r.z1;
     if (r.Empty()) return false;
     // The row's code: the figures that hold no point of the row are
-    // constants there. When every figure is live, it is the code as it is.
-    bool allLive = true, convex = true;
+    // constants there. When every figure is live, it is the code as it is;
+    // when the live figures are those of the row before, its code.
+    bool allLive = true, convex = true, same = s.rowKept && s.rowFromPlane == onPlane;
     for (const Instruction& in : from) {
         if (in.op != StepFigure) continue;
-        allLive = allLive && !s.figureSpans[in.arg].Empty();
+        const unsigned char live = s.figureSpans[in.arg].Empty() ? 0 : 1;
+        allLive = allLive && live != 0;
         convex = convex && byRuns[in.arg] != 0;
+        same = same && s.rowLive[in.arg] == live;
+        s.rowLive[in.arg] = live;
     }
+    if (same) return s.rowHolds;
+    s.rowKept = true;
+    s.rowFromPlane = onPlane;
+    s.rowHolds = true;
     if (allLive) {
         s.row.assign(from.begin(), from.end());
         if (fromConstants != nullptr)
@@ -248,7 +277,8 @@ bool Program::RowSpan(int x, int y, int& z0, int& z1, Scratch& s) const
         s.rowByRuns = convex;
         return true;
     }
-    return Fold(from, fromConstants, s.row, s.constants, s);
+    s.rowHolds = Fold(from, fromConstants, s.row, s.constants, s);
+    return s.rowHolds;
 }
 
 bool Program::EvaluateOnRow(const Vect3<short int>& p, SampleValue& value, Scratch& s) const
@@ -302,7 +332,10 @@ void Program::RowRuns(int x, int y, int z0, int z1, Scratch& s) const
         r = s.figureSpans[in.arg];
         r.z0 = std::max(r.z0, z0);
         r.z1 = std::min(r.z1, z1);
-        FindRun(r, [&](int z) { return holds(f, z); });
+        RowSpanValue guess = r;
+        const bool guessed = r.z0 <= r.z1 && f.RowRunGuess(x, y, guess.z0, guess.z1);
+        FindRun(
+            r, [&](int z) { return holds(f, z); }, guessed ? &guess : nullptr);
         if (r.z0 > r.z1) continue;
         s.breaks.push_back(r.z0);
         s.breaks.push_back(r.z1 + 1);

@@ -56,6 +56,12 @@ public:
         std::vector<int> breaks;
         std::vector<Run> runs;
         SampleScratch sample;
+        // Which figures were live when the row's code was made, and from
+        // which code (the plane's or the program's): a row with the same
+        // live figures has the same code, so it is kept (rowHolds: whether
+        // it holds any point).
+        std::vector<unsigned char> rowLive;
+        bool rowKept = false, rowFromPlane = false, rowHolds = false;
     };
 
     // Appends the figure and an instruction that pushes it.

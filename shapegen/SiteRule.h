@@ -1,6 +1,7 @@
 #ifndef SHAPEGEN_SITERULE_H
 #define SHAPEGEN_SITERULE_H
 
+#include <cmath>
 #include <cstddef>
 #include <string>
 
@@ -42,13 +43,15 @@ bool SiteRuleOfHeading(const std::string& heading, SiteRule& rule, std::string* 
 
 // The snap of the 90-degree mend: v when it is not within 1e-9 of a whole
 // number, else that number. (Beyond 2^51 every double is whole.)
+//
+// Without a branch on the range: beyond 2^51 (and for infinities and NaN)
+// n is v itself or lies a whole unit or more away from it, so v is kept.
 inline double SnappedToWhole(double v)
 {
-    const double big = 6755399441055744.0; // 1.5 * 2^52: adding it rounds to a whole number
-    if (!(v < 2251799813685248.0 && v > -2251799813685248.0)) return v;
+    const double big = 6755399441055744.0; // 1.5 * 2^52: adding it rounds to a whole number below 2^51
     const double n = (v + big) - big;
     const double d = v - n;
-    return d <= 1e-9 && d >= -1e-9 ? n : v;
+    return std::fabs(d) <= 1e-9 ? n : v;
 }
 
 #endif

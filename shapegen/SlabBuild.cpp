@@ -8,6 +8,7 @@
 
 #include "General/Messages.h"
 #include "shapegen/ConstructTarget.h"
+#include "shapegen/Constructor.h"
 
 bool ConstructTarget::BuildSlab(Axis axis, int lo, int hi)
 {

@@ -1,6 +1,7 @@
 // Completion of a built target for a solver.
 #include "General/Messages.h"
 #include "shapegen/ConstructTarget.h"
+#include "shapegen/Constructor.h"
 
 void ConstructTarget::PostBuild()
 {

@@ -12,7 +12,9 @@
 
 #include "General/TextInput.h"
 #include "General/Threads.h"
+#include "shapegen/Constructor.h"
 #include "shapegen/Figures/FigureFiled.h"
+#include "shapegen/ParseRecord.h"
 #include "shapegen/Program.h"
 #include "shapegen/ProgramCode.h"
 #include "shapegen/RequestText.h"

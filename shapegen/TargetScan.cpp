@@ -7,6 +7,7 @@
 #include "General/ParallelFor.h"
 #include "General/Threads.h"
 #include "shapegen/ConstructTarget.h"
+#include "shapegen/Constructor.h"
 #include "shapegen/SlabScan.h"
 
 LatticeBounds ConstructTarget::ScanBox() const

@@ -1,12 +1,19 @@
 // The VTK export of a target: its compositions on a rectilinear grid and
 // its two target vectors.
+#include <string>
+#include <vector>
+
 #include "General/ArrayF.h"
 #include "General/Definitions.h"
 #include "General/Messages.h"
 #include "shapegen/AbstractTarget.h"
 #include "vtrwriter/Vtr.h"
 
-bool AbstractTarget::SaveVtr(const std::string& name)
+namespace {
+
+// The series <name>: the first composition index of every dipole on a grid
+// padded by 5 lattice units. False when it could not be written whole.
+bool SaveCompositionSeries(Vtr& vtr, const std::string& name, const std::vector<DipoleIndexed>& target)
 {
     // Bounding box of the dipoles, padded by 5 on every side. A target
     // without dipoles is shown as the padded origin.
@@ -42,22 +49,22 @@ bool AbstractTarget::SaveVtr(const std::string& name)
         grid.Value(static_cast<size_t>(d.data[0] - 1 - lo.data[0]), static_cast<size_t>(d.data[1] - 1 - lo.data[1]),
                    static_cast<size_t>(d.data[2] - 1 - lo.data[2])) = d.mx;
 
-    Vtr vtr;
     vtr.OpenFile(name, -1, -1, -1);
     vtr.WriteMesh3d(coordinates[0].data(), coordinates[1].data(), coordinates[2].data(), sizes[0], sizes[1], sizes[2]);
     vtr.WriteScalar3d("Composition", grid);
     vtr.CloseFile();
-    bool whole = vtr.IsLastFileWhole();
+    const bool whole = vtr.IsLastFileWhole();
     vtr.CollectFile();
-    whole = whole && vtr.IsCollectionWhole();
-    // Where the grid's series cannot be written the axes' cannot either: one
-    // failure, said once.
-    if (!whole) return false;
+    return whole && vtr.IsCollectionWhole();
+}
 
+// The series <name>.Axes: the two target vectors at the origin.
+bool SaveAxesSeries(Vtr& vtr, const std::string& name, const Vect3<double>& a1, const Vect3<double>& a2)
+{
     vtr.OpenFile(name + ".Axes", -1, -1, -1);
     double origin[3] = {0.0, 0.0, 0.0};
     vtr.WriteMesh3d(&origin[0], &origin[1], &origin[2], 1, 1, 1);
-    const Vect3<double>* vectors[2] = {&core.a1, &core.a2};
+    const Vect3<double>* vectors[2] = {&a1, &a2};
     const char* names[2] = {"a1", "a2"};
     for (int v = 0; v < 2; ++v) {
         Array3F<double> component[3];
@@ -68,8 +75,17 @@ bool AbstractTarget::SaveVtr(const std::string& name)
         vtr.WriteVector3d(names[v], component[0], component[1], component[2], 1, 1, 1);
     }
     vtr.CloseFile();
-    whole = whole && vtr.IsLastFileWhole();
+    const bool whole = vtr.IsLastFileWhole();
     vtr.CollectFile();
-    whole = whole && vtr.IsCollectionWhole();
-    return whole;
+    return whole && vtr.IsCollectionWhole();
+}
+
+} // namespace
+
+bool AbstractTarget::SaveVtr(const std::string& name)
+{
+    Vtr vtr;
+    // Where the grid's series cannot be written the axes' cannot either: one
+    // failure, said once.
+    return SaveCompositionSeries(vtr, name, target) && SaveAxesSeries(vtr, name, core.a1, core.a2);
 }

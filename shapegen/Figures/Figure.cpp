@@ -243,6 +243,8 @@ LatticeBounds Figure::Bounds() const { return LatticeBounds::Unbounded(); }
 
 bool Figure::RowSpan(int, int, int&, int&) const { return true; }
 
+bool Figure::RowRunGuess(int, int, int&, int&) const { return false; }
+
 void Figure::CollectMaterials(std::set<unsigned int>& used) const
 {
     for (size_t k = 0; k < 3; ++k) used.insert(material.data[k]);

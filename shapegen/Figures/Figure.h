@@ -154,6 +154,12 @@ public:
     // figure claims it only where its arithmetic proves it (the default:
     // no).
     virtual bool ConvexAlongRows() const { return false; }
+    // For a figure convex along rows: where its one run on the row (x, y,
+    // z0..z1) most likely lies, into [z0, z1], from its arithmetic alone.
+    // Only a guess: the scan checks its ends with Sample and searches where
+    // they are wrong, so a guess costs the run's ends two samples each. False
+    // when the figure gives none (the default).
+    virtual bool RowRunGuess(int x, int y, int& z0, int& z1) const;
     // Adds the composition indices the figure gives its points to used
     // (its material; an absolute figure those of its points).
     virtual void CollectMaterials(std::set<unsigned int>& used) const;
@@ -280,10 +286,19 @@ inline int TruncatedLattice(double v)
 // number.
 inline bool SitePoint(Vect3<double>& q, SiteRule rule, Vect3<double>& r)
 {
+    // Called for every site: the three coordinates are taken together, the
+    // rule is asked once, and the clamp of TruncatedLattice is a min and a
+    // max (no coordinate is a NaN by then).
+    if (!(q.data[0] == q.data[0] && q.data[1] == q.data[1] && q.data[2] == q.data[2])) return false;
+    for (size_t k = 0; k < 3; ++k) q.data[k] = SnappedToWhole(q.data[k]);
+    if (rule == SitesCentre) {
+        r = q;
+        return true;
+    }
     for (size_t k = 0; k < 3; ++k) {
-        if (!(q.data[k] == q.data[k])) return false;
-        q.data[k] = SnappedToWhole(q.data[k]);
-        r.data[k] = rule == SitesCentre ? q.data[k] : static_cast<double>(TruncatedLattice(q.data[k]));
+        const double v = q.data[k];
+        const double c = v < -2147483647.0 ? -2147483647.0 : (v > 2147483647.0 ? 2147483647.0 : v);
+        r.data[k] = static_cast<double>(static_cast<int>(c));
     }
     return true;
 }

@@ -26,3 +26,9 @@ bool Ball::ConvexAlongRows() const
     if (siteRule == SitesCentre && param[Thickness] < 0.0001 && cutSign == SignDoesntMatter) return true;
     return SolidConvexAlongRows(param[Thickness]);
 }
+
+bool Ball::RowRunGuess(int x, int y, int& z0, int& z1) const
+{
+    const double R = param[Radius];
+    return ShellRunGuess(R, R, R, param[Thickness], x, y, z0, z1);
+}

@@ -19,6 +19,7 @@ public:
     // Solid and uncut: without rotation, or under the centre rule (a row
     // meets a ball in one segment).
     bool ConvexAlongRows() const override;
+    bool RowRunGuess(int x, int y, int& z0, int& z1) const override;
 };
 
 #endif

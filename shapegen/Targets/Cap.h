@@ -12,6 +12,8 @@ public:
     enum { CutHeight = Ellipsoid::ParamNumber, ParamNumber };
 
     bool IsPointInside(const Vect3<double>& p) const override;
+    // The ellipsoid's guess does not see the cut: none.
+    bool RowRunGuess(int, int, int&, int&) const override { return false; }
     virtual double GetHeight() const { return param[CutHeight]; }
 };
 

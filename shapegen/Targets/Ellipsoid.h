@@ -20,6 +20,9 @@ public:
     // A solid uncut ellipsoid without rotation: along a row only one own
     // coordinate t changes, monotonically, and the test is monotone in |t|.
     bool ConvexAlongRows() const override;
+    // Without rotation: the row's one varying own coordinate solved from the
+    // two that stay.
+    bool RowRunGuess(int x, int y, int& z0, int& z1) const override;
     // (x/a)^2 + (y/b)^2 + (z/c)^2 <= 1.
     static bool IsPointInside2(const Vect3<double>& p, double a, double b, double c);
 
@@ -30,6 +33,7 @@ protected:
     static void ShellExtent(double A, double B, double C, double T, Vect3<double>& lo, Vect3<double>& hi);
     bool ShellRowSpan(double A, double B, double C, double T, int x, int y, int& z0, int& z1) const;
     bool SolidConvexAlongRows(double T) const;
+    bool ShellRunGuess(double A, double B, double C, double T, int x, int y, int& z0, int& z1) const;
 };
 
 #endif

@@ -11,6 +11,7 @@
 #include "fftkit/AbstractFftEngine.h"
 #include "fftkit/FftEngineGpfaft.h"
 #include "fftkit/GpfaAvx.h"
+#include "fftkit/GpfaAvx512.h"
 #include "tests/fftkit/ExposedGpfaft.h"
 #include "tests/fftkit/ReferenceDft.h"
 #include "tests/util/TestUtil.h"
@@ -45,23 +46,38 @@ INSTANTIATE_TEST_SUITE_P(MixedSizes, DoFFTSizesTest,
                                     std::to_string(i.param.mz);
                          });
 
-// The kernels built for AVX do the same operations as the plain ones: the
-// results must be the same bits, whatever the machine runs.
-TEST(DoFFTTest, AvxAndPlainKernelsGiveTheSameBits)
+// The kernels built for AVX-512 and for AVX do the same operations as the
+// plain ones: the results must be the same bits, whatever the machine runs.
+// The sizes give blocks of transforms that are not a multiple of four or
+// of two, so that every width meets its remainders.
+TEST(DoFFTTest, WideAndPlainKernelsGiveTheSameBits)
 {
     if (!gpfa_avx::Active()) GTEST_SKIP() << "no AVX kernels on this machine";
-    const Dims dims[] = {{32, 64, 64}, {30, 60, 90}, {128, 5, 27}, {1, 125, 8}};
+    struct Level {
+        const char* name;
+        bool avx512, avx;
+    };
+    const Level levels[] = {{"AVX-512", true, true}, {"AVX", false, true}, {"plain", false, false}};
+    const Dims dims[] = {{32, 64, 64}, {30, 60, 90}, {128, 5, 27}, {1, 125, 8}, {12, 7, 9}, {250, 3, 1}};
     for (const Dims& d : dims) {
         const std::vector<Complex> original = reference::RandomData(static_cast<size_t>(d.mx) * d.my * d.mz, 77);
         for (FftDirection dir : {FftForward, FftBackward}) {
-            std::vector<Complex> avx = original, plain = original;
             ExposedGpfaft e;
-            e.DoFFT(avx.data(), d.mx, d.my, d.mz, dir);
-            gpfa_avx::Enable(false);
-            e.DoFFT(plain.data(), d.mx, d.my, d.mz, dir);
-            gpfa_avx::Enable(true);
-            ASSERT_EQ(std::memcmp(avx.data(), plain.data(), avx.size() * sizeof(Complex)), 0)
-                << d.mx << "x" << d.my << "x" << d.mz;
+            std::vector<Complex> first;
+            for (const Level& level : levels) {
+                if (level.avx512 && !gpfa_avx512::Active()) continue;
+                gpfa_avx512::Enable(level.avx512);
+                gpfa_avx::Enable(level.avx);
+                std::vector<Complex> data = original;
+                e.DoFFT(data.data(), d.mx, d.my, d.mz, dir);
+                gpfa_avx512::Enable(true);
+                gpfa_avx::Enable(true);
+                if (first.empty())
+                    first = data;
+                else
+                    ASSERT_EQ(std::memcmp(first.data(), data.data(), data.size() * sizeof(Complex)), 0)
+                        << level.name << ", " << d.mx << "x" << d.my << "x" << d.mz;
+            }
         }
     }
 }

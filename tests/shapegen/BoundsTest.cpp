@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "shapegen/ConstructTarget.h"
+#include "shapegen/Constructor.h"
 #include "shapegen/TargetLimits.h"
 #include "tests/util/PointSet.h"
 #include "tests/util/TestUtil.h"
@@ -318,19 +319,30 @@ TEST(TargetBounds, PlanesNeedTheLimits)
 // The scan (within bounds, by row spans and, where every figure's points
 // form one run per row, by runs) finds exactly the points, compositions and
 // angle indices that asking every point of the limits finds.
-class ScanMatchesEveryPoint : public ::testing::TestWithParam<Row> {};
+class ScanMatchesEveryPoint : public ::testing::TestWithParam<Row> {
+protected:
+    void Compare(SiteRule rule) const;
+};
 
-TEST_P(ScanMatchesEveryPoint, OverTheLimits)
+TEST_P(ScanMatchesEveryPoint, OverTheLimits) { Compare(SitesTruncated); }
+
+TEST_P(ScanMatchesEveryPoint, OverTheLimitsUnderTheCentreRule) { Compare(SitesCentre); }
+
+void ScanMatchesEveryPoint::Compare(SiteRule rule) const
 {
     const double l = 24;
     const Vect3<double> minn(-l, -l, -l), maxx(l, l, l);
     ConstructTarget t(nullptr, minn, maxx);
+    t.SetSiteRule(rule);
     testutil::CaptureStream err(2);
     ASSERT_TRUE(t.FromString(std::string(GetParam().text))) << err.Text();
     ASSERT_TRUE(t.Build());
     Constructor c(GetParam().text, minn, maxx);
+    c.SetSiteRule(rule);
     ASSERT_EQ(c.Parse(), ConstructorNoError);
-    EXPECT_EQ(c.GetProgram().ByRuns(), std::string(GetParam().what).find("by runs") != std::string::npos);
+    if (rule == SitesTruncated) {
+        EXPECT_EQ(c.GetProgram().ByRuns(), std::string(GetParam().what).find("by runs") != std::string::npos);
+    }
     std::vector<DipoleIndexed> expected;
     for (int x = -24; x <= 24; ++x)
         for (int y = -24; y <= 24; ++y)
@@ -362,6 +374,16 @@ const std::vector<Row> programs = {
     {"parentheses and NOT, by runs",
      "NOT (Brick(z,30,30,30,0) AND NOT Ellipsoid(z,12,12,12,0)) AND Brick(z,40,40,40,0)&Rotate(z,45);"},
     {"coated sphere, by runs", "Ellipsoid(z,8,8,8,0)&Compose(2,2,2) OVER Ellipsoid(z,12,12,12,0);"},
+    // Run ends guessed from the figure's arithmetic and checked: half and
+    // quarter shifts in both frames put own coordinates off the lattice,
+    // reflections and orientations turn the row's own axis.
+    {"spheres shifted by halves and quarters, by runs",
+     "Ellipsoid(z,9.5,9.5,9.5,0)&ShiftB(0.5,0.5,0.5) OR "
+     "Ellipsoid(-y,7,5,6.25,0)&ShiftA(0.25,-0.5,0.75)&ShiftB(10,-9,3) "
+     "OR Ball(x,6.5,0)&ShiftB(-11,8,-12.5);"},
+    {"nest of shifted spheres, by runs",
+     "Ellipsoid(z,22,22,22,0) AND NOT (Ellipsoid(z,17,15,19,0)&ShiftB(1,2,0.5) AND NOT (Ellipsoid(x,11,12,13,0) "
+     "AND NOT Ellipsoid(z,5,5,5,0)&ShiftB(-3,0,4)));"},
     {"coated rotated cube, by runs", "Brick(z,10,10,10,0)&Compose(2,2,2)&Rotate(x,20) OVER "
                                      "Brick(z,14,14,14,0)&Rotate(x,20) OVER Ellipsoid(z,3,3,3,0);"},
     {"cylinders, their difference empty, by runs", "Cylinder(z,20,9,9) AND NOT Cylinder(z,20,9,9);"},

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "shapegen/ConstructTarget.h"
+#include "shapegen/Constructor.h"
 #include "tests/shapegen/ConstructionTestFigures.h"
 #include "tests/util/PointSet.h"
 #include "tests/util/TestUtil.h"

@@ -10,6 +10,7 @@
 
 #include "General/Messages.h"
 #include "shapegen/ConstructTarget.h"
+#include "shapegen/Constructor.h"
 #include "shapegen/Granules.h"
 #include "shapegen/RequestText.h"
 #include "shapegen/SiteRule.h"

@@ -1,0 +1,31 @@
+#ifndef FFTKIT_GPFAAVX512_H
+#define FFTKIT_GPFAAVX512_H
+
+// The radix kernels compiled for AVX-512 (four transforms per register),
+// used in place of the AVX ones when the processor has AVX-512. They do the
+// same double operations as the plain kernels, without fused multiply-add,
+// so the results are the same bits on every machine.
+
+#include "General/Complex.h"
+#include "fftkit/AbstractFftEngine.h"
+
+namespace gpfa_avx512 {
+
+// Whether this build holds the AVX-512 kernels (a constant, safe to read on
+// any processor).
+extern const bool built;
+
+// True when the AVX-512 kernels are built in, the processor and the system
+// run them and they have not been switched off.
+bool Active();
+// Switches the AVX-512 kernels on (the default where available) or off; off,
+// the AVX kernels run where they are active.
+void Enable(bool on);
+
+void Kernel2(Complex* ab, const Complex* trigs, int inc, int jump, int n, int nr, int mm, int lot, FftDirection isign);
+void Kernel3(Complex* ab, const Complex* trigs, int inc, int jump, int n, int nr, int mm, int lot, FftDirection isign);
+void Kernel5(Complex* ab, const Complex* trigs, int inc, int jump, int n, int nr, int mm, int lot, FftDirection isign);
+
+} // namespace gpfa_avx512
+
+#endif
