@@ -172,8 +172,7 @@ void TransformLot(const Factoring& f, Complex* ab, int inc, int jump, int lot, F
     GuidedLines lines(lot, b, threads);
     auto body = [&](ThreadTeam&, int worker) {
         Complex* mine = scratch + worker * block;
-        for (int first, last; lines.Take(first, last);)
-            TransformLines(f, ab, inc, jump, first, last, isign, b, mine);
+        for (int first, last; lines.Take(first, last);) TransformLines(f, ab, inc, jump, first, last, isign, b, mine);
     };
     pool.Run(threads, body);
 }

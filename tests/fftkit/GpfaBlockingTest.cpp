@@ -101,10 +101,13 @@ TEST(GpfaBlockingTest, GuidedItemsShrinkInWholeBlocksAndCoverTheLot)
         std::vector<int> sizes;
     };
     const Row rows[] = {
-        {"an eighth of what is left, at least a block of 64", 1000, 64, 4,
+        {"an eighth of what is left, at least a block of 64",
+         1000,
+         64,
+         4,
          {64, 64, 64, 64, 64, 64, 64, 64, 64, 64, 64, 64, 64, 64, 64, 40}},
-        {"at most 1024 lines an item", 9000, 64, 2,
-         {1024, 1024, 1024, 1024, 1024, 960, 704, 512, 384, 320, 192, 192, 128, 64, 64, 64, 64, 64, 64, 64, 40}},
+        {"at most 1024 lines an item", 9000, 64, 2, {1024, 1024, 1024, 1024, 1024, 960, 704, 512, 384, 320, 192,
+                                                     192,  128,  64,   64,   64,   64,  64,  64,  64,  40}},
         {"blocks of 8", 300, 8, 2, {72, 56, 40, 32, 24, 16, 8, 8, 8, 8, 8, 8, 8, 4}},
         {"in place: blocks of 64", 200, 0, 3, {64, 64, 64, 8}},
         {"an empty lot", 0, 64, 4, {}},
