@@ -1,6 +1,8 @@
 #include "General/OutputFile.h"
 #include "General/Messages.h"
+#include "General/Threads.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -9,7 +11,13 @@
 #include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
+
+#if DDA_THREADING
+#include <system_error>
+#include <thread>
+#endif
 
 namespace {
 
@@ -57,6 +65,50 @@ std::string FollowLinks(const std::string& name)
         at = link[0] == '/' ? link : DirectoryOf(at) + "/" + link;
     }
     return name;
+}
+
+#if defined(__linux__) && defined(FALLOC_FL_KEEP_SIZE)
+// Room taken on the disk ahead of the writes: the file system then has
+// its blocks as a few large extents, where it would otherwise reserve them
+// page by page as they are written and allocate them later.
+const unsigned long long roomAhead = 4ULL << 20;
+#endif
+// Blocks made elsewhere from this size on are written as they are, not
+// copied into the buffer first.
+const size_t directBlocks = size_t(64) << 10;
+// Blocks of one writev call (the system's limit is at least this).
+const size_t writevPieces = 1024;
+// A previous file from this size on is let go on a thread of its own:
+// the system takes milliseconds to free the pages of tens of megabytes.
+const long long largeRelease = 4LL << 20;
+
+// The previous file at target, held open so that replacing it only unlinks
+// its name: the system frees it when this descriptor closes. -1 when there
+// is none worth holding (missing, small, not a plain file, other links).
+int HoldPrevious(const std::string& target)
+{
+    const int fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY);
+    if (fd < 0) return -1;
+    struct stat s;
+    if (::fstat(fd, &s) != 0 || !S_ISREG(s.st_mode) || s.st_nlink != 1 || s.st_size < largeRelease) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Closes a held previous file on a thread of its own, or here when no
+// thread can start.
+void LetGo(int fd)
+{
+#if DDA_THREADING
+    try {
+        std::thread([fd] { ::close(fd); }).detach();
+        return;
+    } catch (const std::system_error&) {
+    }
+#endif
+    ::close(fd);
 }
 
 std::atomic<unsigned long> temporaryCount{0};
@@ -123,7 +175,10 @@ int CreateTemporary(const std::string& target, std::string& temporary)
 
 } // namespace
 
-OutputFile::OutputFile(size_t block_) : TextBuffer(block_), fd(-1), tracked(-1), failed(false), direct(false) {}
+OutputFile::OutputFile(size_t block_)
+    : TextBuffer(block_), fd(-1), tracked(-1), failed(false), direct(false), error(0), position(0), roomEnd(0)
+{
+}
 
 void RemoveTemporariesOnInterrupt()
 {
@@ -164,6 +219,8 @@ bool OutputFile::Open(const std::string& name)
     failed = false;
     reason.clear();
     error = 0;
+    position = 0;
+    roomEnd = 0;
     Clear();
     path = name;
     target = FollowLinks(name);
@@ -206,10 +263,40 @@ bool OutputFile::Open(const std::string& name)
     return true;
 }
 
+void OutputFile::TakeRoom(size_t size)
+{
+#if defined(__linux__) && defined(FALLOC_FL_KEEP_SIZE)
+    // Room is taken a few megabytes ahead, so that the blocks of a text
+    // written in pieces need not be taken piece by piece; Close gives back
+    // what lies past the end. The file keeps its size (the writes set it);
+    // where the file system cannot take room, or the disk has none, the
+    // write itself says what fails.
+    const unsigned long long end = position + size;
+    if (direct || size < directBlocks || end <= roomEnd) return;
+    roomEnd = std::max<unsigned long long>(end, position + roomAhead);
+    (void)::fallocate(fd, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(position), static_cast<off_t>(roomEnd - position));
+#else
+    (void)size;
+#endif
+}
+
+void OutputFile::Expect(unsigned long long size)
+{
+#if defined(__linux__) && defined(FALLOC_FL_KEEP_SIZE)
+    if (direct || fd < 0 || failed || size <= std::max(roomEnd, position)) return;
+    const unsigned long long from = std::max(roomEnd, position);
+    roomEnd = size;
+    (void)::fallocate(fd, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(from), static_cast<off_t>(size - from));
+#else
+    (void)size;
+#endif
+}
+
 bool OutputFile::WriteOut(const char* data, size_t size)
 {
     if (failed) return false;
     if (fd < 0) return Fail(EBADF);
+    TakeRoom(size);
     size_t done = 0;
     while (done < size) {
         const ssize_t n = ::write(fd, data + done, size - done);
@@ -217,6 +304,40 @@ bool OutputFile::WriteOut(const char* data, size_t size)
         if (n < 0) return Fail(errno);
         if (n == 0) return Fail(ENOSPC);
         done += static_cast<size_t>(n);
+        position += static_cast<unsigned long long>(n);
+    }
+    return true;
+}
+
+bool OutputFile::PutBlocks(const TextBuffer* const* blocks, size_t n)
+{
+    size_t total = 0;
+    for (size_t i = 0; i < n; ++i) total += blocks[i]->Size();
+    if (total < directBlocks) return TextBuffer::PutBlocks(blocks, n);
+    if (!Flush()) return false;
+    TakeRoom(total);
+    iovec pieces[writevPieces];
+    size_t next = 0;
+    while (next < n) {
+        size_t count = 0;
+        for (; next < n && count < writevPieces; ++next)
+            if (blocks[next]->Size() > 0)
+                pieces[count++] = iovec{const_cast<char*>(blocks[next]->Data()), blocks[next]->Size()};
+        // A short write goes on from where it stopped.
+        size_t at = 0;
+        while (at < count) {
+            const ssize_t w = ::writev(fd, pieces + at, static_cast<int>(count - at));
+            if (w < 0 && errno == EINTR) continue;
+            if (w < 0) return Fail(errno);
+            if (w == 0) return Fail(ENOSPC);
+            position += static_cast<unsigned long long>(w);
+            size_t left = static_cast<size_t>(w);
+            while (at < count && left >= pieces[at].iov_len) left -= pieces[at++].iov_len;
+            if (left > 0) {
+                pieces[at].iov_base = static_cast<char*>(pieces[at].iov_base) + left;
+                pieces[at].iov_len -= left;
+            }
+        }
     }
     return true;
 }
@@ -256,11 +377,19 @@ bool OutputFile::Close()
         return Fail(EBADF);
     }
     Flush();
+    struct stat s;
+    // Room taken past the end is given back (a truncation to the size the
+    // file has).
+    if (roomEnd > 0 && ::fstat(fd, &s) == 0 && static_cast<unsigned long long>(s.st_size) < roomEnd &&
+        ::ftruncate(fd, s.st_size) != 0)
+        errno = 0; // the text is whole; only the room stays taken
     const int descriptor = fd;
     fd = -1;
     if (::close(descriptor) != 0) Fail(errno);
     if (!direct) {
+        const int previous = failed ? -1 : HoldPrevious(target);
         if (!failed && ::rename(temporary.c_str(), target.c_str()) != 0) Fail(errno);
+        if (previous >= 0) LetGo(previous);
         if (!failed) temporary.clear(); // it is the target now
         DropTemporary();
     }

@@ -17,7 +17,11 @@
 // /dev/null or /dev/stdout) are written directly.
 //
 // Text is gathered in the buffer and written in large blocks (Spill after
-// each record). Every failure is remembered with the reason the system gave
+// each record). A large block bound for a file that is replaced has its
+// room on the disk taken before it is written (the file grows by whole
+// extents instead of page by page), and the previous file, once replaced,
+// is let go on a thread of its own: the system frees its pages and blocks
+// there, after Close has returned. Every failure is remembered with the reason the system gave
 // (strerror), which the caller puts into its own message. An OutputFile
 // destroyed before Close leaves the previous file as it was.
 class OutputFile : public TextBuffer {
@@ -37,6 +41,14 @@ public:
     {
         return n >= block / 2 ? Write(p, n) : TextBuffer::PutBlock(p, n);
     }
+    // Blocks of a round together: written as they are in one call when they
+    // add up to a large block, otherwise through the buffer.
+    bool PutBlocks(const TextBuffer* const* blocks, size_t n) override;
+    // The file will hold at least size bytes in all (a writer that knows a
+    // lower bound of its length says so before its text): their room on the
+    // disk is taken at once, where large writes take it a few megabytes at a
+    // time. Only for a file that is replaced; nothing fails here.
+    void Expect(unsigned long long size);
     // Overwrites bytes already written, at offset from the start (after
     // flushing the buffer): for formats whose sizes precede their data.
     // Only when the file is not written directly (IsDirect: a device or a
@@ -64,6 +76,8 @@ public:
 private:
     bool Fail(int error);
     bool WriteOut(const char* data, size_t size);
+    // Takes the room of size more bytes on the disk (a replaced file only).
+    void TakeRoom(size_t size);
     // Removes the temporary file (when there is one) and stops tracking it.
     void DropTemporary();
 
@@ -76,6 +90,8 @@ private:
     std::string temporary; // the file being written, when not direct
     std::string reason;
     int error;
+    unsigned long long position; // bytes written one after the other so far
+    unsigned long long roomEnd;  // the end of the room taken on the disk; 0 when none
 };
 
 // For programs: SIGINT and SIGTERM remove every temporary file an

@@ -1,12 +1,39 @@
 #include "General/ParallelText.h"
 
 #include <algorithm>
-#include <atomic>
 #include <memory>
 #include <vector>
 
 #include "General/ParallelFor.h"
 #include "General/Threads.h"
+
+#if DDA_THREADING
+#include <condition_variable>
+#include <mutex>
+#endif
+
+namespace {
+
+#if DDA_THREADING
+// Blocks in flight per worker: enough that the writer finds a long run of
+// blocks ready while the others format the next ones.
+const size_t blocksPerWorker = 4;
+// The first size of a block's buffer (a block of the shape file is about
+// 90 kB); a buffer grows when a block needs more and keeps its size.
+const size_t firstBlockRoom = size_t(1) << 17;
+#endif
+
+bool OneAfterTheOther(TextBuffer& out, size_t count, size_t blockItems,
+                      const std::function<void(size_t first, size_t n, TextBuffer& block)>& format)
+{
+    for (size_t first = 0; first < count; first += blockItems) {
+        format(first, std::min(blockItems, count - first), out);
+        if (!out.Spill()) return false;
+    }
+    return true;
+}
+
+} // namespace
 
 bool ParallelText(TextBuffer& out, size_t count, size_t blockItems,
                   const std::function<void(size_t first, size_t n, TextBuffer& block)>& format, int threads)
@@ -15,46 +42,63 @@ bool ParallelText(TextBuffer& out, size_t count, size_t blockItems,
     blockItems = std::max<size_t>(blockItems, 1);
     const size_t blocks = (count + blockItems - 1) / blockItems;
     const int workers = ParallelWorkers(blocks, threads);
-    if (workers <= 1) {
-        for (size_t first = 0; first < count; first += blockItems) {
-            format(first, std::min(blockItems, count - first), out);
-            if (!out.Spill()) return false;
+#if !DDA_THREADING
+    (void)workers;
+    return OneAfterTheOther(out, count, blockItems, format);
+#else
+    if (workers <= 1) return OneAfterTheOther(out, count, blockItems, format);
+    // A ring of buffers: block b is formatted into slot b % ring once block
+    // b - ring has gone out. Whichever worker finds the next block in line
+    // ready writes it out, with every ready block after it, in one call,
+    // while the others format on; a worker waits only for blocks that
+    // another running worker holds, so the call ends even when fewer
+    // threads than asked for run it. The buffers stay with the calling
+    // thread from one call to the next: fresh ones would cost a page fault
+    // for every 4 KiB of text.
+    const size_t ring = std::min(blocks, blocksPerWorker * static_cast<size_t>(workers));
+    thread_local std::vector<std::unique_ptr<TextBuffer>> kept;
+    while (kept.size() < ring) kept.emplace_back(new TextBuffer(firstBlockRoom));
+    std::vector<TextBuffer*> slots(ring);
+    for (size_t i = 0; i < ring; ++i) slots[i] = kept[i].get();
+    std::vector<char> ready(ring, 0);
+    std::vector<const TextBuffer*> run(ring);
+
+    std::mutex lock; // guards the counters and flags below
+    std::condition_variable changed;
+    size_t nextToFormat = 0, nextToWrite = 0;
+    bool writing = false, failed = false;
+    ParallelFor(static_cast<size_t>(workers), threads, [&](size_t, int) {
+        std::unique_lock<std::mutex> hold(lock);
+        while (nextToWrite < blocks && !failed) {
+            if (!writing && ready[nextToWrite % ring]) {
+                const size_t last = std::min(blocks, nextToWrite + ring);
+                size_t end = nextToWrite;
+                size_t n = 0;
+                while (end < last && ready[end % ring]) run[n++] = slots[end++ % ring];
+                writing = true;
+                hold.unlock();
+                const bool written = out.PutBlocks(run.data(), n);
+                hold.lock();
+                for (size_t b = nextToWrite; b < end; ++b) ready[b % ring] = 0;
+                nextToWrite = end;
+                writing = false;
+                if (!written) failed = true;
+                changed.notify_all();
+            } else if (nextToFormat < blocks && nextToFormat < nextToWrite + ring) {
+                const size_t b = nextToFormat++;
+                hold.unlock();
+                TextBuffer& block = *slots[b % ring];
+                block.Clear();
+                const size_t first = b * blockItems;
+                format(first, std::min(blockItems, count - first), block);
+                hold.lock();
+                ready[b % ring] = 1;
+                if (b == nextToWrite) changed.notify_all();
+            } else {
+                changed.wait(hold);
+            }
         }
-        return true;
-    }
-    // Two sets of buffers: while the blocks of one round are formatted, the
-    // round before is written out by one of the workers (the first item of
-    // each round, so it starts at once).
-    // The buffers stay with the calling thread from one call to the next:
-    // fresh ones would cost a page fault for every 4 KiB of text.
-    const size_t round = 2 * static_cast<size_t>(workers);
-    thread_local std::vector<std::unique_ptr<TextBuffer>> kept[2];
-    std::vector<std::unique_ptr<TextBuffer>>* buffers = kept;
-    for (int k = 0; k < 2; ++k) {
-        std::vector<std::unique_ptr<TextBuffer>>& set = buffers[k];
-        while (set.size() < std::min(round, blocks)) set.emplace_back(new TextBuffer(size_t(1) << 17));
-    }
-    std::atomic<bool> ok(true);
-    size_t pending = 0; // blocks of the previous round waiting in its set
-    auto write = [&](const std::vector<std::unique_ptr<TextBuffer>>& set, size_t n) {
-        for (size_t i = 0; i < n && ok; ++i)
-            if (!out.PutBlock(set[i]->Data(), set[i]->Size())) ok = false;
-    };
-    for (size_t start = 0, r = 0; start < blocks && ok; start += round, ++r) {
-        const size_t n = std::min(round, blocks - start);
-        std::vector<std::unique_ptr<TextBuffer>>& set = buffers[r % 2];
-        const std::vector<std::unique_ptr<TextBuffer>>& previous = buffers[(r + 1) % 2];
-        const size_t extra = pending > 0 ? 1 : 0;
-        ParallelFor(n + extra, threads, [&](size_t item, int) {
-            if (item < extra) return write(previous, pending);
-            const size_t i = item - extra;
-            TextBuffer& b = *set[i];
-            b.Clear();
-            const size_t first = (start + i) * blockItems;
-            format(first, std::min(blockItems, count - first), b);
-        });
-        pending = n;
-    }
-    if (ok && pending > 0) write(buffers[((blocks + round - 1) / round + 1) % 2], pending);
-    return ok;
+    });
+    return !failed;
+#endif
 }

@@ -104,6 +104,14 @@ public:
         return Spill();
     }
 
+    // Appends several blocks in their order, like PutBlock for each.
+    virtual bool PutBlocks(const TextBuffer* const* blocks, size_t n)
+    {
+        for (size_t i = 0; i < n; ++i)
+            if (!PutBlock(blocks[i]->Data(), blocks[i]->Size())) return false;
+        return true;
+    }
+
     std::string Text() const { return std::string(bytes, used); }
     const char* Data() const { return bytes; }
     size_t Size() const { return used; }

@@ -65,6 +65,7 @@ bool AbstractTarget::Save(const char* fileName) const
         return false;
     }
     WriteShapeHeader(out, target.size());
+    out.Expect(out.Size() + target.size() * DipoleIndexed::shortestLine);
     if (!WriteShapeLines(out, 0, target.data(), target.size()) || !out.Close()) {
         Message("AbstractTarget::Save. Cannot write file %s: %s.\n", name, out.Reason().c_str());
         errno = out.Error();

@@ -1,10 +1,14 @@
 #include "shapegen/AddaWriter.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "General/Messages.h"
 #include "General/OutputFile.h"
+#include "General/ParallelFor.h"
 #include "General/ParallelText.h"
+#include "General/Threads.h"
 
 bool AddaHoldsTarget(const AbstractTarget& target)
 {
@@ -30,13 +34,30 @@ bool SaveAdda(const AbstractTarget& target, const char* fileName, const std::str
         Message("SaveAdda. Warning: the target is disoriented, and the ADDA format holds no orientation table; "
                 "the dipoles are written without their orientations.\n");
     const size_t n = t.Nat0();
+    // The largest composition index, and whether any differs from 1, in
+    // stretches scanned on every thread.
+    const size_t stretch = size_t(1) << 16;
+    const size_t stretches = (n + stretch - 1) / stretch;
+    std::vector<unsigned int> largest(stretches, 1);
+    std::vector<char> notOne(stretches, 0);
+    ParallelFor(stretches, GetThreadCount(), [&](size_t k, int) {
+        const size_t end = std::min(n, (k + 1) * stretch);
+        unsigned int most = 1;
+        bool other = false;
+        for (size_t i = k * stretch; i < end; ++i) {
+            const unsigned int m = t.GetIcomp(i)[0];
+            most = std::max(most, m);
+            other = other || m != 1;
+        }
+        largest[k] = most;
+        notOne[k] = other ? 1 : 0;
+    });
     unsigned int nmat = 1;
-    for (size_t i = 0; i < n; ++i) {
-        const unsigned int m = t.GetIcomp(i)[0];
-        if (m > nmat) nmat = m;
+    bool several = false;
+    for (size_t k = 0; k < stretches; ++k) {
+        nmat = std::max(nmat, largest[k]);
+        several = several || notOne[k] != 0;
     }
-    bool several = nmat > 1;
-    for (size_t i = 0; i < n && !several; ++i) several = t.GetIcomp(i)[0] != 1;
 
     // Written whole or not at all; a previous file stays on failure.
     OutputFile out;
@@ -61,17 +82,21 @@ bool SaveAdda(const AbstractTarget& target, const char* fileName, const std::str
     // every thread.
     const bool formatted = ParallelText(out, n, 8192, [&](size_t from, size_t count, TextBuffer& block) {
         for (size_t i = from; i < from + count; ++i) {
-            const Vect3<short int> p = target.GetIxyz(i);
-            block.PutInt(p[0]);
-            block.Put(' ');
-            block.PutInt(p[1]);
-            block.Put(' ');
-            block.PutInt(p[2]);
+            const Vect3<short int> q = target.GetIxyz(i);
+            // Room for four numbers of at most 20 characters, their blanks
+            // and the slack each conversion asks for.
+            char* p = block.Room(128);
+            p = FormatInt(p, q[0], 0);
+            *p++ = ' ';
+            p = FormatInt(p, q[1], 0);
+            *p++ = ' ';
+            p = FormatInt(p, q[2], 0);
             if (several) {
-                block.Put(' ');
-                block.PutUnsigned(target.GetIcomp(i)[0]);
+                *p++ = ' ';
+                p = FormatUnsigned(p, target.GetIcomp(i)[0], 0);
             }
-            block.Put('\n');
+            *p++ = '\n';
+            block.Commit(p);
         }
     });
     if (!formatted || !out.Close()) {

@@ -95,6 +95,9 @@ public:
 
     // Enough for the widest line.
     static const size_t lineRoom = 128;
+    // The shortest line: every field at its width, the blanks and the line
+    // end.
+    static const size_t shortestLine = 6 + 3 * (1 + 5) + 3 * (1 + 3) + 1 + 4 + 1;
     // Writes the line at p (lineRoom characters) and returns its end.
     char* FormatLine(char* p, size_t number) const
     {

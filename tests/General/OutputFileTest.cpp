@@ -1,5 +1,6 @@
 // Files written by name are whole or untouched.
 #include <fcntl.h>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -169,6 +170,53 @@ TEST(OutputFile, DevicesAndFifosAreWrittenDirectly)
     EXPECT_EQ(reader.Text(), "through the pipe\n");
     ASSERT_EQ(::lstat(fifo.c_str(), &s), 0);
     EXPECT_TRUE(S_ISFIFO(s.st_mode));
+}
+
+// Blocks handed over together come out in their order, through the buffer
+// when they are few bytes and as they stand otherwise (more blocks than one
+// system call takes, empty ones among them), to a file and to a pipe.
+TEST(OutputFile, BlocksHandedOverTogether)
+{
+    struct Row {
+        const char* what;
+        size_t blocks, longest;
+    };
+    const std::vector<Row> rows = {
+        {"a few bytes", 5, 40},
+        {"more blocks than one call takes", 2500, 300},
+        {"a few large blocks", 7, 200000},
+    };
+    TempDir dir;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string fifo = dir.File("pipe" + std::to_string(row.blocks));
+        std::vector<std::unique_ptr<TextBuffer>> blocks;
+        std::vector<const TextBuffer*> views;
+        std::string expected = "head\n";
+        for (size_t i = 0; i < row.blocks; ++i) {
+            blocks.emplace_back(new TextBuffer(64));
+            const std::string text(i % 3 == 1 ? 0 : (i * 7919) % row.longest + 1, static_cast<char>('a' + i % 26));
+            blocks.back()->Put(text);
+            views.push_back(blocks.back().get());
+            expected += text;
+        }
+        expected += "tail\n";
+        const std::string path = dir.File("blocks.out");
+        for (bool toPipe : {false, true}) {
+            std::unique_ptr<testutil::FifoReader> reader;
+            if (toPipe) {
+                reader.reset(new testutil::FifoReader(fifo));
+                ASSERT_TRUE(reader->Made());
+            }
+            OutputFile out;
+            ASSERT_TRUE(out.Open(toPipe ? fifo : path));
+            out.Put("head\n");
+            EXPECT_TRUE(out.PutBlocks(views.data(), views.size()));
+            out.Put("tail\n");
+            EXPECT_TRUE(out.Close());
+            EXPECT_TRUE((toPipe ? reader->Text() : ReadFile(path)) == expected) << (toPipe ? "pipe" : "file");
+        }
+    }
 }
 
 TEST(OutputFile, NamesThatCannotBeWrittenSayWhy)
