@@ -267,7 +267,6 @@ bool Program::RowSpan(int x, int y, int& z0, int& z1, Scratch& s) const
     if (same) return s.rowHolds;
     s.rowKept = true;
     s.rowFromPlane = onPlane;
-    s.rowHolds = true;
     if (allLive) {
         s.row.assign(from.begin(), from.end());
         if (fromConstants != nullptr)
@@ -275,9 +274,13 @@ bool Program::RowSpan(int x, int y, int& z0, int& z1, Scratch& s) const
         else
             s.constants.clear();
         s.rowByRuns = convex;
-        return true;
+        s.rowHolds = true;
+    } else {
+        s.rowHolds = Fold(from, fromConstants, s.row, s.constants, s);
     }
-    s.rowHolds = Fold(from, fromConstants, s.row, s.constants, s);
+    // A row of one figure is sampled by the figure, as runs.
+    s.rowOneFigure = s.rowHolds && s.row.size() == 1 && s.row[0].op == StepFigure;
+    s.rowByRuns = s.rowByRuns || s.rowOneFigure;
     return s.rowHolds;
 }
 
@@ -315,6 +318,10 @@ unsigned long long Program::HeldPieces(Scratch& s) const
 void Program::RowRuns(int x, int y, int z0, int z1, Scratch& s) const
 {
     s.runs.clear();
+    if (s.rowOneFigure && byRuns[s.row[0].arg] == 0) {
+        figures[s.row[0].arg]->SampleRow(x, y, z0, z1, s.runs, s.sample);
+        return;
+    }
     s.breaks.clear();
     s.breaks.push_back(z0);
     s.breaks.push_back(z1 + 1);

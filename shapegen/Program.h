@@ -31,10 +31,7 @@ public:
     using Span = RowSpanValue;
     // A run of points of one row that the expression holds, all with one
     // composition triple and angle index.
-    struct Run {
-        int z0, z1;
-        SampleValue value;
-    };
+    using Run = RowRun;
     // Working room of one evaluating caller, and the code of the row it
     // evaluates (RowSpan makes it).
     struct Scratch {
@@ -48,6 +45,7 @@ public:
         std::vector<Instruction> row;   // the row's code
         std::vector<Sampled> constants; // the row's constants
         bool rowByRuns = false;
+        bool rowOneFigure = false; // the row's code is one figure
         // The code of the x-plane of the last StartPlane and its constants.
         std::vector<Instruction> plane;
         std::vector<Sampled> planeConstants;
@@ -111,14 +109,16 @@ public:
     // Whether every figure's points form one run along each row
     // (Figure::ConvexAlongRows): then every row is scanned by runs.
     bool ByRuns() const { return !byRuns.empty() && std::find(byRuns.begin(), byRuns.end(), 0) == byRuns.end(); }
-    // Whether every figure live on the row of the last RowSpan forms one run
-    // along it (Figure::ConvexAlongRows): then RowRuns finds the row's
-    // points without asking each one.
+    // Whether RowRuns gives the points of the row of the last RowSpan: every
+    // figure live on it forms one run along it (Figure::ConvexAlongRows), so
+    // that RowRuns finds the row's points without asking each one, or the
+    // row's code is one figure, which samples the row itself
+    // (Figure::SampleRow).
     bool RowByRuns(const Scratch& s) const { return s.rowByRuns; }
     // The runs of points of the row (x, y, z0..z1) of the last RowSpan that
     // the expression holds, in ascending order, with their values, into
-    // s.runs; each live figure's run is found from its ends. Only when
-    // RowByRuns.
+    // s.runs; each live figure's run is found from its ends, or the one
+    // figure samples the row. Only when RowByRuns.
     void RowRuns(int x, int y, int z0, int z1, Scratch& s) const;
     // The name of every entry of the sequence (a figure's name, an
     // operator's keyword), one per line.

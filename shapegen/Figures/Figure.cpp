@@ -241,6 +241,25 @@ bool Figure::Sample(const Vect3<short int>& p, SampleValue& value, SampleScratch
 
 LatticeBounds Figure::Bounds() const { return LatticeBounds::Unbounded(); }
 
+void Figure::SampleRow(int x, int y, int z0, int z1, std::vector<RowRun>& runs, SampleScratch& scratch) const
+{
+    const size_t before = runs.size();
+    Vect3<short int> p(static_cast<short int>(x), static_cast<short int>(y), 0);
+    SampleValue v;
+    for (int z = z0; z <= z1; ++z) {
+        p.data[2] = static_cast<short int>(z);
+        if (!Sample(p, v, scratch)) continue;
+        if (runs.size() > before) {
+            RowRun& last = runs.back();
+            if (last.z1 + 1 == z && last.value.angleIndex == v.angleIndex && last.value.material == v.material) {
+                last.z1 = z;
+                continue;
+            }
+        }
+        runs.push_back(RowRun{z, z, v});
+    }
+}
+
 bool Figure::RowSpan(int, int, int&, int&) const { return true; }
 
 bool Figure::RowRunGuess(int, int, int&, int&) const { return false; }

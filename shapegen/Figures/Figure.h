@@ -26,6 +26,12 @@ struct SampleValue {
     short int angleIndex;
 };
 
+// A run of points z0..z1 of one lattice row, all with one value.
+struct RowRun {
+    int z0, z1;
+    SampleValue value;
+};
+
 // Working room of a figure's answer (a formula's operands), owned by the
 // caller, so that one figure can be asked from several threads at once, each
 // with its own scratch. It grows on first use and is reused after.
@@ -73,6 +79,11 @@ public:
     // Const: the figure is not changed, and all working room is the
     // caller's scratch.
     virtual bool Sample(const Vect3<short int>& p, SampleValue& value, SampleScratch& scratch) const;
+    // Sample at every point of the row (x, y, z0..z1), as the runs of
+    // points it holds with one value, in ascending order, appended to runs.
+    // The same answer as Sample point by point (the default asks it so); a
+    // figure that overrides Sample overrides this too.
+    virtual void SampleRow(int x, int y, int z0, int z1, std::vector<RowRun>& runs, SampleScratch& scratch) const;
     // Whether point p (in the figure's own frame, real coordinates) is
     // inside: the figure's shape test, with the inequality and boundary
     // convention of the figure's definition (under the truncated rule p is

@@ -46,6 +46,55 @@ bool FigureMovable::Sample(const Vect3<short int>& p, SampleValue& value, Sample
     return cutSign == SignDoesntMatter || !ToBeCut(q);
 }
 
+void FigureMovable::SampleRow(int x, int y, int z0, int z1, std::vector<RowRun>& runs, SampleScratch& scratch) const
+{
+    OwnRowMap m;
+    if (!OwnRow(x, y, m)) {
+        Figure::SampleRow(x, y, z0, z1, runs, scratch);
+        return;
+    }
+    // Every point gets the one value Sample gives.
+    const SampleValue value{material, -1};
+    const bool uncut = cutSign == SignDoesntMatter;
+    bool open = false; // the last run ends at the point before
+    for (int z = z0; z <= z1; ++z) {
+        Vect3<double> q = m.At(z), r;
+        if (!SitePoint(q, siteRule, r) || !IsPointInsideWith(r, scratch) || !(uncut || !ToBeCut(q))) {
+            open = false;
+            continue;
+        }
+        if (open)
+            runs.back().z1 = z;
+        else
+            runs.push_back(RowRun{z, z, value});
+        open = true;
+    }
+}
+
+void FigureMovable::OwnRowMap::Set(const Matc3<double>& inverse, const Vect3<double>& w, size_t m, double s, double off,
+                                   const Vect3<double>& a)
+{
+    sign = s;
+    offset = off;
+    for (size_t i = 0; i < 3; ++i) {
+        // inverse w is ((r0 w0 + r1 w1) + r2 w2); a sum does not depend on
+        // the order of its two terms.
+        const double t0 = inverse.data[i][0] * w.data[0], t1 = inverse.data[i][1] * w.data[1],
+                     t2 = inverse.data[i][2] * w.data[2];
+        column[i] = inverse.data[i][m];
+        first[i] = m == 0 ? t1 : m == 1 ? t0 : t0 + t1;
+        last[i] = m == 2 ? 0.0 : t2;
+        shiftA[i] = a.data[i];
+    }
+}
+
+bool FigureMovable::OwnRow(int x, int y, OwnRowMap& m) const
+{
+    const Vect3<double> w = Vect3<double>(x, y, 0) - shiftB;
+    m.Set(rotInv, w, 2, 1.0, shiftB[2], shiftA);
+    return true;
+}
+
 bool FigureMovable::OwnExtent(Vect3<double>&, Vect3<double>&) const { return false; }
 
 LatticeBounds FigureMovable::Bounds() const

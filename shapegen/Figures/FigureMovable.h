@@ -32,6 +32,9 @@ public:
     // truncated by SitePoint, asked of the shape test; the cut asked with the
     // snapped point before truncation.
     bool Sample(const Vect3<short int>& p, SampleValue& value, SampleScratch& scratch) const override;
+    // Sample along the row with the placement taken apart once for the row
+    // (OwnRow), so that each point costs the terms that change along it.
+    void SampleRow(int x, int y, int z0, int z1, std::vector<RowRun>& runs, SampleScratch& scratch) const override;
     // The own-frame extent widened by the truncation to lattice points
     // (not widened under the centre rule),
     // clipped by a cutting plane normal to an own axis, and mapped through
@@ -66,6 +69,34 @@ protected:
     // that is kept, when the plane is normal to an own axis (otherwise the
     // box stays); false when nothing of the box is kept.
     bool ClipByCut(Vect3<double>& lo, Vect3<double>& hi) const;
+    // TransformBackward of the points (x, y, z) of one row, z the only
+    // coordinate that changes: the lattice vector's components turned onto
+    // the own axes (w), then rotInv w - shiftA, with the products of the
+    // components that stay computed once. At(z) does the arithmetic of
+    // TransformBackward in its order, so it gives the same bits.
+    struct OwnRowMap {
+        double first[3], last[3]; // per own axis i: ((first + column w) + last) - shiftA
+        double column[3];         // rotInv's column of the own axis m that changes
+        double shiftA[3];
+        double sign, offset; // w = sign (z - offset)
+        Vect3<double> At(int z) const
+        {
+            const double w = sign * (static_cast<double>(z) - offset);
+            Vect3<double> q;
+            for (size_t i = 0; i < 3; ++i) q.data[i] = ((first[i] + column[i] * w) + last[i]) - shiftA[i];
+            return q;
+        }
+        // From the own-frame vector w of the row's point (x, y, 0) (its
+        // component m is not read) and the own axis m that carries the
+        // row's z.
+        void Set(const Matc3<double>& inverse, const Vect3<double>& w, size_t m, double s, double off,
+                 const Vect3<double>& a);
+    };
+    // The map of the row (x, y); false when the placement is not the one
+    // of this class' TransformBackward (the default answers for
+    // FigureMovable's; a class that overrides TransformBackward overrides
+    // this too, or answers false).
+    virtual bool OwnRow(int x, int y, OwnRowMap& m) const;
     // The row (x, y, z) in the own frame: q(z) = origin + (z - z0) * step,
     // z0 being the row's first point.
     void RowLine(int x, int y, int z0, Vect3<double>& origin, Vect3<double>& step) const;

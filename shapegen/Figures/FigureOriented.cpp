@@ -67,6 +67,16 @@ Vect3<double> FigureOriented::TransformBackward(const Vect3<double>& g) const
     return rotInv * ToOwnAxes(g - shiftB) - shiftA;
 }
 
+bool FigureOriented::OwnRow(int x, int y, OwnRowMap& m) const
+{
+    // The lattice z goes to own z, or, cycled, to own x (axis y) or own y
+    // (axis x); a reflection negates it.
+    const size_t axis = ori == AxisY ? 0 : ori == AxisX ? 1 : 2;
+    const Vect3<double> w = ToOwnAxes(Vect3<double>(x, y, 0) - shiftB);
+    m.Set(rotInv, w, axis, bPositiveOrientation ? 1.0 : -1.0, shiftB[2], shiftA);
+    return true;
+}
+
 Vect3<double> FigureOriented::TransformForward(const Vect3<double>& own) const
 {
     return FromOwnAxes(rot * (own + shiftA)) + shiftB;

@@ -34,6 +34,7 @@ public:
     // u = g - shiftB, negated for a reflected figure, cycled so that the
     // lattice axis ori becomes the own z; own = rotInv x u - shiftA.
     Vect3<double> TransformBackward(const Vect3<double>& g) const override;
+    bool OwnRow(int x, int y, OwnRowMap& m) const override;
     // FigureMovable::Init; the orientation is kept.
     void Init() override;
     void PostInit(const Vect3<double>& minn, const Vect3<double>& maxx) override;

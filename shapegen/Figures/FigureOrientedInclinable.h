@@ -37,6 +37,8 @@ public:
     // The exact inverse of TransformBackward.
     Vect3<double> TransformForward(const Vect3<double>& own) const override;
     Vect3<double> TransformBackward(const Vect3<double>& g) const override;
+    // The shear is not taken apart: Sample point by point.
+    bool OwnRow(int, int, OwnRowMap&) const override { return false; }
     // FigureOriented::Init, axis indices (0, 1, 2), no inclination.
     void Init() override;
     // Calls Vertices().

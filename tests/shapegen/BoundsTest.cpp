@@ -393,6 +393,13 @@ const std::vector<Row> programs = {
     {"rotated cylinder, point by point", "Cylinder(z,20,9,9)&Rotate(x,30);"},
     {"inclined cylinder, point by point", "Cylinder(z,12,6,6,{3,4});"},
     {"rotated ellipsoid, point by point", "Ellipsoid(z,14,6,4,0)&Rotate(x,30)&Rotate(z,40);"},
+    // A row of one figure is sampled by the figure with its placement taken
+    // apart once per row: each orientation, reflected, rotated, shifted off
+    // the lattice in both frames, and cut.
+    {"placed ellipsoids on every axis, point by point",
+     "Ellipsoid(-x,14,6,4,0)&Rotate(x,30)&ShiftA(0.3,0.5,0)&ShiftB(0.5,-0.25,1) OR "
+     "Ellipsoid(y,9,5,7,0)&Rotate(z,-35)&Rotate(y,10)&ShiftB(-9.5,8,-7.25) OR "
+     "Ellipsoid(-z,6,8,5,0)&Rotate(y,50)&ShiftA(0,0.5,0.5)&ShiftB(9,9,-12)&Cut(1,1,0,9,9,-12);"},
     {"shell and cut, point by point", "Ellipsoid(z,12,12,12,2)&Cut(1,1,1,4,4,4) OR Brick(z,4,4,4,0);"},
     {"box with walls, point by point", "Box(z,16,12,10,2)&Rotate(z,25);"},
     {"hemispheres cut on own axes, point by point",

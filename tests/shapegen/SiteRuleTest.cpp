@@ -10,6 +10,7 @@
 #include "General/Definitions.h"
 #include "shapegen/ConstructTarget.h"
 #include "shapegen/SiteRule.h"
+#include "shapegen/Targets/Ellipsoid.h"
 #include "tests/util/PointSet.h"
 #include "tests/util/TestUtil.h"
 
@@ -176,6 +177,44 @@ TEST(SiteRule, RulesAgreeOnWholeNumberPlacements)
     };
     for (const std::string& text : texts)
         EXPECT_TRUE(pointset::Same(Built(text, SitesCentre), Built(text, SitesTruncated))) << text;
+}
+
+// A row of one figure is sampled with the placement taken apart once per
+// row: at every point the own-frame point is the one TransformBackward gives,
+// to the last bit (so the sets cannot differ), in each orientation,
+// reflected, rotated and shifted off the lattice.
+class PlacedEllipsoid : public Ellipsoid {
+public:
+    using FigureMovable::OwnRow;
+    using FigureMovable::OwnRowMap;
+};
+
+TEST(SiteRule, RowMapGivesTheBitsOfTheTransform)
+{
+    const std::vector<std::string> texts = {
+        "z,14,6,4,0)&Rotate(x,30)&Rotate(z,40)&ShiftA(0.3,0.7,-0.1)&ShiftB(0.5,-0.25,1.125);",
+        "-x,14,6,4,0)&Rotate(y,17)&ShiftA(0.1,0.2,0.3)&ShiftB(-3.3,2.2,0.7);",
+        "y,9,5,7,0)&Rotate(z,-35)&Rotate(x,71)&ShiftB(-9.5,8.1,-7.25);",
+        "-y,9,5,7,0)&ShiftA(0.5,0.5,0.5)&ShiftB(0.3,0,1e-3);",
+        "-z,6,8,5,0)&Rotate(y,50)&Rotate(x,-20)&ShiftA(0,0.5,0.5)&ShiftB(9,9,-12);",
+    };
+    for (const std::string& text : texts) {
+        testutil::CaptureStream err(2);
+        PlacedEllipsoid f;
+        f.Init();
+        ASSERT_NE(f.FromString(text.c_str()), nullptr) << text;
+        size_t differ = 0;
+        for (int x = -7; x <= 7; x += 7)
+            for (int y = -5; y <= 6; ++y) {
+                PlacedEllipsoid::OwnRowMap m;
+                ASSERT_TRUE(f.OwnRow(x, y, m));
+                for (int z = -30; z <= 30; ++z) {
+                    const Vect3<double> want = f.TransformBackward(Vect3<double>(x, y, z)), got = m.At(z);
+                    for (size_t k = 0; k < 3; ++k) differ += want[k] == got[k] ? 0 : 1;
+                }
+            }
+        EXPECT_EQ(differ, 0u) << text;
+    }
 }
 
 } // namespace
