@@ -71,17 +71,17 @@ void FigureMovable::SampleRow(int x, int y, int z0, int z1, std::vector<RowRun>&
     }
 }
 
-void FigureMovable::OwnRowMap::Set(const Matc3<double>& rotInv, const Vect3<double>& w, size_t m, double s, double off,
+void FigureMovable::OwnRowMap::Set(const Matc3<double>& inverse, const Vect3<double>& w, size_t m, double s, double off,
                                    const Vect3<double>& a)
 {
     sign = s;
     offset = off;
     for (size_t i = 0; i < 3; ++i) {
-        // rotInv w is ((r0 w0 + r1 w1) + r2 w2); a sum does not depend on
+        // inverse w is ((r0 w0 + r1 w1) + r2 w2); a sum does not depend on
         // the order of its two terms.
-        const double t0 = rotInv.data[i][0] * w.data[0], t1 = rotInv.data[i][1] * w.data[1],
-                     t2 = rotInv.data[i][2] * w.data[2];
-        column[i] = rotInv.data[i][m];
+        const double t0 = inverse.data[i][0] * w.data[0], t1 = inverse.data[i][1] * w.data[1],
+                     t2 = inverse.data[i][2] * w.data[2];
+        column[i] = inverse.data[i][m];
         first[i] = m == 0 ? t1 : m == 1 ? t0 : t0 + t1;
         last[i] = m == 2 ? 0.0 : t2;
         shiftA[i] = a.data[i];

@@ -89,7 +89,7 @@ protected:
         // From the own-frame vector w of the row's point (x, y, 0) (its
         // component m is not read) and the own axis m that carries the
         // row's z.
-        void Set(const Matc3<double>& rotInv, const Vect3<double>& w, size_t m, double s, double off,
+        void Set(const Matc3<double>& inverse, const Vect3<double>& w, size_t m, double s, double off,
                  const Vect3<double>& a);
     };
     // The map of the row (x, y); false when the placement is not the one
