@@ -172,13 +172,11 @@ void FftEngineGpfaft::DoFFT(Complex* ccc, unsigned mx, unsigned my, unsigned mz,
     // then along y while it is in the cache; else the axes follow each
     // other, the lines of each shared among the threads.
     const bool byPlanes = imz >= 4 * threads;
-    const gpfa::LotChunks xChunks = gpfa::ChunksOf(imy * imz, bx, threads);
     const gpfa::LotChunks yChunks = gpfa::ChunksOf(imx, by, threads);
-    const gpfa::LotChunks zChunks = gpfa::ChunksOf(imx * imy, bz, threads);
     WorkQueue planes(byPlanes ? imz : 0);
-    WorkQueue xLines(!byPlanes && xOk ? xChunks.Items() : 0);
+    gpfa::GuidedLines xLines(!byPlanes && xOk ? imy * imz : 0, bx, threads);
     WorkQueue yLines(!byPlanes && yOk ? imz * yChunks.Items() : 0);
-    WorkQueue zLines(zOk ? zChunks.Items() : 0);
+    gpfa::GuidedLines zLines(zOk ? imx * imy : 0, bz, threads);
     auto body = [&](ThreadTeam& team, int worker) {
         Complex* mine = blocks + worker * each;
         if (byPlanes) {
@@ -188,8 +186,8 @@ void FftEngineGpfaft::DoFFT(Complex* ccc, unsigned mx, unsigned my, unsigned mz,
                 if (yOk) gpfa::TransformLines(fy, p, imx, 1, 0, imx, isign, by, mine);
             }
         } else {
-            for (int item; xLines.Take(item);)
-                gpfa::TransformLines(fx, ccc, 1, imx, xChunks.First(item), xChunks.Last(item), isign, bx, mine);
+            for (int first, last; xLines.Take(first, last);)
+                gpfa::TransformLines(fx, ccc, 1, imx, first, last, isign, bx, mine);
             team.Sync();
             for (int item; yLines.Take(item);) {
                 const int k = item / yChunks.Items(), part = item % yChunks.Items();
@@ -198,8 +196,8 @@ void FftEngineGpfaft::DoFFT(Complex* ccc, unsigned mx, unsigned my, unsigned mz,
             }
         }
         team.Sync();
-        for (int item; zLines.Take(item);)
-            gpfa::TransformLines(fz, ccc, imx * imy, 1, zChunks.First(item), zChunks.Last(item), isign, bz, mine);
+        for (int first, last; zLines.Take(first, last);)
+            gpfa::TransformLines(fz, ccc, imx * imy, 1, first, last, isign, bz, mine);
     };
     PoolLease lease(&pool);
     lease.Pool().Run(threads, body);

@@ -130,21 +130,49 @@ LotChunks ChunksOf(int lot, const Blocking& b, int workers)
     return LotChunks{lot, chunk > unit ? chunk : unit};
 }
 
+GuidedLines::GuidedLines(int lot_, const Blocking& b, int workers)
+    : next(0), lot(lot_ > 0 ? lot_ : 0), unit(b.lines > 0 ? b.lines : maxBlockLines),
+      share(workers > 1 ? 2 * workers : 1)
+{
+}
+
+bool GuidedLines::Take(int& first, int& last)
+{
+    // The counter only splits the lot: what the lines hold is handed over
+    // by the pool's start and end of a job and by Sync.
+    int start = next.load(std::memory_order_relaxed);
+    for (;;) {
+        const int left = lot - start;
+        if (left <= 0) return false;
+        int size = left / share;
+        if (size > maxChunkLines) size = maxChunkLines;
+        size -= size % unit;
+        if (size < unit) size = unit;
+        if (size > left) size = left;
+        if (next.compare_exchange_weak(start, start + size, std::memory_order_relaxed)) {
+            first = start;
+            last = start + size;
+            return true;
+        }
+    }
+}
+
 void TransformLot(const Factoring& f, Complex* ab, int inc, int jump, int lot, FftDirection isign, const Blocking& b,
                   int threads, ThreadPool& pool, Complex* scratch)
 {
-    const LotChunks chunks = ChunksOf(lot, b, threads);
-    if (threads > chunks.Items()) threads = chunks.Items();
+    // No more workers than blocks.
+    const int unit = b.lines > 0 ? b.lines : maxBlockLines;
+    const int blocks = lot <= 0 ? 0 : 1 + (lot - 1) / unit;
+    if (threads > blocks) threads = blocks;
     if (threads <= 1) {
         TransformLines(f, ab, inc, jump, 0, lot, isign, b, scratch);
         return;
     }
     const size_t block = b.Elements(f.n);
-    WorkQueue queue(chunks.Items());
+    GuidedLines lines(lot, b, threads);
     auto body = [&](ThreadTeam&, int worker) {
         Complex* mine = scratch + worker * block;
-        for (int item; queue.Take(item);)
-            TransformLines(f, ab, inc, jump, chunks.First(item), chunks.Last(item), isign, b, mine);
+        for (int first, last; lines.Take(first, last);) TransformLines(f, ab, inc, jump, first, last, isign, b, mine);
     };
     pool.Run(threads, body);
 }

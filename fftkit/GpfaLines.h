@@ -7,6 +7,7 @@
 // same double operations either way (the kernels treat each line on its
 // own), so the results are the same bits.
 
+#include <atomic>
 #include <cstddef>
 
 #include "General/Complex.h"
@@ -89,6 +90,31 @@ struct LotChunks {
 // and the items stay many.
 const int maxChunkLines = 1024;
 LotChunks ChunksOf(int lot, const Blocking& b, int workers);
+
+// The lines of a lot handed out to workers as they come, in shrinking
+// items of whole blocks (of b.lines, in place of the kernels' 64): each
+// item is about a (2 * workers)-th of the lines left, at most
+// maxChunkLines, at least a block (the last item may hold less). The large
+// items first keep a worker's lines on few pages; the small ones last let
+// workers that started late or run slower (another process on their core)
+// finish together with the others. The items depend on the order the
+// workers come in, the lines' results do not.
+class GuidedLines {
+public:
+    GuidedLines(int lot, const Blocking& b, int workers);
+    GuidedLines(const GuidedLines&) = delete;
+    GuidedLines& operator=(const GuidedLines&) = delete;
+
+    // The next item, lines first, first + 1, ... below last; false when
+    // every line has been handed out.
+    bool Take(int& first, int& last);
+
+private:
+    std::atomic<int> next;
+    const int lot;
+    const int unit;
+    const int share;
+};
 
 // The whole lot, as Factoring::Transform would do it, shared among
 // `threads` workers of the pool (1: on the calling thread alone) through

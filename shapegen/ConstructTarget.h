@@ -32,9 +32,9 @@ struct ConstructorDeleter {
 // faces included; clones must lie strictly inside it.
 //
 // Calling order: construct with limits, FromString (or FromFile), Build,
-// PostBuild, then Save and/or SaveVtr (AbstractTarget); Reset before building another string
-// with the same object. Every failure is a message on standard error and a
-// false result; the object stays usable after Reset.
+// PostBuild, then Save and/or SaveVtr (AbstractTarget's); Reset before
+// building another string with the same object. Every failure is a message
+// on standard error and a false result; the object stays usable after Reset.
 class ConstructTarget : public AbstractTarget {
 public:
     ConstructTarget(TargetManager* man, const Vect3<double>& minn, const Vect3<double>& maxx) : AbstractTarget(man)

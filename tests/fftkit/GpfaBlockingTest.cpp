@@ -93,4 +93,40 @@ TEST(GpfaBlockingTest, LotsAreHandedOutInWholeBlocks)
     }
 }
 
+TEST(GpfaBlockingTest, GuidedItemsShrinkInWholeBlocksAndCoverTheLot)
+{
+    struct Row {
+        const char* what;
+        int lot, lines, workers;
+        std::vector<int> sizes;
+    };
+    const Row rows[] = {
+        {"an eighth of what is left, at least a block of 64",
+         1000,
+         64,
+         4,
+         {64, 64, 64, 64, 64, 64, 64, 64, 64, 64, 64, 64, 64, 64, 64, 40}},
+        {"at most 1024 lines an item", 9000, 64, 2, {1024, 1024, 1024, 1024, 1024, 960, 704, 512, 384, 320, 192,
+                                                     192,  128,  64,   64,   64,   64,  64,  64,  64,  40}},
+        {"blocks of 8", 300, 8, 2, {72, 56, 40, 32, 24, 16, 8, 8, 8, 8, 8, 8, 8, 4}},
+        {"in place: blocks of 64", 200, 0, 3, {64, 64, 64, 8}},
+        {"an empty lot", 0, 64, 4, {}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        gpfa::GuidedLines lines(r.lot, gpfa::Blocking{r.lines, r.lines > 0 ? r.lines + 4 : 0}, r.workers);
+        std::vector<int> sizes;
+        int expected = 0;
+        for (int first, last; lines.Take(first, last);) {
+            EXPECT_EQ(first, expected);
+            sizes.push_back(last - first);
+            expected = last;
+        }
+        EXPECT_EQ(expected, r.lot);
+        EXPECT_EQ(sizes, r.sizes);
+        int first = -1, last = -1;
+        EXPECT_FALSE(lines.Take(first, last)); // stays empty
+    }
+}
+
 } // namespace

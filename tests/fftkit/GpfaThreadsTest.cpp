@@ -61,6 +61,20 @@ TEST(GpfaThreadsTest, SplitLotsGiveTheSameBits)
     }
 }
 
+TEST(GpfaThreadsTest, GuidedLinesHandEachLineToOneWorker)
+{
+    const int lot = 5400;
+    gpfa::GuidedLines lines(lot, gpfa::BlockOf(150, 64), 4);
+    std::vector<int> owner(lot, -1);
+    ThreadPool pool;
+    auto body = [&](ThreadTeam&, int worker) {
+        for (int first, last; lines.Take(first, last);)
+            for (int l = first; l < last; ++l) owner[l] = owner[l] == -1 ? worker : -2;
+    };
+    pool.Run(4, body);
+    for (int l = 0; l < lot; ++l) ASSERT_GE(owner[l], 0) << l;
+}
+
 struct Dims {
     const char* what;
     unsigned mx, my, mz;
