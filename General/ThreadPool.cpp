@@ -30,8 +30,11 @@ inline void Relax()
 #endif
 }
 
-// Spins until ready() or the spin time has passed (yielding now and then,
-// so that a busy machine runs other work meanwhile); whether ready() came.
+// Spins until ready() or the spin time has passed; whether ready() came.
+// It does not yield: the spin is short, and threads that yield while they
+// spin were often woken on the caller's core by the scheduler afterwards
+// (a quarter of the jobs of two threads at load 20, against one in three
+// hundred without yielding), so that the job ran on one core.
 template <class Ready> bool SpinFor(Ready ready)
 {
     using Clock = std::chrono::steady_clock;
@@ -39,10 +42,7 @@ template <class Ready> bool SpinFor(Ready ready)
     for (unsigned i = 1;; ++i) {
         if (ready()) return true;
         Relax();
-        if (i % 64 == 0) {
-            if (Clock::now() >= until) return ready();
-            std::this_thread::yield();
-        }
+        if (i % 64 == 0 && Clock::now() >= until) return ready();
     }
 }
 

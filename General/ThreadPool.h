@@ -6,10 +6,11 @@
 //
 // A pool starts its threads the first time a job needs them and parks them
 // between jobs, so that a job starts no thread at all once the pool is large
-// enough. A worker that is done spins for a short while (0.1 ms, yielding
-// now and then) before it sleeps, as it does in Sync: a job that follows
-// closely, or the next phase, then starts without a wake. Work is handed out through WorkQueue counters, so that a job
-// does not depend on how many threads in fact run it.
+// enough. A worker that is done spins for a short while (0.1 ms, without
+// yielding) before it sleeps, as it does in Sync: a job that follows
+// closely, or the next phase, then starts without a wake. Work is handed
+// out through WorkQueue counters, so that a job does not depend on how many
+// threads in fact run it.
 //
 // One policy when a thread cannot start (a process-count or address-space
 // limit): the job runs on the threads that did start, the calling thread
