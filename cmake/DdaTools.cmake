@@ -28,22 +28,18 @@ function(dda_target_options target)
   endif()
 endfunction()
 
-# Collects the sources of the current folder (tests only: libraries and
-# programs list their units by name, so that a lost file fails the build).
-function(dda_collect_sources out)
-  file(GLOB files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  list(SORT files)
-  set(${out} ${files} PARENT_SCOPE)
-endfunction()
-
-# dda_add_library(<name> SOURCES file... [PUBLIC_HEADERS file...] [LINK lib...] [PRIVATE_LINK lib...])
+# dda_add_library(<name> SOURCES file... [UNBUILT file...] [PUBLIC_HEADERS file...] [LINK lib...]
+#                 [PRIVATE_LINK lib...])
 # A shared library of the listed units, exported as dda::<name>, with its
-# public headers installed under include/ddatools/<folder>/.
+# public headers installed under include/ddatools/<folder>/. Every .cpp of
+# the folder and its subfolders is listed, in SOURCES or, when this
+# configuration leaves it out, in UNBUILT.
 function(dda_add_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_HEADERS;LINK;PRIVATE_LINK" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;UNBUILT;PUBLIC_HEADERS;LINK;PRIVATE_LINK" ${ARGN})
   if(NOT ARG_SOURCES)
     message(FATAL_ERROR "dda_add_library(${name}): no SOURCES listed")
   endif()
+  dda_require_listed(${CMAKE_CURRENT_SOURCE_DIR} "**/*.cpp" ${ARG_SOURCES} ${ARG_UNBUILT})
   if(DDA_WEB)
     # The web module links every unit of the libraries it names, so the
     # figures' registrations are never dropped; nothing is installed.
@@ -81,8 +77,10 @@ function(dda_add_library name)
 endfunction()
 
 # dda_add_program(<name> SOURCES file... [LINK lib...])
+# A program of the listed units: every .cpp of its folder and subfolders.
 function(dda_add_program name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LINK" ${ARGN})
+  dda_require_listed(${CMAKE_CURRENT_SOURCE_DIR} "**/*.cpp" ${ARG_SOURCES})
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_LINK})
@@ -90,9 +88,10 @@ function(dda_add_program name)
   install(TARGETS ${name} EXPORT DdaToolsTargets RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endfunction()
 
-# dda_add_test(<name> [LINK lib...] [SOURCES file...] [TSAN_FILTER pattern])
-# One GoogleTest executable from every .cpp of the folder (plus SOURCES),
-# registered with CTest. Tests run with the build tree's data folder known
+# dda_add_test(<name> SOURCES file... [LINK lib...] [TSAN_FILTER pattern])
+# One GoogleTest executable of the listed units (the folder's .cpp files by
+# name, every one of them, and units of other folders by path), registered
+# with CTest. Tests run with the build tree's data folder known
 # as DDA_DATA_DIR and the test fixtures as DDA_TEST_DATA.
 # In a ThreadSanitizer build (SANITIZE holds "thread") only the tests that
 # match TSAN_FILTER (a gtest filter: the tests that run work on several
@@ -100,11 +99,11 @@ endfunction()
 # target `tsan_tests`; suites without a filter register no test there.
 function(dda_add_test name)
   cmake_parse_arguments(ARG "" "TSAN_FILTER" "LINK;SOURCES" ${ARGN})
-  dda_collect_sources(sources)
-  if(NOT sources AND NOT ARG_SOURCES)
-    return() # the suite's tests have not arrived yet
+  if(NOT ARG_SOURCES)
+    message(FATAL_ERROR "dda_add_test(${name}): no SOURCES listed")
   endif()
-  add_executable(${name} ${sources} ${ARG_SOURCES})
+  dda_require_listed(${CMAKE_CURRENT_SOURCE_DIR} "*.cpp" ${ARG_SOURCES})
+  add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_LINK} dda_testutil GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE DDA_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
@@ -140,8 +139,13 @@ endfunction()
 # Source lists are written out by name; this fails the configure when a file
 # of folder that matches pattern is missing from the list given after it
 # (names relative to folder), so that a new file cannot be left out unseen.
+# A pattern starting with **/ matches in the folder and every folder below.
 function(dda_require_listed folder pattern)
-  file(GLOB present RELATIVE ${folder} ${folder}/${pattern})
+  if(pattern MATCHES "^\\*\\*/(.*)$")
+    file(GLOB_RECURSE present RELATIVE ${folder} ${folder}/${CMAKE_MATCH_1})
+  else()
+    file(GLOB present RELATIVE ${folder} ${folder}/${pattern})
+  endif()
   foreach(f IN LISTS present)
     if(NOT f IN_LIST ARGN)
       message(FATAL_ERROR "${folder}/${f} is not in the source list of its folder's CMakeLists.txt")

@@ -141,20 +141,9 @@ bool FormulaProcessor::Parse(const std::string& formula)
     const char* p = work;
     for (;;) {
         const size_t run = std::strcspn(p, separators);
-        if (p[run] == '\0') {
-            // The text after the last separator is not read; a bracket still
-            // open there is refused, with its place.
-            for (const Element& e : ops)
-                if (HasOpenPar(e.oper) && e.value >= 0) {
-                    parsePosition = static_cast<size_t>(e.value);
-                    char why[128];
-                    std::snprintf(why, sizeof why,
-                                  "FormulaProcessor::Parse. The bracket at character %zu is not closed.\n",
-                                  parsePosition + 1);
-                    return Fail(FormulaSyntaxError, why);
-                }
-            break;
-        }
+        // The text after the last separator is not read; a bracket still
+        // open there is refused, with its place.
+        if (p[run] == '\0') return FinishText(ops);
         const size_t len = run ? run : 1;
         parsePosition += len;
         if (len > MaxTokenLength)
@@ -174,82 +163,104 @@ bool FormulaProcessor::Parse(const std::string& formula)
                           parsePosition + 1);
             return Fail(FormulaSyntaxError, why);
         }
-        const size_t at = parsePosition - len; // the token's place in the blank-free formula
-        switch (oper) {
-        case OperationEnd: {
-            double number = 0.0;
-            const char* rest = ReadNumber(token, number);
-            if (rest == nullptr || *rest != '\0')
-                return Fail(FormulaSyntaxError,
-                            "FormulaProcessor::Parse. Syntax error at getting number from string.\n");
-            stck.emplace_back(0, OperationX, number);
-            operand = false;
-            break;
-        }
-        case OperationX:
-            break;
-        case OperationL:
-        case OperationF:
-        case OperationP:
-        case OperationE:
-            stck.emplace_back(PrioFromOper(oper), oper, 0);
-            operand = false;
-            break;
-        case OperationOpenPar:
-            // A bracket right after a function name (or a bracket) belongs to it.
-            if (ops.empty() || !HasOpenPar(ops.back().oper))
-                ops.emplace_back(0, OperationOpenPar, static_cast<double>(at));
-            else if (ops.back().value < 0)
-                ops.back().value = static_cast<double>(at); // a function's bracket
-            operand = false;
-            break;
-        case OperationClosePar: {
-            bool closed = false;
-            while (!ops.empty() && !closed) {
-                closed = HasOpenPar(ops.back().oper);
-                stck.push_back(ops.back());
-                ops.pop_back();
-            }
-            if (!closed)
-                return Fail(FormulaSyntaxError, "FormulaProcessor::Parse. Syntax error at closing parenthesis.\n");
-            operand = false;
-            break;
-        }
-        case OperationAdd:
-        case OperationSub:
-        case OperationMult:
-        case OperationDiv:
-        case OperationPow: {
-            const size_t prio = PrioFromOper(oper);
-            while (!ops.empty() && !HasOpenPar(ops.back().oper) && ops.back().prio >= prio) {
-                stck.push_back(ops.back());
-                ops.pop_back();
-            }
-            ops.emplace_back(prio, oper, 0);
-            operand = true;
-            break;
-        }
-        case OperationSin:
-        case OperationCos:
-        case OperationExp:
-        case OperationLog:
-        case OperationSqrt:
-        case OperationAbs:
-            ops.emplace_back(PrioFromOper(oper), oper, -1.0); // the place of its bracket once read
-            operand = false;
-            break;
-        case OperationEndline:
-            while (!ops.empty()) {
-                if (HasOpenPar(ops.back().oper))
-                    return Fail(FormulaSyntaxError, "FormulaProcessor::Parse. Syntax error at endline.\n");
-                stck.push_back(ops.back());
-                ops.pop_back();
-            }
-            stck.emplace_back(0, OperationEndline, 0);
-            operand = false;
-            break;
-        }
+        // The token's place in the blank-free formula.
+        if (!TakeToken(oper, token, parsePosition - len, ops, operand)) return false;
     }
+}
+
+bool FormulaProcessor::TakeToken(Operation oper, const char* token, size_t at, std::vector<Element>& ops, bool& operand)
+{
+    // Every token but X (read and left alone) and a binary operator satisfies
+    // a waiting right operand.
+    if (oper != OperationX) operand = false;
+    switch (oper) {
+    case OperationEnd: {
+        double number = 0.0;
+        const char* rest = ReadNumber(token, number);
+        if (rest == nullptr || *rest != '\0')
+            return Fail(FormulaSyntaxError, "FormulaProcessor::Parse. Syntax error at getting number from string.\n");
+        stck.emplace_back(0, OperationX, number);
+        return true;
+    }
+    case OperationX:
+        return true;
+    case OperationL:
+    case OperationF:
+    case OperationP:
+    case OperationE:
+        stck.emplace_back(PrioFromOper(oper), oper, 0);
+        return true;
+    case OperationOpenPar:
+        // A bracket right after a function name (or a bracket) belongs to it.
+        if (ops.empty() || !HasOpenPar(ops.back().oper))
+            ops.emplace_back(0, OperationOpenPar, static_cast<double>(at));
+        else if (ops.back().value < 0)
+            ops.back().value = static_cast<double>(at); // a function's bracket
+        return true;
+    case OperationClosePar:
+        return CloseBracket(ops);
+    case OperationAdd:
+    case OperationSub:
+    case OperationMult:
+    case OperationDiv:
+    case OperationPow: {
+        const size_t prio = PrioFromOper(oper);
+        while (!ops.empty() && !HasOpenPar(ops.back().oper) && ops.back().prio >= prio) {
+            stck.push_back(ops.back());
+            ops.pop_back();
+        }
+        ops.emplace_back(prio, oper, 0);
+        operand = true;
+        return true;
+    }
+    case OperationSin:
+    case OperationCos:
+    case OperationExp:
+    case OperationLog:
+    case OperationSqrt:
+    case OperationAbs:
+        ops.emplace_back(PrioFromOper(oper), oper, -1.0); // the place of its bracket once read
+        return true;
+    case OperationEndline:
+        return EndExpression(ops);
+    }
+    return true;
+}
+
+bool FormulaProcessor::CloseBracket(std::vector<Element>& ops)
+{
+    bool closed = false;
+    while (!ops.empty() && !closed) {
+        closed = HasOpenPar(ops.back().oper);
+        stck.push_back(ops.back());
+        ops.pop_back();
+    }
+    if (!closed) return Fail(FormulaSyntaxError, "FormulaProcessor::Parse. Syntax error at closing parenthesis.\n");
+    return true;
+}
+
+bool FormulaProcessor::EndExpression(std::vector<Element>& ops)
+{
+    while (!ops.empty()) {
+        if (HasOpenPar(ops.back().oper))
+            return Fail(FormulaSyntaxError, "FormulaProcessor::Parse. Syntax error at endline.\n");
+        stck.push_back(ops.back());
+        ops.pop_back();
+    }
+    stck.emplace_back(0, OperationEndline, 0);
+    return true;
+}
+
+bool FormulaProcessor::FinishText(const std::vector<Element>& ops)
+{
+    for (const Element& e : ops)
+        if (HasOpenPar(e.oper) && e.value >= 0) {
+            parsePosition = static_cast<size_t>(e.value);
+            char why[128];
+            std::snprintf(why, sizeof why, "FormulaProcessor::Parse. The bracket at character %zu is not closed.\n",
+                          parsePosition + 1);
+            return Fail(FormulaSyntaxError, why);
+        }
     // The places kept for the messages are no values.
     for (Element& e : stck)
         if (e.oper != OperationX) e.value = 0;

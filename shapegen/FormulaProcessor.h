@@ -124,6 +124,13 @@ protected:
 
 private:
     bool Fail(ProcessStatus why, const char* message);
+    // The steps of Parse: one token at its place (operand tells whether a
+    // right operand must come next), a closing bracket, a full stop, and the
+    // end of the text read.
+    bool TakeToken(Operation oper, const char* token, size_t at, std::vector<Element>& ops, bool& operand);
+    bool CloseBracket(std::vector<Element>& ops);
+    bool EndExpression(std::vector<Element>& ops);
+    bool FinishText(const std::vector<Element>& ops);
 
     // Operand storage of Evaluate, sized by Parse so that evaluation does not
     // allocate.

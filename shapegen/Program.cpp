@@ -25,16 +25,18 @@ typename Domain::Value RunCode(const std::vector<ProgramInstruction>& code, Doma
 // guess' first point when the point before it does not hold, and ends at
 // its last when that one holds and the next does not; only a wrong end is
 // searched for. Without a guess, or with one whose first point does not
-// hold, from a point that holds (the middle of the span, when it holds, is
-// one) each end is found by steps that double, then halve; without one,
-// point by point from the ends.
+// hold: when the span's first point holds (an exact span), the run starts
+// there; else from a point that holds (the middle of the span, when it
+// holds, is one) each end is found by steps that double, then halve;
+// without one, point by point from the ends.
 template <class Holds> void FindRun(RowSpanValue& r, Holds holds, const RowSpanValue* guess)
 {
     if (r.z0 > r.z1) return;
     // The first point that holds in [from, in], where in holds: every point
-    // from it to in holds, none before it.
-    const auto edge = [&](int from, int in, int dir) {
-        if (holds(from)) return from;
+    // from it to in holds, none before it. outside: from is known not to
+    // hold.
+    const auto edge = [&](int from, int in, int dir, bool outside = false) {
+        if (!outside && holds(from)) return from;
         int out = from; // does not hold
         for (int step = 1;; step *= 2) {
             const int probe = out + dir * step;
@@ -68,13 +70,18 @@ template <class Holds> void FindRun(RowSpanValue& r, Holds holds, const RowSpanV
             return;
         }
     }
+    if (holds(r.z0)) {
+        r.z1 = edge(r.z1, r.z0, -1);
+        return;
+    }
     const int mid = r.z0 + (r.z1 - r.z0) / 2;
     if (!holds(mid)) {
+        ++r.z0;
         while (r.z0 <= r.z1 && !holds(r.z0)) ++r.z0;
         while (r.z1 > r.z0 && !holds(r.z1)) --r.z1;
         return;
     }
-    r.z0 = edge(r.z0, mid, 1);
+    r.z0 = edge(r.z0, mid, 1, true);
     r.z1 = edge(r.z1, mid, -1);
 }
 

@@ -299,16 +299,20 @@ inline bool SitePoint(Vect3<double>& q, SiteRule rule, Vect3<double>& r)
 {
     // Called for every site: the three coordinates are taken together, the
     // rule is asked once, and the clamp of TruncatedLattice is a min and a
-    // max (no coordinate is a NaN by then).
+    // max (no coordinate is a NaN by then). q and r are written from the
+    // values, not r copied from q: a copy would read back q's stores at once.
     if (!(q.data[0] == q.data[0] && q.data[1] == q.data[1] && q.data[2] == q.data[2])) return false;
-    for (size_t k = 0; k < 3; ++k) q.data[k] = SnappedToWhole(q.data[k]);
+    double v[3];
+    for (size_t k = 0; k < 3; ++k) {
+        v[k] = SnappedToWhole(q.data[k]);
+        q.data[k] = v[k];
+    }
     if (rule == SitesCentre) {
-        r = q;
+        for (size_t k = 0; k < 3; ++k) r.data[k] = v[k];
         return true;
     }
     for (size_t k = 0; k < 3; ++k) {
-        const double v = q.data[k];
-        const double c = v < -2147483647.0 ? -2147483647.0 : (v > 2147483647.0 ? 2147483647.0 : v);
+        const double c = v[k] < -2147483647.0 ? -2147483647.0 : (v[k] > 2147483647.0 ? 2147483647.0 : v[k]);
         r.data[k] = static_cast<double>(static_cast<int>(c));
     }
     return true;

@@ -88,6 +88,12 @@ Vect3<double> FigureOrientedInclinable::TransformBackward(const Vect3<double>& g
     return rotInv * u - shiftA;
 }
 
+bool FigureOrientedInclinable::OwnRow(int x, int y, OwnRowMap& m) const
+{
+    if (tgAlpha != 0.0 || !std::isfinite(cosBeta) || !std::isfinite(sinBeta)) return false;
+    return FigureOriented::OwnRow(x, y, m);
+}
+
 Vect3<double> FigureOrientedInclinable::TransformForward(const Vect3<double>& own) const
 {
     // Undoes TransformBackward step by step: the own z of the sheared vector

@@ -37,8 +37,10 @@ public:
     // The exact inverse of TransformBackward.
     Vect3<double> TransformForward(const Vect3<double>& own) const override;
     Vect3<double> TransformBackward(const Vect3<double>& g) const override;
-    // The shear is not taken apart: Sample point by point.
-    bool OwnRow(int, int, OwnRowMap&) const override { return false; }
+    // Without an inclination the shear subtracts zeros, and the placement
+    // is FigureOriented's (to the sign of a zero, which the site point's
+    // snap makes +0); an inclined figure is sampled point by point (false).
+    bool OwnRow(int x, int y, OwnRowMap& m) const override;
     // FigureOriented::Init, axis indices (0, 1, 2), no inclination.
     void Init() override;
     // Calls Vertices().

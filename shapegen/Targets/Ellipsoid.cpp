@@ -86,7 +86,8 @@ bool Ellipsoid::RowRunGuess(int x, int y, int& z0, int& z1) const
 
 bool Ellipsoid::ShellRunGuess(double A, double B, double C, double T, int x, int y, int& z0, int& z1) const
 {
-    if (!SolidConvexAlongRows(T)) return false;
+    // A centre's row span is the run but for the rounding room: no guess.
+    if (!SolidConvexAlongRows(T) || siteRule == SitesCentre) return false;
     const double a[3] = {std::fabs(A + T), std::fabs(B + T), std::fabs(C + T)};
     Vect3<double> origin, step;
     RowLine(x, y, z0, origin, step);
@@ -98,29 +99,25 @@ bool Ellipsoid::ShellRunGuess(double A, double B, double C, double T, int x, int
         m = k;
     }
     if (m == 3 || !(a[m] > 0)) return false;
-    const bool centre = siteRule == SitesCentre;
+    // The two truncated coordinates that stay leave |trunc(q_m)| <= half,
+    // that is |q_m| < floor(half) + 1.
     double f = 0;
     for (size_t k = 0; k < 3; ++k) {
         if (k == m) continue;
-        const double q = SnappedToWhole(origin[k]);
-        const double v = (centre ? q : std::trunc(q)) / a[k];
+        const double v = std::trunc(SnappedToWhole(origin[k])) / a[k];
         f += v * v;
     }
     if (!(f <= 1.0)) {
         z1 = z0 - 1;
         return std::isfinite(f);
     }
-    // |q_m| <= half for a centre; |trunc(q_m)| <= floor(half), that is
-    // |q_m| < floor(half) + 1, for a truncated point.
-    const double half = a[m] * std::sqrt(1.0 - f);
-    const double limit = centre ? half : std::floor(half) + 1.0;
+    const double limit = std::floor(a[m] * std::sqrt(1.0 - f)) + 1.0;
     double t0 = (-limit - origin[m]) / step[m], t1 = (limit - origin[m]) / step[m];
     if (t0 > t1) std::swap(t0, t1);
     if (!(std::isfinite(t0) && std::isfinite(t1))) return false;
-    const double lo = centre ? std::ceil(t0) : std::floor(t0) + 1.0;
-    const double hi = centre ? std::floor(t1) : std::ceil(t1) - 1.0;
     const double first = z0;
-    const double g0 = std::max(lo + first, static_cast<double>(z0)), g1 = std::min(hi + first, static_cast<double>(z1));
+    const double g0 = std::max(std::floor(t0) + 1.0 + first, first);
+    const double g1 = std::min(std::ceil(t1) - 1.0 + first, static_cast<double>(z1));
     if (g0 > g1) {
         z1 = z0 - 1;
         return true;

@@ -10,6 +10,7 @@
 #include "General/Definitions.h"
 #include "shapegen/ConstructTarget.h"
 #include "shapegen/SiteRule.h"
+#include "shapegen/Targets/Cylinder.h"
 #include "shapegen/Targets/Ellipsoid.h"
 #include "tests/util/PointSet.h"
 #include "tests/util/TestUtil.h"
@@ -182,39 +183,52 @@ TEST(SiteRule, RulesAgreeOnWholeNumberPlacements)
 // A row of one figure is sampled with the placement taken apart once per
 // row: at every point the own-frame point is the one TransformBackward gives,
 // to the last bit (so the sets cannot differ), in each orientation,
-// reflected, rotated and shifted off the lattice.
-class PlacedEllipsoid : public Ellipsoid {
+// reflected, rotated and shifted off the lattice; an inclined figure is not
+// taken apart.
+template <class F> class Placed : public F {
 public:
     using FigureMovable::OwnRow;
     using FigureMovable::OwnRowMap;
 };
 
+// The coordinates, over a few rows, where the row map and the transform
+// differ; -1 when it gives no row map, -2 when the figure's text fails.
+template <class F> long RowMapDifferences(const std::string& text)
+{
+    testutil::CaptureStream err(2);
+    Placed<F> f;
+    f.Init();
+    if (f.FromString(text.c_str()) == nullptr) return -2;
+    long differ = 0;
+    for (int x = -7; x <= 7; x += 7)
+        for (int y = -5; y <= 6; ++y) {
+            typename Placed<F>::OwnRowMap m;
+            if (!f.OwnRow(x, y, m)) return -1;
+            for (int z = -30; z <= 30; ++z) {
+                const Vect3<double> want = f.TransformBackward(Vect3<double>(x, y, z)), got = m.At(z);
+                for (size_t k = 0; k < 3; ++k) differ += want[k] == got[k] ? 0 : 1;
+            }
+        }
+    return differ;
+}
+
 TEST(SiteRule, RowMapGivesTheBitsOfTheTransform)
 {
-    const std::vector<std::string> texts = {
+    const std::vector<std::string> ellipsoids = {
         "z,14,6,4,0)&Rotate(x,30)&Rotate(z,40)&ShiftA(0.3,0.7,-0.1)&ShiftB(0.5,-0.25,1.125);",
         "-x,14,6,4,0)&Rotate(y,17)&ShiftA(0.1,0.2,0.3)&ShiftB(-3.3,2.2,0.7);",
         "y,9,5,7,0)&Rotate(z,-35)&Rotate(x,71)&ShiftB(-9.5,8.1,-7.25);",
         "-y,9,5,7,0)&ShiftA(0.5,0.5,0.5)&ShiftB(0.3,0,1e-3);",
         "-z,6,8,5,0)&Rotate(y,50)&Rotate(x,-20)&ShiftA(0,0.5,0.5)&ShiftB(9,9,-12);",
     };
-    for (const std::string& text : texts) {
-        testutil::CaptureStream err(2);
-        PlacedEllipsoid f;
-        f.Init();
-        ASSERT_NE(f.FromString(text.c_str()), nullptr) << text;
-        size_t differ = 0;
-        for (int x = -7; x <= 7; x += 7)
-            for (int y = -5; y <= 6; ++y) {
-                PlacedEllipsoid::OwnRowMap m;
-                ASSERT_TRUE(f.OwnRow(x, y, m));
-                for (int z = -30; z <= 30; ++z) {
-                    const Vect3<double> want = f.TransformBackward(Vect3<double>(x, y, z)), got = m.At(z);
-                    for (size_t k = 0; k < 3; ++k) differ += want[k] == got[k] ? 0 : 1;
-                }
-            }
-        EXPECT_EQ(differ, 0u) << text;
-    }
+    for (const std::string& text : ellipsoids) EXPECT_EQ(RowMapDifferences<Ellipsoid>(text), 0) << text;
+    // An upright cylinder's placement has the shear of an inclinable figure.
+    const std::vector<std::string> cylinders = {
+        "x,80,30,20)&Rotate(z,25)&ShiftB(0.5,0.25,-0.75);",
+        "-y,20,8,6)&ShiftA(0,0,-10)&Rotate(x,45)&ShiftB(0.1,0,4);",
+    };
+    for (const std::string& text : cylinders) EXPECT_EQ(RowMapDifferences<Cylinder>(text), 0) << text;
+    EXPECT_EQ(RowMapDifferences<Cylinder>("z,12,6,6,{3,4});"), -1);
 }
 
 } // namespace
