@@ -271,8 +271,11 @@ void OutputFile::TakeRoom(size_t size)
     // what lies past the end. The file keeps its size (the writes set it);
     // where the file system cannot take room, or the disk has none, the
     // write itself says what fails.
+    // Once a file has taken room, every write past it takes more: a page
+    // the file system would still have to allocate makes it write the
+    // whole file out when the rename replaces the previous one.
     const unsigned long long end = position + size;
-    if (direct || size < directBlocks || end <= roomEnd) return;
+    if (direct || fd < 0 || failed || end <= roomEnd || (size < directBlocks && roomEnd == 0)) return;
     roomEnd = std::max<unsigned long long>(end, position + roomAhead);
     (void)::fallocate(fd, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(position), static_cast<off_t>(roomEnd - position));
 #else
@@ -314,8 +317,8 @@ bool OutputFile::PutBlocks(const TextBuffer* const* blocks, size_t n)
     size_t total = 0;
     for (size_t i = 0; i < n; ++i) total += blocks[i]->Size();
     if (total < directBlocks) return TextBuffer::PutBlocks(blocks, n);
+    TakeRoom(used + total); // the buffered text too, written first
     if (!Flush()) return false;
-    TakeRoom(total);
     iovec pieces[writevPieces];
     size_t next = 0;
     while (next < n) {
@@ -351,6 +354,7 @@ bool OutputFile::Flush()
 
 bool OutputFile::Write(const void* data, size_t size)
 {
+    TakeRoom(used + size); // the buffered text too, written first
     return Flush() && WriteOut(static_cast<const char*>(data), size);
 }
 
