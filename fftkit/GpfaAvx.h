@@ -21,6 +21,14 @@ bool Active();
 // Switches the AVX kernels on (the default where available) or off.
 void Enable(bool on);
 
+// The lengths whose lines Kernel2 holds whole in registers where their
+// points lie side by side (GpfaWholeLines.h).
+inline bool WholeLineLength(int n) { return n == 16 || n == 32; }
+
+// Whether such lines of n are held whole by the kernels that run (AVX-512
+// or AVX, each with its lengths): they gain nothing from a scratch block.
+bool HoldsWholeLines(int n);
+
 void Kernel2(Complex* ab, const Complex* trigs, int inc, int jump, int n, int nr, int mm, int lot, FftDirection isign);
 void Kernel3(Complex* ab, const Complex* trigs, int inc, int jump, int n, int nr, int mm, int lot, FftDirection isign);
 void Kernel5(Complex* ab, const Complex* trigs, int inc, int jump, int n, int nr, int mm, int lot, FftDirection isign);

@@ -34,6 +34,12 @@ bool Active()
 
 void Enable(bool on) { avxEnabled = on; }
 
+bool HoldsWholeLines(int n)
+{
+    if (gpfa_avx512::Active()) return gpfa_avx512::WholeLineLength(n);
+    return Active() && WholeLineLength(n);
+}
+
 } // namespace gpfa_avx
 
 namespace gpfa_avx512 {
@@ -45,7 +51,5 @@ bool Active()
 }
 
 void Enable(bool on) { avx512Enabled = on; }
-
-bool HoldsWholeLines(int n) { return Active() && WholeLineLength(n); }
 
 } // namespace gpfa_avx512

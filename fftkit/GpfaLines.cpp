@@ -4,7 +4,6 @@
 
 #include "General/ThreadPool.h"
 #include "fftkit/GpfaAvx.h"
-#include "fftkit/GpfaAvx512.h"
 
 namespace gpfa {
 
@@ -94,7 +93,7 @@ Blocking ChooseBlocking(int n, int inc, int jump)
         // whole line apart; gathered, the values of neighbouring lines lie
         // side by side. Short lines stay in the cache in place, and lines
         // the kernels hold whole in registers are read and written once.
-        if (static_cast<size_t>(n) * bytes < minGatheredLineBytes || gpfa_avx512::HoldsWholeLines(n))
+        if (static_cast<size_t>(n) * bytes < minGatheredLineBytes || gpfa_avx::HoldsWholeLines(n))
             return Blocking{0, 0};
         return BlockOf(n, maxBlockLines);
     }

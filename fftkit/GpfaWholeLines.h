@@ -1,13 +1,15 @@
 #ifndef FFTKIT_GPFAWHOLELINES_H
 #define FFTKIT_GPFAWHOLELINES_H
 
-// Lines of 16, 32, 64 or 128 points whose points lie side by side (inc 1) and
-// whose length is all 2-part (n = NR, inq = 1), held whole in AVX-512
-// registers, four neighbouring points a register (128 points take all 32;
-// the compiler keeps some on the stack): the point sets of four
-// neighbouring k of a type I pass are then the lanes of the same
-// registers, and a type II block of the last pass is a 4 x 4 transposition
-// of registers. Each line is read and written once.
+// Lines whose points lie side by side (inc 1) and whose length is all
+// 2-part (n = NR, inq = 1), held whole in registers: four neighbouring
+// points an AVX-512 register (16 to 128 points; 128 take all 32 registers
+// and the compiler keeps some on the stack), two an AVX register (16 and
+// 32; at 64 the spills of the 32 registers a line takes cost more than a
+// scratch block). The point sets of neighbouring k of a type I pass are
+// then the lanes of the same registers, and a type II block of the last
+// pass is a 4 x 4 transposition of points. Each line is read and written
+// once.
 //
 // Every point meets the operations of Kernel2's passes (GpfaKernels.h) in
 // their order. Where the lanes of a register need different butterflies
@@ -15,28 +17,88 @@
 // each is computed and every lane keeps its own, so the results are the
 // bits of the kernels.
 
-#if defined(__AVX512F__)
+#if defined(__AVX__)
 
 #include "fftkit/GpfaPasses.h"
 
 namespace gpfa {
 inline namespace GPFA_ISA {
 
+// The widest register of the unit and what the lines need of it: lanes,
+// loads of lane values, selection of lanes and the 4 x 4 transposition.
+#if defined(__AVX512F__)
+typedef PackedQuad LineRegister;
+const int lineLanes = 4;
+
+inline PackedQuad FromDoubles(const double* d) { return {_mm512_load_pd(d)}; }
+
+// The lanes whose doubles are set in Doubles taken from p, the others from t.
+template <int Doubles> inline PackedQuad Select(PackedQuad t, PackedQuad p)
+{
+    if (Doubles == 0) return t;
+    return {_mm512_mask_blend_pd(Doubles, t.v, p.v)};
+}
+
+// 128-bit lanes picked by two bits each; the masked form with every lane
+// selected is the plain instruction (see PackedQuad).
+template <int Imm> inline __m512d Pick(__m512d a, __m512d b) { return _mm512_mask_shuffle_f64x2(a, 0xFF, a, b, Imm); }
+
+// x[i] holds point q of row i in lane q; afterwards x[q] holds point q of
+// row i in lane i.
+inline void TransposeRows(PackedQuad* x)
+{
+    const __m512d t0 = Pick<0x44>(x[0].v, x[1].v), t1 = Pick<0xEE>(x[0].v, x[1].v);
+    const __m512d t2 = Pick<0x44>(x[2].v, x[3].v), t3 = Pick<0xEE>(x[2].v, x[3].v);
+    x[0].v = Pick<0x88>(t0, t2);
+    x[1].v = Pick<0xDD>(t0, t2);
+    x[2].v = Pick<0x88>(t1, t3);
+    x[3].v = Pick<0xDD>(t1, t3);
+}
+#else
+typedef PackedPair LineRegister;
+const int lineLanes = 2;
+
+inline PackedPair FromDoubles(const double* d) { return {_mm256_load_pd(d)}; }
+
+template <int Doubles> inline PackedPair Select(PackedPair t, PackedPair p)
+{
+    if (Doubles == 0) return t;
+    return {_mm256_blend_pd(t.v, p.v, Doubles)};
+}
+
+// x[2 i + h] holds points 2 h and 2 h + 1 of row i; afterwards
+// x[2 q + g] holds point q of rows 2 g and 2 g + 1.
+inline void TransposeRows(PackedPair* x)
+{
+    PackedPair y[8];
+    for (int h = 0; h < 2; ++h)
+        for (int g = 0; g < 2; ++g) {
+            const __m256d a = x[2 * (2 * g) + h].v, b = x[2 * (2 * g + 1) + h].v;
+            y[2 * (2 * h) + g].v = _mm256_permute2f128_pd(a, b, 0x20);
+            y[2 * (2 * h + 1) + g].v = _mm256_permute2f128_pd(a, b, 0x31);
+        }
+    for (int j = 0; j < 8; ++j) x[j] = y[j];
+}
+#endif
+
+// The doubles of lane j.
+constexpr int LaneDoubles(int j) { return 3 << (2 * j); }
+
 // A twiddle factor for each lane of a register, applied as PackedFactor
 // does.
 struct LaneFactor {
-    PackedQuad both;  // (cr, cr) of each lane
-    PackedQuad cross; // (-ci, ci) of each lane
+    LineRegister both;  // (cr, cr) of each lane
+    LineRegister cross; // (-ci, ci) of each lane
 
-    PackedQuad Apply(PackedQuad x) const { return x * both + x.Swapped() * cross; }
+    LineRegister Apply(LineRegister x) const { return x * both + x.Swapped() * cross; }
 };
 
-// The factors 0 .. num - 1 of k = k0 .. k0 + 3 at level la, lane j for
+// The factors 0 .. num - 1 of k = k0 .. k0 + lineLanes - 1 at level la, lane j for
 // k0 + j.
 inline void LoadLaneFactors(LaneFactor* f, int num, const Complex* trigs, int la, int k0, double s)
 {
-    alignas(64) double both[7][8], cross[7][8];
-    for (int lane = 0; lane < 4; ++lane) {
+    alignas(64) double both[7][2 * lineLanes], cross[7][2 * lineLanes];
+    for (int lane = 0; lane < lineLanes; ++lane) {
         double cs[14];
         LoadFactors(cs, static_cast<unsigned>(num), trigs, static_cast<unsigned>(la * (k0 + lane)), s);
         for (int q = 0; q < num; ++q) {
@@ -45,124 +107,119 @@ inline void LoadLaneFactors(LaneFactor* f, int num, const Complex* trigs, int la
             cross[q][2 * lane + 1] = cs[2 * q + 1];
         }
     }
-    for (int q = 0; q < num; ++q) f[q] = LaneFactor{{_mm512_load_pd(both[q])}, {_mm512_load_pd(cross[q])}};
+    for (int q = 0; q < num; ++q) f[q] = LaneFactor{FromDoubles(both[q]), FromDoubles(cross[q])};
 }
 
-// The lanes of `plain` taken from p, the others from t (mask bits two a
-// lane).
-inline PackedQuad Lanes(__mmask8 plain, PackedQuad t, PackedQuad p) { return {_mm512_mask_blend_pd(plain, t.v, p.v)}; }
-
-const __mmask8 lane0 = 0x03, lane2 = 0x30;
-
-// A radix-4 type I butterfly on the lanes of v[0], v[step], v[2 step],
-// v[3 step]; outputs 1 .. 3 twiddled by f except in the lanes of plain.
-inline void Radix4Lanes(PackedQuad* v, int step, const Radix4& bf, const LaneFactor* f, __mmask8 plain)
+// A radix-R4 type I butterfly (R4 = 4 or 8, the latter both radix-8
+// stages) on the lanes of v[0], v[step], ...; outputs 1 .. R4 - 1
+// twiddled by f except in the lanes of Plain.
+template <int R4, int Plain, class B>
+inline void TypeILanes(LineRegister* v, int step, const B& bf, const LaneFactor* f)
 {
-    PackedQuad x[4] = {v[0], v[step], v[2 * step], v[3 * step]};
+    LineRegister x[R4];
+    for (int q = 0; q < R4; ++q) x[q] = v[q * step];
     bf(x);
     v[0] = x[0];
-    for (int q = 1; q < 4; ++q) v[q * step] = Lanes(plain, f[q - 1].Apply(x[q]), x[q]);
+    for (int q = 1; q < R4; ++q) v[q * step] = Select<Plain>(f[q - 1].Apply(x[q]), x[q]);
 }
 
-// The central radix-2 butterfly of n = 32 on v[0], v[1], lanes k = 0 .. 3
-// at level 4: k 0 plain, k 2 the +-i case, k 1 and 3 twiddled by f.
-inline void Radix2Lanes(PackedQuad* v, double ss, const LaneFactor& f)
+// The central radix-2 butterfly on v[0], v[step]: the lanes of Plain
+// without factor, those of Quarter the +-i case, the others twiddled by f.
+template <int Plain, int Quarter> inline void Radix2Lanes(LineRegister* v, int step, double ss, const LaneFactor& f)
 {
-    const PackedQuad a = v[0], b = v[1];
+    const LineRegister a = v[0], b = v[step];
     v[0] = b + a;
-    const PackedQuad d = a - b;
-    const PackedQuad quarter = PackedQuad::ImRe(b - a, a - b) * PackedQuad::Both(ss);
-    v[1] = Lanes(lane0, Lanes(lane2, f.Apply(d), quarter), d);
+    const LineRegister d = a - b;
+    const LineRegister quarter = LineRegister::ImRe(b - a, a - b) * LineRegister::Both(ss);
+    v[step] = Select<Plain>(Select<Quarter>(f.Apply(d), quarter), d);
 }
 
-// Lanes of four registers exchanged: lane j of r[i] becomes lane i of r[j].
-inline void Transpose(PackedQuad* r0, PackedQuad* r1, PackedQuad* r2, PackedQuad* r3)
+// A type II block of the last pass (jstep 1) whose row i starts at
+// register v[i step]: output q of row i goes to point i of row q.
+inline void LastBlockLanes(LineRegister* v, int step, const Radix4& bf)
 {
-    // 128-bit lanes picked by two bits each; the masked forms with every
-    // lane selected are the plain instructions (see PackedQuad).
-    const auto pick = [](__m512d a, __m512d b, int imm) {
-        switch (imm) {
-        case 0x44:
-            return _mm512_mask_shuffle_f64x2(a, 0xFF, a, b, 0x44);
-        case 0xEE:
-            return _mm512_mask_shuffle_f64x2(a, 0xFF, a, b, 0xEE);
-        case 0x88:
-            return _mm512_mask_shuffle_f64x2(a, 0xFF, a, b, 0x88);
-        default:
-            return _mm512_mask_shuffle_f64x2(a, 0xFF, a, b, 0xDD);
-        }
-    };
-    const __m512d t0 = pick(r0->v, r1->v, 0x44), t1 = pick(r0->v, r1->v, 0xEE);
-    const __m512d t2 = pick(r2->v, r3->v, 0x44), t3 = pick(r2->v, r3->v, 0xEE);
-    r0->v = pick(t0, t2, 0x88);
-    r1->v = pick(t0, t2, 0xDD);
-    r2->v = pick(t1, t3, 0x88);
-    r3->v = pick(t1, t3, 0xDD);
+    const int perRow = 4 / lineLanes;
+    LineRegister x[4 * perRow];
+    for (int i = 0; i < 4; ++i)
+        for (int h = 0; h < perRow; ++h) x[i * perRow + h] = v[i * step + h];
+    TransposeRows(x);
+    // x[q perRow + g]: point q of the rows g lineLanes and on.
+    for (int g = 0; g < perRow; ++g) {
+        LineRegister y[4];
+        for (int q = 0; q < 4; ++q) y[q] = x[q * perRow + g];
+        bf(y);
+        for (int q = 0; q < 4; ++q) v[q * step + g] = y[q];
+    }
 }
 
-// A type II block of the last pass (jstep 1): rows i = v[i step], point q
-// of a row in lane q; output q of row i goes to point i of row q, which
-// after the transposition is lane i of v[q step].
-inline void LastBlockLanes(PackedQuad* v, int step, const Radix4& bf)
-{
-    PackedQuad x[4] = {v[0], v[step], v[2 * step], v[3 * step]};
-    Transpose(&x[0], &x[1], &x[2], &x[3]);
-    bf(x);
-    for (int q = 0; q < 4; ++q) v[q * step] = x[q];
-}
-
-// The lines' factors, loaded once for all lines of a call.
+// The lines' factors, loaded once for all lines of a call: first[c] for
+// the type I pass at level 1 (k = lineLanes c + lane), second[c] for the pass at
+// level 4 (n 32: the radix-2 factor; n 64: radix 4; n 128: radix 8).
 struct WholeLineFactors {
-    LaneFactor first[8][3]; // type I at level 1, k = 4c + lane
-    LaneFactor second[7];   // n 64: type I at level 4; n 32: the radix-2 factor; n 128: radix 8 at level 4
+    LaneFactor first[32 / lineLanes][3];
+    LaneFactor second[4 / lineLanes][7];
 };
 
-// Both radix-8 stages on the lanes of v[0] .. v[7]; outputs 1 .. 7 twiddled
-// by f except in lane 0.
-inline void Radix8Lanes(PackedQuad* v, const Radix8& bf, const LaneFactor* f)
+// A type I pass on lane groups c = 0 .. groups - 1 at v + c, k 0 (group 0,
+// lane 0) without factors.
+template <int R4, class B, int F>
+inline void TypeIGroups(LineRegister* v, int groups, int step, const B& bf, const LaneFactor (*f)[F])
 {
-    PackedQuad x[8];
-    for (int q = 0; q < 8; ++q) x[q] = v[q];
-    bf(x);
-    v[0] = x[0];
-    for (int q = 1; q < 8; ++q) v[q] = Lanes(lane0, f[q - 1].Apply(x[q]), x[q]);
+    for (int c = 0; c < groups; ++c) {
+        if (c == 0)
+            TypeILanes<R4, LaneDoubles(0)>(v, step, bf, f[0]);
+        else
+            TypeILanes<R4, 0>(v + c, step, bf, f[c]);
+    }
 }
 
 template <int N> inline void WholeLine(Complex* line, const WholeLineFactors& f, const Radix4& bf, const Radix8& bf8)
 {
-    PackedQuad v[N / 4];
-    for (int j = 0; j < N / 4; ++j) v[j] = PackedQuad::Load(line + 4 * j);
+    const int lanes = lineLanes;
+    LineRegister v[N / lanes];
+    for (int j = 0; j < N / lanes; ++j) v[j] = LineRegister::Load(line + lanes * j);
+    // Type I radix 4 at level 1, jstep n / 4.
+    TypeIGroups<4>(v, N / 4 / lanes, N / 4 / lanes, bf, f.first);
     if (N == 16) {
-        Radix4Lanes(v, 1, bf, f.first[0], lane0);
-        LastBlockLanes(v, 1, bf);
+        LastBlockLanes(v, 4 / lanes, bf);
     } else if (N == 32) {
-        for (int c = 0; c < 2; ++c) Radix4Lanes(v + c, 2, bf, f.first[c], c == 0 ? lane0 : 0);
-        for (int t = 0; t < 4; ++t) Radix2Lanes(v + 2 * t, bf.ss, f.second[0]);
-        for (int b = 0; b < 2; ++b) LastBlockLanes(v + b, 2, bf);
+        // Level 4, jstep 4: k = 0 plain, k = 2 the +-i case, the lanes of
+        // group 0 with four lanes, lane 0 of group 1 with two.
+        for (int t = 0; t < 4; ++t) {
+            LineRegister* at = v + 8 * t / lanes;
+            if (lanes == 4) {
+                Radix2Lanes<LaneDoubles(0), LaneDoubles(2)>(at, 1, bf.ss, f.second[0][0]);
+            } else {
+                Radix2Lanes<LaneDoubles(0), 0>(at, 2, bf.ss, f.second[0][0]);
+                Radix2Lanes<0, LaneDoubles(0)>(at + 1, 2, bf.ss, f.second[1][0]);
+            }
+        }
+        for (int b = 0; b < 2; ++b) LastBlockLanes(v + 4 * b / lanes, 8 / lanes, bf);
     } else if (N == 64) {
-        for (int c = 0; c < 4; ++c) Radix4Lanes(v + c, 4, bf, f.first[c], c == 0 ? lane0 : 0);
-        for (int t = 0; t < 4; ++t) Radix4Lanes(v + 4 * t, 1, bf, f.second, lane0);
-        for (int b = 0; b < 4; ++b) LastBlockLanes(v + b, 4, bf);
+        // Type I radix 4 at level 4, jstep 4.
+        for (int t = 0; t < 4; ++t) TypeIGroups<4>(v + 16 * t / lanes, 4 / lanes, 4 / lanes, bf, f.second);
+        for (int b = 0; b < 4; ++b) LastBlockLanes(v + 4 * b / lanes, 16 / lanes, bf);
     } else {
-        for (int c = 0; c < 8; ++c) Radix4Lanes(v + c, 8, bf, f.first[c], c == 0 ? lane0 : 0);
-        for (int t = 0; t < 4; ++t) Radix8Lanes(v + 8 * t, bf8, f.second);
-        for (int b = 0; b < 8; ++b) LastBlockLanes(v + b, 8, bf);
+        // Both radix-8 stages at level 4, jstep 4.
+        for (int t = 0; t < 4; ++t) TypeIGroups<8>(v + 32 * t / lanes, 4 / lanes, 4 / lanes, bf8, f.second);
+        for (int b = 0; b < 8; ++b) LastBlockLanes(v + 4 * b / lanes, 32 / lanes, bf);
     }
-    for (int j = 0; j < N / 4; ++j) v[j].Store(line + 4 * j);
+    for (int j = 0; j < N / lanes; ++j) v[j].Store(line + lanes * j);
 }
 
-// lot lines of n (16 to 128: gpfa_avx512::WholeLineLength) jump apart, element m of line l at
-// ab[l * jump + m]; trigs the 2-part's table.
+// lot lines of n (a length the instruction set holds whole: see
+// gpfa_avx512::WholeLineLength and gpfa_avx::WholeLineLength) jump apart,
+// element m of line l at ab[l * jump + m]; trigs the 2-part's table.
 inline void WholeLines(Complex* ab, const Complex* trigs, int jump, int n, int lot, FftDirection isign)
 {
     const double s = SignOf(isign);
     const Radix4 bf{Radix4Ss(RotationMu(1, 4, isign))};
-    WholeLineFactors f;
-    for (int c = 0; c < n / 16; ++c) LoadLaneFactors(f.first[c], 3, trigs, 1, 4 * c, s);
-    if (n == 32) LoadLaneFactors(f.second, 1, trigs, 4, 0, s);
-    if (n == 64) LoadLaneFactors(f.second, 3, trigs, 4, 0, s);
-    if (n == 128) LoadLaneFactors(f.second, 7, trigs, 4, 0, s);
     const Radix8 bf8{Radix8For(RotationMu(1, 8, isign))};
+    WholeLineFactors f;
+    for (int c = 0; c < n / 4 / lineLanes; ++c) LoadLaneFactors(f.first[c], 3, trigs, 1, lineLanes * c, s);
+    const int secondFactors = n == 32 ? 1 : n == 64 ? 3 : 7;
+    if (n > 16)
+        for (int c = 0; c < 4 / lineLanes; ++c) LoadLaneFactors(f.second[c], secondFactors, trigs, 4, lineLanes * c, s);
     const ptrdiff_t jp = jump;
     for (int l = 0; l < lot; ++l) {
         Complex* line = ab + l * jp;

@@ -12,6 +12,7 @@
 #include "General/ThreadPool.h"
 #include "fftkit/AbstractFftEngine.h"
 #include "fftkit/FftEngineGpfaft.h"
+#include "fftkit/GpfaAvx.h"
 #include "fftkit/GpfaAvx512.h"
 #include "fftkit/GpfaLines.h"
 #include "tests/fftkit/PlainTransform.h"
@@ -114,8 +115,9 @@ TEST_P(GpfaLengthTest, BlocksAndThreadsGiveTheSameBits)
 INSTANTIATE_TEST_SUITE_P(AdmissibleUpTo256, GpfaLengthTest, testing::ValuesIn(AllCases()), CaseName);
 
 // Contiguous lines that do not touch (jump above n): the lengths the AVX-512
-// kernels hold whole in registers, and 256 beside them, against the direct
-// sum and bit for bit against the kernels of the other instruction sets.
+// and AVX kernels hold whole in registers, and 256 beside them, against the
+// direct sum and bit for bit against the kernels of the other instruction
+// sets.
 TEST(GpfaLinesApartTest, EqualTheDirectSumAndTheOtherKernels)
 {
     FftEngineGpfaft engine;
@@ -133,11 +135,15 @@ TEST(GpfaLinesApartTest, EqualTheDirectSumAndTheOtherKernels)
             EXPECT_LE(reference::RelativeError(data.data(), expected.data(), data.size()), 1e-12) << n;
             for (int l = 0; l < lot; ++l)
                 for (int gap = n; gap < jump; ++gap) EXPECT_EQ(data[l * jump + gap], original[l * jump + gap]) << n;
-            gpfa_avx512::Enable(false);
-            std::vector<Complex> narrow = original;
-            ASSERT_TRUE(engine.Gpfa(narrow.data(), trigs.data(), 1, jump, n, lot, dir));
-            gpfa_avx512::Enable(true);
-            EXPECT_TRUE(plain::SameBits(data, narrow)) << n;
+            for (bool avx : {true, false}) {
+                gpfa_avx512::Enable(false);
+                gpfa_avx::Enable(avx);
+                std::vector<Complex> narrow = original;
+                ASSERT_TRUE(engine.Gpfa(narrow.data(), trigs.data(), 1, jump, n, lot, dir));
+                gpfa_avx512::Enable(true);
+                gpfa_avx::Enable(true);
+                EXPECT_TRUE(plain::SameBits(data, narrow)) << n << (avx ? " AVX" : " plain");
+            }
         }
 }
 

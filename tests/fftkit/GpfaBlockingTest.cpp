@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "fftkit/GpfaAvx512.h"
+#include "fftkit/GpfaAvx.h"
 #include "fftkit/GpfaLines.h"
 
 namespace {
@@ -43,8 +43,8 @@ TEST(GpfaBlockingTest, TheRuleGathersWhereTheStridesThrashTheCache)
         EXPECT_EQ(b.stride, r.stride) << r.what;
     }
     // Contiguous lines of 64 are gathered, unless the kernels hold them
-    // whole in registers (AVX-512), side by side or apart.
-    const bool whole = gpfa_avx512::HoldsWholeLines(64);
+    // whole in registers (AVX-512 or AVX), side by side or apart.
+    const bool whole = gpfa_avx::HoldsWholeLines(64);
     for (int jump : {64, 100}) {
         const gpfa::Blocking b = gpfa::ChooseBlocking(64, 1, jump);
         EXPECT_EQ(b.lines, whole ? 0 : 64) << jump;
