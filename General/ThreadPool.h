@@ -16,7 +16,7 @@
 // limit): the job runs on the threads that did start, the calling thread
 // alone at worst, and the first shortfall of the process is said once
 // through the message sink (General/Messages.h):
-// "ThreadPool. Only N of the M threads asked for could start (REASON): the work goes on with N.\n"
+// "ThreadPool. A thread cannot start (REASON): working with N of the M threads asked for.\n"
 // where the counts include the calling thread. Nothing ends the process.
 
 #include <atomic>
