@@ -72,6 +72,31 @@ void ThreadTeam::Sync()
 #endif
 }
 
+void WorkLatch::CountDown(size_t n)
+{
+#if DDA_THREADING
+    if (left.fetch_sub(n, std::memory_order_acq_rel) != n) return;
+    // The last items: wake the workers that sleep in Wait (they check the
+    // count under the lock, so none misses it).
+    {
+        std::lock_guard<std::mutex> hold(lock);
+    }
+    changed.notify_all();
+#else
+    left.fetch_sub(n, std::memory_order_relaxed);
+#endif
+}
+
+void WorkLatch::Wait()
+{
+#if DDA_THREADING
+    const auto none = [this] { return left.load(std::memory_order_acquire) == 0; };
+    if (SpinFor(none)) return;
+    std::unique_lock<std::mutex> hold(lock);
+    changed.wait(hold, none);
+#endif
+}
+
 #if DDA_THREADING
 
 struct ThreadPool::Crew {

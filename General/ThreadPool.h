@@ -106,6 +106,31 @@ private:
     bool owned;
 };
 
+// The items of a phase still to be done: workers count them down as they
+// finish them, and Wait returns once none is left. Unlike Sync it waits
+// for the work, not for the workers, so a worker that joins the job late
+// (its thread was asleep), and so holds no item of the phase, holds up
+// nobody. Everything written before an item was counted down is seen by
+// every worker after Wait.
+class WorkLatch {
+public:
+    explicit WorkLatch(size_t count) : left(count) {}
+    WorkLatch(const WorkLatch&) = delete;
+    WorkLatch& operator=(const WorkLatch&) = delete;
+
+    // n more items done (at most as many as are left).
+    void CountDown(size_t n = 1);
+    // Returns when every item is done (at once for a latch of 0 items).
+    void Wait();
+
+private:
+    std::atomic<size_t> left;
+#if DDA_THREADING
+    std::mutex lock; // for the workers that sleep in Wait
+    std::condition_variable changed;
+#endif
+};
+
 // Items 0, 1, ... count - 1, each taken by one worker, in increasing order.
 class WorkQueue {
 public:

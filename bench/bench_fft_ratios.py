@@ -16,6 +16,10 @@ load.
 
     python3 bench/bench_fft_ratios.py --bench build-bench/bin/bench_fft --runs 7
     python3 bench/bench_fft_ratios.py --markdown   # the README's table
+    python3 bench/bench_fft_ratios.py --cpus 11-14 --threads 1 2 4   # on four of the cores
+
+With --cpus the benchmarks run on those CPUs only (their threads still
+unpinned among them), so that a run can keep off cores others are using.
 """
 import argparse
 import json
@@ -51,6 +55,21 @@ def load():
         return " ".join(f.read().split()[:3])
 
 
+def cpu_list(text):
+    """CPUs as 0-3,8,10-11."""
+    cpus = set()
+    for part in text.split(","):
+        lo, _, hi = part.partition("-")
+        try:
+            first, last = int(lo), int(hi or lo)
+        except ValueError:
+            raise argparse.ArgumentTypeError("not a CPU list: %r" % text)
+        if first < 0 or last < first:
+            raise argparse.ArgumentTypeError("not a CPU list: %r" % text)
+        cpus.update(range(first, last + 1))
+    return cpus
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--bench", default="build-bench/bin/bench_fft")
@@ -60,7 +79,13 @@ def main():
     ap.add_argument("--threads", type=int, nargs="*", default=THREADS)
     ap.add_argument("--sizes", nargs="*", help="sizes as MXxMYxMZ (default: the five of the table)")
     ap.add_argument("--markdown", action="store_true", help="print the table in Markdown")
+    ap.add_argument("--cpus", type=cpu_list, help="run on these CPUs only, as 0-3,8 (default: all this process may use)")
     args = ap.parse_args()
+    if args.cpus:
+        try:
+            os.sched_setaffinity(0, args.cpus)
+        except OSError as e:
+            sys.exit("bench_fft_ratios: cannot run on CPUs %s: %s" % (sorted(args.cpus), e))
     if args.runs < MIN_RUNS:
         sys.exit("bench_fft_ratios: at least %d rounds" % MIN_RUNS)
     sizes = [tuple(int(v) for v in s.split("x")) for s in args.sizes] if args.sizes else SIZES
@@ -108,8 +133,12 @@ def main():
     load_after = load()
 
     med = statistics.median
-    print("median of %d alternating rounds, %s cores, threads unpinned; load average %s before, %s after"
-          % (args.runs, os.cpu_count(), load_before, load_after))
+    cpus = sorted(os.sched_getaffinity(0))
+    where = "%d cores" % len(cpus)
+    if args.cpus:
+        where += " (CPUs %s)" % ",".join(map(str, cpus))
+    print("median of %d alternating rounds, %s, threads unpinned; load average %s before, %s after"
+          % (args.runs, where, load_before, load_after))
     cols = ["size", "threads", "GPFA ms", "FFTW ms", "GPFA/FFTW", "GPFA scaling", "FFTW scaling"]
     if args.baseline:
         cols += ["before/FFTW", "before/after"]

@@ -173,29 +173,41 @@ void FftEngineGpfaft::DoFFT(Complex* ccc, unsigned mx, unsigned my, unsigned mz,
     // other, the lines of each shared among the threads.
     const bool byPlanes = imz >= 4 * threads;
     const gpfa::LotChunks yChunks = gpfa::ChunksOf(imx, by, threads);
+    // A phase ends when its items are done, not when every worker has come:
+    // a worker whose thread wakes late takes what is left and holds up no one.
     WorkQueue planes(byPlanes ? imz : 0);
-    gpfa::GuidedLines xLines(!byPlanes && xOk ? imy * imz : 0, bx, threads);
-    WorkQueue yLines(!byPlanes && yOk ? imz * yChunks.Items() : 0);
+    WorkLatch planesDone(byPlanes ? imz : 0);
+    const size_t xCount = !byPlanes && xOk ? static_cast<size_t>(imy) * imz : 0;
+    gpfa::GuidedLines xLines(static_cast<int>(xCount), bx, threads);
+    WorkLatch xDone(xCount);
+    const size_t yCount = !byPlanes && yOk ? static_cast<size_t>(imz) * yChunks.Items() : 0;
+    WorkQueue yLines(yCount);
+    WorkLatch yDone(yCount);
     gpfa::GuidedLines zLines(zOk ? imx * imy : 0, bz, threads);
-    auto body = [&](ThreadTeam& team, int worker) {
+    auto body = [&](ThreadTeam&, int worker) {
         Complex* mine = blocks + worker * each;
         if (byPlanes) {
             for (int k; planes.Take(k);) {
                 Complex* p = ccc + k * plane;
                 if (xOk) gpfa::TransformLines(fx, p, 1, imx, 0, imy, isign, bx, mine);
                 if (yOk) gpfa::TransformLines(fy, p, imx, 1, 0, imx, isign, by, mine);
+                planesDone.CountDown();
             }
+            planesDone.Wait();
         } else {
-            for (int first, last; xLines.Take(first, last);)
+            for (int first, last; xLines.Take(first, last);) {
                 gpfa::TransformLines(fx, ccc, 1, imx, first, last, isign, bx, mine);
-            team.Sync();
+                xDone.CountDown(static_cast<size_t>(last - first));
+            }
+            xDone.Wait();
             for (int item; yLines.Take(item);) {
                 const int k = item / yChunks.Items(), part = item % yChunks.Items();
                 gpfa::TransformLines(fy, ccc + k * plane, imx, 1, yChunks.First(part), yChunks.Last(part), isign, by,
                                      mine);
+                yDone.CountDown();
             }
+            yDone.Wait();
         }
-        team.Sync();
         for (int first, last; zLines.Take(first, last);)
             gpfa::TransformLines(fz, ccc, imx * imy, 1, first, last, isign, bz, mine);
     };

@@ -6,6 +6,7 @@
 #include "fftkit/GpfaAvx512.h"
 
 #include "fftkit/GpfaKernels.h"
+#include "fftkit/GpfaWholeLines.h"
 
 namespace gpfa_avx512 {
 
@@ -17,6 +18,13 @@ extern const bool built = false;
 
 void Kernel2(Complex* ab, const Complex* trigs, int inc, int jump, int n, int nr, int mm, int lot, FftDirection isign)
 {
+#if defined(__AVX512F__)
+    // Lines that do not overlap, each held whole (GpfaWholeLines.h).
+    if (inc == 1 && nr == n && jump >= n && WholeLineLength(n)) {
+        gpfa::WholeLines(ab, trigs, jump, n, lot, isign);
+        return;
+    }
+#endif
     gpfa::Kernel2(ab, trigs, inc, jump, n, nr, mm, lot, isign);
 }
 

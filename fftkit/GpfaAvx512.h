@@ -22,6 +22,14 @@ bool Active();
 // the AVX kernels run where they are active.
 void Enable(bool on);
 
+// The lengths whose lines Kernel2 holds whole in registers where their
+// points lie side by side (GpfaWholeLines.h).
+inline bool WholeLineLength(int n) { return n == 16 || n == 32 || n == 64; }
+
+// Whether such lines of n are held whole here (a length above, with the
+// AVX-512 kernels active): they gain nothing from a scratch block.
+bool HoldsWholeLines(int n);
+
 void Kernel2(Complex* ab, const Complex* trigs, int inc, int jump, int n, int nr, int mm, int lot, FftDirection isign);
 void Kernel3(Complex* ab, const Complex* trigs, int inc, int jump, int n, int nr, int mm, int lot, FftDirection isign);
 void Kernel5(Complex* ab, const Complex* trigs, int inc, int jump, int n, int nr, int mm, int lot, FftDirection isign);

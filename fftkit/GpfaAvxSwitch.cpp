@@ -46,4 +46,6 @@ bool Active()
 
 void Enable(bool on) { avx512Enabled = on; }
 
+bool HoldsWholeLines(int n) { return Active() && WholeLineLength(n); }
+
 } // namespace gpfa_avx512

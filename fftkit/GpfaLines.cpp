@@ -4,6 +4,7 @@
 
 #include "General/ThreadPool.h"
 #include "fftkit/GpfaAvx.h"
+#include "fftkit/GpfaAvx512.h"
 
 namespace gpfa {
 
@@ -91,8 +92,10 @@ Blocking ChooseBlocking(int n, int inc, int jump)
     if (inc == 1 && jump >= n) {
         // Contiguous lines: in place the kernels pair values of two lines a
         // whole line apart; gathered, the values of neighbouring lines lie
-        // side by side. Short lines stay in the cache in place.
-        if (static_cast<size_t>(n) * bytes < minGatheredLineBytes) return Blocking{0, 0};
+        // side by side. Short lines stay in the cache in place, and lines
+        // the kernels hold whole in registers are read and written once.
+        if (static_cast<size_t>(n) * bytes < minGatheredLineBytes || gpfa_avx512::HoldsWholeLines(n))
+            return Blocking{0, 0};
         return BlockOf(n, maxBlockLines);
     }
     if (jump == 1) {

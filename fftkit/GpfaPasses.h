@@ -159,6 +159,26 @@ template <int R> struct Twiddles {
 #endif
         }
     }
+    // The factors for registers of one kind, copied out: the stores of the
+    // data may alias any memory, so a loop that read the factors from here
+    // would read them again after each store; held in locals they stay in
+    // registers.
+    void Get(PackedFactor<PackedComplex>* out) const
+    {
+        for (int q = 0; q < R - 1; ++q) out[q] = f[q];
+    }
+#if defined(__AVX__)
+    void Get(PackedFactor<PackedPair>* out) const
+    {
+        for (int q = 0; q < R - 1; ++q) out[q] = f2[q];
+    }
+#endif
+#if defined(__AVX512F__)
+    void Get(PackedFactor<PackedQuad>* out) const
+    {
+        for (int q = 0; q < R - 1; ++q) out[q] = f4[q];
+    }
+#endif
     PackedComplex Apply(PackedComplex x, int q) const { return f[q].Apply(x); }
 #if defined(__AVX__)
     PackedPair Apply(PackedPair x, int q) const { return f2[q].Apply(x); }
@@ -212,15 +232,21 @@ template <class M, int R, bool Twiddled, class B>
 inline int LineRange(Complex* const* at, ptrdiff_t jump, int l0, int l1, const Twiddles<R>* cs, const B& bf)
 {
     typedef typename M::V V;
+    // Factors, butterfly and points in locals (see Twiddles::Get).
+    PackedFactor<V> tw[R - 1];
+    if (Twiddled) cs->Get(tw);
+    const B b = bf;
+    Complex* p[R];
+    for (int q = 0; q < R; ++q) p[q] = at[q];
     int l = l0;
     for (; l + M::count <= l1; l += M::count) {
         const ptrdiff_t j = l * jump;
         V v[R];
-        for (int q = 0; q < R; ++q) v[q] = M::Load(at[q] + j, jump);
-        bf(v);
+        for (int q = 0; q < R; ++q) v[q] = M::Load(p[q] + j, jump);
+        b(v);
         if (Twiddled)
-            for (int q = 1; q < R; ++q) v[q] = cs->Apply(v[q], q - 1);
-        for (int q = 0; q < R; ++q) M::Store(v[q], at[q] + j, jump);
+            for (int q = 1; q < R; ++q) v[q] = tw[q - 1].Apply(v[q]);
+        for (int q = 0; q < R; ++q) M::Store(v[q], p[q] + j, jump);
     }
     return l;
 }
@@ -256,19 +282,26 @@ inline int BlockRange(Complex* blk, const int (*p)[R], ptrdiff_t jump, int l0, i
                       const B& bf)
 {
     typedef typename M::V V;
+    // Factors, butterfly and points in locals (see Twiddles::Get).
+    PackedFactor<V> tw[R - 1];
+    if (Twiddled) cs->Get(tw);
+    const B b = bf;
+    ptrdiff_t at[R][R];
+    for (int i = 0; i < R; ++i)
+        for (int q = 0; q < R; ++q) at[i][q] = p[i][q];
     int l = l0;
     for (; l + M::count <= l1; l += M::count) {
         Complex* base = blk + l * jump;
         V v[R][R];
         for (int i = 0; i < R; ++i)
-            for (int q = 0; q < R; ++q) v[i][q] = M::Load(base + p[i][q], jump);
+            for (int q = 0; q < R; ++q) v[i][q] = M::Load(base + at[i][q], jump);
         for (int i = 0; i < R; ++i) {
-            bf(v[i]);
+            b(v[i]);
             if (Twiddled)
-                for (int q = 1; q < R; ++q) v[i][q] = cs->Apply(v[i][q], q - 1);
+                for (int q = 1; q < R; ++q) v[i][q] = tw[q - 1].Apply(v[i][q]);
         }
         for (int i = 0; i < R; ++i)
-            for (int q = 0; q < R; ++q) M::Store(v[i][q], base + p[q][i], jump);
+            for (int q = 0; q < R; ++q) M::Store(v[i][q], base + at[q][i], jump);
     }
     return l;
 }

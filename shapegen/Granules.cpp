@@ -26,6 +26,126 @@ bool Refuse(const char* what)
     return false;
 }
 
+bool RefuseRequest(const GranuleRequest& rq)
+{
+    if (rq.host < 1 || rq.host > 255 || rq.composition < 1 || rq.composition > 255)
+        return Refuse("The host's and the granules' compositions must lie in 1 to 255");
+    // A ball narrower than a dipole takes one site at most, and most draws none.
+    if (!(rq.diameter >= 1) || !std::isfinite(rq.diameter))
+        return Refuse("The diameter must be a number of at least 1 lattice unit");
+    if (!(rq.fraction >= 0 && rq.fraction <= 1)) return Refuse("The fraction must lie in 0 to 1");
+    if (!(rq.spread >= 1) || !std::isfinite(rq.spread))
+        return Refuse("The spread of the diameters must be a number of at least 1");
+    return true;
+}
+
+// The host's sites (their numbers among the dipoles) and its box, each cell
+// holding the dipole's number + 1 while it is a free host site, else 0.
+struct HostMap {
+    std::vector<size_t> sites;
+    int lo[3] = {0, 0, 0}, hi[3] = {-1, -1, -1};
+    size_t ny = 0, nz = 0;
+    std::vector<std::uint32_t> map;
+
+    size_t Cell(int x, int y, int z) const
+    {
+        return (static_cast<size_t>(x - lo[0]) * ny + static_cast<size_t>(y - lo[1])) * nz +
+               static_cast<size_t>(z - lo[2]);
+    }
+    bool InBox(int x, int y, int z) const
+    {
+        return x >= lo[0] && x <= hi[0] && y >= lo[1] && y <= hi[1] && z >= lo[2] && z <= hi[2];
+    }
+};
+
+bool MapHost(const std::vector<DipoleIndexed>& dipoles, unsigned composition, HostMap& host)
+{
+    const unsigned char h = static_cast<unsigned char>(composition);
+    for (size_t i = 0; i < dipoles.size(); ++i) {
+        const DipoleIndexed& d = dipoles[i];
+        if (d.mx != h || d.my != h || d.mz != h) continue;
+        for (int k = 0; k < 3; ++k) {
+            if (host.sites.empty() || d.data[k] < host.lo[k]) host.lo[k] = d.data[k];
+            if (host.sites.empty() || d.data[k] > host.hi[k]) host.hi[k] = d.data[k];
+        }
+        host.sites.push_back(i);
+    }
+    if (host.sites.empty()) {
+        MessageOf(MessageError, "Granules. No site has composition %u: there is no host for the granules.\n",
+                  composition);
+        return false;
+    }
+    const size_t nx = static_cast<size_t>(host.hi[0] - host.lo[0] + 1);
+    host.ny = static_cast<size_t>(host.hi[1] - host.lo[1] + 1);
+    host.nz = static_cast<size_t>(host.hi[2] - host.lo[2] + 1);
+    if (static_cast<double>(nx) * host.ny * host.nz > MaxHostBoxCells)
+        return Refuse("The host's box holds more than 2^28 lattice cells");
+    host.map.assign(nx * host.ny * host.nz, 0);
+    for (size_t i : host.sites) {
+        const DipoleIndexed& d = dipoles[i];
+        host.map[host.Cell(d.data[0], d.data[1], d.data[2])] = static_cast<std::uint32_t>(i + 1);
+    }
+    return true;
+}
+
+// A ball's sites as offsets from the lattice point nearest its centre cover
+// every centre within that point's cell: the offsets within
+// diameter / 2 + sqrt(3)/2, tested exactly per draw; none for reach < 0.
+void BallOffsets(double diameter, int reach, std::vector<Vect3<int>>& offsets)
+{
+    const double ri = diameter / 2 + 0.8660254037844386;
+    for (int x = -reach; x <= reach; ++x)
+        for (int y = -reach; y <= reach; ++y)
+            for (int z = -reach; z <= reach; ++z)
+                if (std::sqrt(static_cast<double>(x * x + y * y + z * z)) <= ri) offsets.emplace_back(x, y, z);
+}
+
+// The free host sites a ball of diameter di centred at c takes (at is the
+// host site nearest c, ball its offsets); false when a site of the ball is
+// not a free host site.
+bool BallSites(const HostMap& host, const DipoleIndexed& at, const V& c, double di, const std::vector<Vect3<int>>& ball,
+               std::vector<size_t>& sites)
+{
+    const double ri = di / 2;
+    sites.clear();
+    for (const Vect3<int>& o : ball) {
+        const int x = at.data[0] + o[0], y = at.data[1] + o[1], z = at.data[2] + o[2];
+        const V d(x - c.data[0], y - c.data[1], z - c.data[2]);
+        if (d.Scalar(d) > ri * ri) continue;
+        if (!host.InBox(x, y, z)) return false;
+        const std::uint32_t m = host.map[host.Cell(x, y, z)];
+        if (m == 0) return false;
+        sites.push_back(m - 1);
+    }
+    return true;
+}
+
+// The result's counts and fractions; the balls' sites take the granules'
+// composition unless the fraction reached falls short of the one asked.
+bool FinishGranules(std::vector<DipoleIndexed>& dipoles, const GranuleRequest& rq, const std::vector<size_t>& taken,
+                    double volumes, GranuleResult& result)
+{
+    const double hostSites = static_cast<double>(result.hostSites);
+    result.granules = result.centres.size();
+    result.granuleSites = taken.size();
+    result.latticeFraction = static_cast<double>(taken.size()) / hostSites;
+    result.continuousFraction = volumes / hostSites;
+    if (static_cast<double>(taken.size()) < (rq.fraction - GranuleFractionTolerance) * hostSites) {
+        MessageOf(MessageError,
+                  "Granules. The host of composition %u takes balls of diameter %g up to a lattice fraction of %.4f "
+                  "(continuous %.4f), short of the %g asked (seed %llu).\n",
+                  rq.host, rq.diameter, result.latticeFraction, result.continuousFraction, rq.fraction,
+                  static_cast<unsigned long long>(result.seed));
+        return false;
+    }
+    const unsigned char g = static_cast<unsigned char>(rq.composition);
+    for (size_t i : taken) {
+        dipoles[i].SetMaterial(g, g, g);
+        dipoles[i].SetIndex(-1);
+    }
+    return true;
+}
+
 } // namespace
 
 std::string GranuleSummary(const GranuleRequest& rq, const GranuleResult& r)
@@ -50,168 +170,70 @@ bool PlaceGranules(std::vector<DipoleIndexed>& dipoles, const GranuleRequest& rq
 {
     result = GranuleResult();
     result.seed = rq.seeded ? rq.seed : PortableRandom::FreshSeed();
-    if (rq.host < 1 || rq.host > 255 || rq.composition < 1 || rq.composition > 255)
-        return Refuse("The host's and the granules' compositions must lie in 1 to 255");
-    // A ball narrower than a dipole takes one site at most, and most draws none.
-    if (!(rq.diameter >= 1) || !std::isfinite(rq.diameter))
-        return Refuse("The diameter must be a number of at least 1 lattice unit");
-    if (!(rq.fraction >= 0 && rq.fraction <= 1)) return Refuse("The fraction must lie in 0 to 1");
-    if (!(rq.spread >= 1) || !std::isfinite(rq.spread))
-        return Refuse("The spread of the diameters must be a number of at least 1");
-
-    // The host's sites and their box.
-    const unsigned char h = static_cast<unsigned char>(rq.host);
-    std::vector<size_t> host;
-    int lo[3] = {0, 0, 0}, hi[3] = {-1, -1, -1};
-    for (size_t i = 0; i < dipoles.size(); ++i) {
-        const DipoleIndexed& d = dipoles[i];
-        if (d.mx != h || d.my != h || d.mz != h) continue;
-        for (int k = 0; k < 3; ++k) {
-            if (host.empty() || d.data[k] < lo[k]) lo[k] = d.data[k];
-            if (host.empty() || d.data[k] > hi[k]) hi[k] = d.data[k];
-        }
-        host.push_back(i);
-    }
-    result.hostSites = host.size();
-    if (host.empty()) {
-        MessageOf(MessageError, "Granules. No site has composition %u: there is no host for the granules.\n", rq.host);
-        return false;
-    }
-    const size_t nx = static_cast<size_t>(hi[0] - lo[0] + 1), ny = static_cast<size_t>(hi[1] - lo[1] + 1),
-                 nz = static_cast<size_t>(hi[2] - lo[2] + 1);
-    if (static_cast<double>(nx) * ny * nz > MaxHostBoxCells)
-        return Refuse("The host's box holds more than 2^28 lattice cells");
-    // Each cell of the box: the dipole's number + 1 while it is a free host
-    // site, else 0.
-    std::vector<std::uint32_t> map(nx * ny * nz, 0);
-    auto cell = [&](int x, int y, int z) {
-        return (static_cast<size_t>(x - lo[0]) * ny + static_cast<size_t>(y - lo[1])) * nz +
-               static_cast<size_t>(z - lo[2]);
-    };
-    for (size_t i : host)
-        map[cell(dipoles[i].data[0], dipoles[i].data[1], dipoles[i].data[2])] = static_cast<std::uint32_t>(i + 1);
+    if (!RefuseRequest(rq)) return false;
+    HostMap host;
+    const bool mapped = MapHost(dipoles, rq.host, host);
+    result.hostSites = host.sites.size();
+    if (!mapped) return false;
 
     // Lognormal diameters stay within three geometric standard deviations.
     const double spread3 = rq.spread * rq.spread * rq.spread;
     const double largest = rq.diameter * spread3, smallest = std::max(1.0, rq.diameter / spread3);
-    const double radius = rq.diameter / 2;
-    const double hostSites = static_cast<double>(host.size());
+    const double hostSites = static_cast<double>(host.sites.size());
     const double ballVolume = PortableRandom::Pi / 6 * rq.diameter * rq.diameter * rq.diameter;
     // A ball holds every lattice point of the ball of radius - sqrt(3)/2
     // about its centre's nearest site: one larger than the host fits nowhere
-    // (and its offsets below would not fit in memory).
-    const double inner = radius - 0.8660254037844386;
+    // (and its offsets would not fit in memory).
+    const double inner = rq.diameter / 2 - 0.8660254037844386;
     const bool fits = !(inner > 0 && 4.0 / 3.0 * PortableRandom::Pi * inner * inner * inner > hostSites);
-
-    // The ball's sites as offsets from the lattice point nearest its centre
-    // cover every centre within that point's cell: the offsets within
-    // radius + sqrt(3)/2, tested exactly per draw.
-    const int reach = fits ? static_cast<int>(std::ceil(radius + 0.8660254037844386)) : -1;
     std::vector<Vect3<int>> offsets;
-    for (int x = -reach; x <= reach; ++x)
-        for (int y = -reach; y <= reach; ++y)
-            for (int z = -reach; z <= reach; ++z) {
-                const double d = std::sqrt(static_cast<double>(x * x + y * y + z * z));
-                if (d <= radius + 0.8660254037844386) offsets.emplace_back(x, y, z);
-            }
+    if (fits) BallOffsets(rq.diameter, static_cast<int>(std::ceil(rq.diameter / 2 + 0.8660254037844386)), offsets);
 
-    const double low = (rq.fraction - GranuleFractionTolerance) * hostSites;
     const double high = (rq.fraction + GranuleFractionTolerance) * hostSites;
     const double maxRejections = RejectionsPerBall * std::max(1.0, hostSites / ballVolume) + 1000;
-
     PortableRandom random(result.seed);
-    // Every ball kept takes a site at least.
-    SphereHash placedHash(largest, host.size());
+    SphereHash placedHash(largest, host.sites.size()); // every ball kept takes a site at least
+    std::vector<V>& centres = result.centres;
     std::vector<double>& diameters = result.diameters;
     std::vector<Vect3<int>> own; // the offsets of a ball of another diameter
-    double volumes = 0;
+    std::vector<size_t> taken;   // the dipoles the balls took, in order
+    std::vector<size_t> sites;
+    double volumes = 0, rejections = 0;
     double di = rq.diameter; // the diameter of the ball being placed
     bool drawNext = true;
-    std::vector<V>& centres = result.centres;
-    std::vector<size_t> taken; // the dipoles the balls took, in order
-    std::vector<size_t> sites;
-    size_t granuleSites = 0;
-    double rejections = 0;
-    const double wanted = rq.fraction * hostSites;
-    while (fits && static_cast<double>(granuleSites) < wanted && rejections < maxRejections) {
-        const DipoleIndexed& at = dipoles[host[static_cast<size_t>(random.Index(host.size()))]];
+    while (fits && static_cast<double>(taken.size()) < rq.fraction * hostSites && rejections < maxRejections) {
+        const DipoleIndexed& at = dipoles[host.sites[static_cast<size_t>(random.Index(host.sites.size()))]];
         const double ox = random.Uniform() - 0.5, oy = random.Uniform() - 0.5, oz = random.Uniform() - 0.5;
         const V c(at.data[0] + ox, at.data[1] + oy, at.data[2] + oz);
-        const std::vector<Vect3<int>>* ball = &offsets;
-        if (rq.spread > 1) {
-            // A ball keeps its drawn diameter until it is placed, so that the
-            // balls placed follow the distribution (redrawn at every try,
-            // the small ones would win).
-            if (drawNext) {
-                di = std::min(largest,
-                              std::max(smallest, rq.diameter * std::exp(std::log(rq.spread) * random.Normal())));
-                drawNext = false;
-                own.clear();
-            }
-            const double ri = di / 2 + 0.8660254037844386;
-            const int r = static_cast<int>(std::ceil(ri));
-            if (own.empty())
-                for (int x = -r; x <= r; ++x)
-                    for (int y = -r; y <= r; ++y)
-                        for (int z = -r; z <= r; ++z)
-                            if (std::sqrt(static_cast<double>(x * x + y * y + z * z)) <= ri) own.emplace_back(x, y, z);
-            ball = &own;
+        // A ball keeps its drawn diameter until it is placed, so that the
+        // balls placed follow the distribution (redrawn at every try, the
+        // small ones would win).
+        if (rq.spread > 1 && drawNext) {
+            di = std::min(largest, std::max(smallest, rq.diameter * std::exp(std::log(rq.spread) * random.Normal())));
+            drawNext = false;
+            own.clear();
+            BallOffsets(di, static_cast<int>(std::ceil(di / 2 + 0.8660254037844386)), own);
         }
-        const double ri = di / 2;
-        bool ok = placedHash.ForNear(c, (di + largest) / 2, [&](int n) {
+        const bool apart = placedHash.ForNear(c, (di + largest) / 2, [&](int n) {
             const V d = centres[static_cast<size_t>(n)] - c;
-            const double apart = (di + diameters[static_cast<size_t>(n)]) / 2;
-            return d.Scalar(d) >= apart * apart;
+            const double least = (di + diameters[static_cast<size_t>(n)]) / 2;
+            return d.Scalar(d) >= least * least;
         });
-        sites.clear();
-        for (size_t k = 0; ok && k < ball->size(); ++k) {
-            const Vect3<int>& o = (*ball)[k];
-            const int x = at.data[0] + o[0], y = at.data[1] + o[1], z = at.data[2] + o[2];
-            const V d(x - c.data[0], y - c.data[1], z - c.data[2]);
-            if (d.Scalar(d) > ri * ri) continue;
-            if (x < lo[0] || x > hi[0] || y < lo[1] || y > hi[1] || z < lo[2] || z > hi[2]) {
-                ok = false;
-                break;
-            }
-            const std::uint32_t m = map[cell(x, y, z)];
-            if (m == 0)
-                ok = false;
-            else
-                sites.push_back(m - 1);
-        }
-        if (ok && (sites.empty() || static_cast<double>(granuleSites + sites.size()) > high)) ok = false;
-        if (!ok) {
+        if (!apart || !BallSites(host, at, c, di, rq.spread > 1 ? own : offsets, sites) || sites.empty() ||
+            static_cast<double>(taken.size() + sites.size()) > high) {
             ++rejections;
             continue;
         }
         rejections = 0;
         for (size_t i : sites) {
-            map[cell(dipoles[i].data[0], dipoles[i].data[1], dipoles[i].data[2])] = 0;
+            host.map[host.Cell(dipoles[i].data[0], dipoles[i].data[1], dipoles[i].data[2])] = 0;
             taken.push_back(i);
         }
-        granuleSites += sites.size();
         placedHash.Insert(static_cast<int>(centres.size()), c);
         centres.push_back(c);
         diameters.push_back(di);
         volumes += PortableRandom::Pi / 6 * di * di * di;
         drawNext = true;
     }
-    result.granules = centres.size();
-    result.granuleSites = granuleSites;
-    result.latticeFraction = static_cast<double>(granuleSites) / hostSites;
-    result.continuousFraction = volumes / hostSites;
-    if (static_cast<double>(granuleSites) < low) {
-        MessageOf(MessageError,
-                  "Granules. The host of composition %u takes balls of diameter %g up to a lattice fraction of %.4f "
-                  "(continuous %.4f), short of the %g asked (seed %llu).\n",
-                  rq.host, rq.diameter, result.latticeFraction, result.continuousFraction, rq.fraction,
-                  static_cast<unsigned long long>(result.seed));
-        return false;
-    }
-    const unsigned char g = static_cast<unsigned char>(rq.composition);
-    for (size_t i : taken) {
-        dipoles[i].SetMaterial(g, g, g);
-        dipoles[i].SetIndex(-1);
-    }
-    return true;
+    return FinishGranules(dipoles, rq, taken, volumes, result);
 }

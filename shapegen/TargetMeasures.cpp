@@ -363,7 +363,11 @@ double ShadowArea(const AbstractTarget& target, const Vect3<double>& direction)
     return ShadowCaster(occ).Area(direction, raster);
 }
 
-bool MeasureTarget(const AbstractTarget& target, const MeasureRequest& request, TargetMeasures& out)
+namespace {
+
+// The request's refusals: one way of sizing, positive sizes, a wavelength
+// with a size and indices with a wavelength, nonzero shadow directions.
+bool CheckMeasureRequest(const MeasureRequest& request)
 {
     const int sizes = (request.dipoleSize != 0.0) + (request.volume != 0.0) + (request.equivalentRadius != 0.0);
     if (sizes > 1) {
@@ -391,16 +395,13 @@ bool MeasureTarget(const AbstractTarget& target, const MeasureRequest& request, 
             return false;
         }
 
-    TargetMeasures m;
-    m.info = DescribeTarget(target);
-    const Occupancy occ(target, 3);
-    const Vect3<double>& d = occ.spacing;
-    m.cellVolume = d[0] * d[1] * d[2];
-    const size_t n = occ.points.size();
-    m.volume = static_cast<double>(n) * m.cellVolume;
-    for (const auto& c : m.info.compositions)
-        m.compositions.push_back({c.first, c.second, static_cast<double>(c.second) * m.cellVolume});
+    return true;
+}
 
+// The dipole size given or the one that makes the target's volume the one
+// asked, and the sizes that follow from it.
+bool SizeMeasures(const MeasureRequest& request, size_t n, TargetMeasures& m)
+{
     double dipoleSize = request.dipoleSize;
     if (request.volume > 0.0 || request.equivalentRadius > 0.0) {
         if (n == 0) {
@@ -416,41 +417,56 @@ bool MeasureTarget(const AbstractTarget& target, const MeasureRequest& request, 
     m.sized = dipoleSize > 0.0;
     m.sizing = SizeTarget(m.info, m.sized ? dipoleSize : 1.0, request.wavelength, request.indices);
 
-    // Centroid, then second moments about it: the cells' own moments
+    return true;
+}
+
+// Centroid, radius of gyration and the inertia tensor's principal moments
+// and axes.
+void MomentsOf(const Occupancy& occ, TargetMeasures& m)
+{
+    const Vect3<double>& d = occ.spacing;
+    const size_t n = occ.points.size();
+    // Second moments about the centroid: the cells' own moments
     // (a box of sides a, b, c: a^2 / 12 ... per unit volume) are added.
     m.centroid.Set(0.0, 0.0, 0.0);
     m.moments.Set(0.0, 0.0, 0.0);
     for (size_t k = 0; k < 3; ++k) m.axes[k].Set(k == 0, k == 1, k == 2);
-    if (n > 0) {
-        Vect3<double> sum(0.0, 0.0, 0.0);
-        for (const Vect3<short int>& p : occ.points) sum += occ.Centre(p);
-        m.centroid = sum / static_cast<double>(n);
-        double s[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
-        for (const Vect3<short int>& p : occ.points) {
-            const Vect3<double> r = occ.Centre(p) - m.centroid;
-            for (size_t a = 0; a < 3; ++a)
-                for (size_t b = a; b < 3; ++b) s[a][b] += r[a] * r[b];
-        }
-        for (size_t a = 0; a < 3; ++a) {
-            s[a][a] += static_cast<double>(n) * d[a] * d[a] / 12.0;
-            for (size_t b = a; b < 3; ++b) {
-                s[a][b] *= m.cellVolume;
-                s[b][a] = s[a][b];
-            }
-        }
-        const double trace = s[0][0] + s[1][1] + s[2][2];
-        m.gyration = std::sqrt(trace / m.volume);
-        double inertia[3][3];
+    if (n == 0) return;
+    Vect3<double> sum(0.0, 0.0, 0.0);
+    for (const Vect3<short int>& p : occ.points) sum += occ.Centre(p);
+    m.centroid = sum / static_cast<double>(n);
+    double s[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
+    for (const Vect3<short int>& p : occ.points) {
+        const Vect3<double> r = occ.Centre(p) - m.centroid;
         for (size_t a = 0; a < 3; ++a)
-            for (size_t b = 0; b < 3; ++b) inertia[a][b] = (a == b ? trace : 0.0) - s[a][b];
-        double values[3], vectors[3][3];
-        Eigen(inertia, values, vectors);
-        for (size_t i = 0; i < 3; ++i) {
-            m.moments.data[i] = values[i];
-            m.axes[i].Set(vectors[i][0], vectors[i][1], vectors[i][2]);
+            for (size_t b = a; b < 3; ++b) s[a][b] += r[a] * r[b];
+    }
+    for (size_t a = 0; a < 3; ++a) {
+        s[a][a] += static_cast<double>(n) * d[a] * d[a] / 12.0;
+        for (size_t b = a; b < 3; ++b) {
+            s[a][b] *= m.cellVolume;
+            s[b][a] = s[a][b];
         }
     }
+    const double trace = s[0][0] + s[1][1] + s[2][2];
+    m.gyration = std::sqrt(trace / m.volume);
+    double inertia[3][3];
+    for (size_t a = 0; a < 3; ++a)
+        for (size_t b = 0; b < 3; ++b) inertia[a][b] = (a == b ? trace : 0.0) - s[a][b];
+    double values[3], vectors[3][3];
+    Eigen(inertia, values, vectors);
+    for (size_t i = 0; i < 3; ++i) {
+        m.moments.data[i] = values[i];
+        m.axes[i].Set(vectors[i][0], vectors[i][1], vectors[i][2]);
+    }
+}
 
+// The shadows along the axes (occupied columns), the exposed cell faces and
+// the smooth surface.
+void AreasOf(const Occupancy& occ, TargetMeasures& m)
+{
+    const Vect3<double>& d = occ.spacing;
+    const size_t n = occ.points.size();
     // Columns along each axis, and the exposed faces.
     const double faceArea[3] = {d[1] * d[2], d[0] * d[2], d[0] * d[1]};
     m.axisShadows.Set(0.0, 0.0, 0.0);
@@ -470,7 +486,12 @@ bool MeasureTarget(const AbstractTarget& target, const MeasureRequest& request, 
             if (!occ.At(p[0] + neighbours[k][0], p[1] + neighbours[k][1], p[2] + neighbours[k][2]))
                 m.exposedArea += faceArea[k / 2];
     m.smoothArea = SmoothArea(occ);
+}
 
+// The shadows along any direction asked and averaged over all directions,
+// unless their cost passes the budget.
+void ShadowsOf(const Occupancy& occ, const MeasureRequest& request, TargetMeasures& m)
+{
     const ShadowCaster caster(occ);
     const size_t projections =
         caster.Exposed() * (static_cast<size_t>(gaussNodes * azimuths) + request.directions.size());
@@ -504,6 +525,27 @@ bool MeasureTarget(const AbstractTarget& target, const MeasureRequest& request, 
             m.shadows.push_back({u / u.Mod(), areas[directions + i]});
         }
     }
+}
+
+} // namespace
+
+bool MeasureTarget(const AbstractTarget& target, const MeasureRequest& request, TargetMeasures& out)
+{
+    if (!CheckMeasureRequest(request)) return false;
+    TargetMeasures m;
+    m.info = DescribeTarget(target);
+    const Occupancy occ(target, 3);
+    const Vect3<double>& d = occ.spacing;
+    m.cellVolume = d[0] * d[1] * d[2];
+    const size_t n = occ.points.size();
+    m.volume = static_cast<double>(n) * m.cellVolume;
+    for (const auto& c : m.info.compositions)
+        m.compositions.push_back({c.first, c.second, static_cast<double>(c.second) * m.cellVolume});
+
+    if (!SizeMeasures(request, n, m)) return false;
+    MomentsOf(occ, m);
+    AreasOf(occ, m);
+    ShadowsOf(occ, request, m);
     out = std::move(m);
     return true;
 }

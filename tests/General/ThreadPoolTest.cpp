@@ -73,6 +73,37 @@ TEST(ThreadPool, RunsEachJobOnItsWorkersInPhases)
     }
 }
 
+TEST(ThreadPool, ALatchEndsAPhaseWhenItsItemsAreDone)
+{
+    // Items counted down one and several at a time; after Wait every worker
+    // sees what the others wrote. A latch of no items does not wait.
+    ThreadPool pool;
+    const int items = 96;
+    std::vector<int> written(items, 0);
+    std::atomic<int> wrong{0};
+    WorkQueue ones(items / 2), pairs(items / 4);
+    WorkLatch done(items);
+    WorkLatch none(0);
+    auto body = [&](ThreadTeam&, int) {
+        none.Wait();
+        for (int i; ones.Take(i);) {
+            written[i] = i + 1;
+            done.CountDown();
+        }
+        for (int p; pairs.Take(p);) {
+            const int i = items / 2 + 2 * p;
+            written[i] = i + 1;
+            written[i + 1] = i + 2;
+            done.CountDown(2);
+        }
+        done.Wait();
+        for (int i = 0; i < items; ++i)
+            if (written[i] != i + 1) wrong.fetch_add(1);
+    };
+    pool.Run(4, body);
+    EXPECT_EQ(wrong.load(), 0);
+}
+
 TEST(ThreadPool, JobsThatMeetNeverWaitForEachOther)
 {
     // Calls from inside a call, and calls from several threads at once,

@@ -2,7 +2,7 @@
 // every admissible length up to 256, several block splits, both layouts
 // and both directions; and the same transforms through scratch blocks of
 // every size and shared among threads, bit for bit against the kernels run
-// in place on one thread.
+// in place on one thread; contiguous lines apart from each other.
 
 #include <string>
 #include <vector>
@@ -12,6 +12,7 @@
 #include "General/ThreadPool.h"
 #include "fftkit/AbstractFftEngine.h"
 #include "fftkit/FftEngineGpfaft.h"
+#include "fftkit/GpfaAvx512.h"
 #include "fftkit/GpfaLines.h"
 #include "tests/fftkit/PlainTransform.h"
 #include "tests/fftkit/ReferenceDft.h"
@@ -111,5 +112,33 @@ TEST_P(GpfaLengthTest, BlocksAndThreadsGiveTheSameBits)
 }
 
 INSTANTIATE_TEST_SUITE_P(AdmissibleUpTo256, GpfaLengthTest, testing::ValuesIn(AllCases()), CaseName);
+
+// Contiguous lines that do not touch (jump above n): the lengths the AVX-512
+// kernels hold whole in registers, and one beside them, against the direct
+// sum and bit for bit against the kernels of the other instruction sets.
+TEST(GpfaLinesApartTest, EqualTheDirectSumAndTheOtherKernels)
+{
+    FftEngineGpfaft engine;
+    const int lot = 9;
+    for (int n : {16, 32, 64, 128})
+        for (FftDirection dir : {FftForward, FftBackward}) {
+            const int jump = n + 3;
+            const std::vector<Complex> original = reference::RandomData(static_cast<size_t>(lot) * jump, n + 5);
+            std::vector<Complex> expected = original;
+            for (int l = 0; l < lot; ++l) reference::Dft1(&original[l * jump], &expected[l * jump], n, 1, dir);
+            std::vector<Complex> trigs(n);
+            ASSERT_TRUE(engine.Setgpfa(trigs.data(), n));
+            std::vector<Complex> data = original;
+            ASSERT_TRUE(engine.Gpfa(data.data(), trigs.data(), 1, jump, n, lot, dir));
+            EXPECT_LE(reference::RelativeError(data.data(), expected.data(), data.size()), 1e-12) << n;
+            for (int l = 0; l < lot; ++l)
+                for (int gap = n; gap < jump; ++gap) EXPECT_EQ(data[l * jump + gap], original[l * jump + gap]) << n;
+            gpfa_avx512::Enable(false);
+            std::vector<Complex> narrow = original;
+            ASSERT_TRUE(engine.Gpfa(narrow.data(), trigs.data(), 1, jump, n, lot, dir));
+            gpfa_avx512::Enable(true);
+            EXPECT_TRUE(plain::SameBits(data, narrow)) << n;
+        }
+}
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fftkit/GpfaAvx512.h"
 #include "fftkit/GpfaLines.h"
 
 namespace {
@@ -24,7 +25,7 @@ TEST(GpfaBlockingTest, TheRuleGathersWhereTheStridesThrashTheCache)
         {"contiguous lines of 512", 512, 1, 512, 24, 28},
         {"contiguous lines of 2048", 2048, 1, 2048, 4, 8},
         {"contiguous lines too long for two in a block", 4096, 1, 4096, 0, 0},
-        {"contiguous lines apart from each other", 64, 1, 100, 64, 68},
+        {"contiguous lines apart from each other", 60, 1, 100, 64, 68},
         {"lines side by side within 512 KiB", 128, 128, 1, 0, 0},
         {"lines side by side spanning 512 KiB exactly", 128, 256, 1, 0, 0},
         {"lines side by side spanning more", 128, 257, 1, 64, 68},
@@ -40,6 +41,14 @@ TEST(GpfaBlockingTest, TheRuleGathersWhereTheStridesThrashTheCache)
         const gpfa::Blocking b = gpfa::ChooseBlocking(r.n, r.inc, r.jump);
         EXPECT_EQ(b.lines, r.lines) << r.what;
         EXPECT_EQ(b.stride, r.stride) << r.what;
+    }
+    // Contiguous lines of 64 are gathered, unless the kernels hold them
+    // whole in registers (AVX-512), side by side or apart.
+    const bool whole = gpfa_avx512::HoldsWholeLines(64);
+    for (int jump : {64, 100}) {
+        const gpfa::Blocking b = gpfa::ChooseBlocking(64, 1, jump);
+        EXPECT_EQ(b.lines, whole ? 0 : 64) << jump;
+        EXPECT_EQ(b.stride, whole ? 0 : 68) << jump;
     }
 }
 
