@@ -24,7 +24,7 @@ void Enable(bool on);
 
 // The lengths whose lines Kernel2 holds whole in registers where their
 // points lie side by side (GpfaWholeLines.h).
-inline bool WholeLineLength(int n) { return n == 16 || n == 32 || n == 64; }
+inline bool WholeLineLength(int n) { return n == 16 || n == 32 || n == 64 || n == 128; }
 
 // Whether such lines of n are held whole here (a length above, with the
 // AVX-512 kernels active): they gain nothing from a scratch block.

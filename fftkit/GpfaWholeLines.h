@@ -1,9 +1,10 @@
 #ifndef FFTKIT_GPFAWHOLELINES_H
 #define FFTKIT_GPFAWHOLELINES_H
 
-// Lines of 16, 32 or 64 points whose points lie side by side (inc 1) and
+// Lines of 16, 32, 64 or 128 points whose points lie side by side (inc 1) and
 // whose length is all 2-part (n = NR, inq = 1), held whole in AVX-512
-// registers, four neighbouring points a register: the point sets of four
+// registers, four neighbouring points a register (128 points take all 32;
+// the compiler keeps some on the stack): the point sets of four
 // neighbouring k of a type I pass are then the lanes of the same
 // registers, and a type II block of the last pass is a 4 x 4 transposition
 // of registers. Each line is read and written once.
@@ -34,9 +35,9 @@ struct LaneFactor {
 // k0 + j.
 inline void LoadLaneFactors(LaneFactor* f, int num, const Complex* trigs, int la, int k0, double s)
 {
-    alignas(64) double both[3][8], cross[3][8];
+    alignas(64) double both[7][8], cross[7][8];
     for (int lane = 0; lane < 4; ++lane) {
-        double cs[6];
+        double cs[14];
         LoadFactors(cs, static_cast<unsigned>(num), trigs, static_cast<unsigned>(la * (k0 + lane)), s);
         for (int q = 0; q < num; ++q) {
             both[q][2 * lane] = both[q][2 * lane + 1] = cs[2 * q];
@@ -112,11 +113,22 @@ inline void LastBlockLanes(PackedQuad* v, int step, const Radix4& bf)
 
 // The lines' factors, loaded once for all lines of a call.
 struct WholeLineFactors {
-    LaneFactor first[4][3]; // type I at level 1, k = 4c + lane
-    LaneFactor second[3];   // n 64: type I at level 4; n 32: the radix-2 factor
+    LaneFactor first[8][3]; // type I at level 1, k = 4c + lane
+    LaneFactor second[7];   // n 64: type I at level 4; n 32: the radix-2 factor; n 128: radix 8 at level 4
 };
 
-template <int N> inline void WholeLine(Complex* line, const WholeLineFactors& f, const Radix4& bf)
+// Both radix-8 stages on the lanes of v[0] .. v[7]; outputs 1 .. 7 twiddled
+// by f except in lane 0.
+inline void Radix8Lanes(PackedQuad* v, const Radix8& bf, const LaneFactor* f)
+{
+    PackedQuad x[8];
+    for (int q = 0; q < 8; ++q) x[q] = v[q];
+    bf(x);
+    v[0] = x[0];
+    for (int q = 1; q < 8; ++q) v[q] = Lanes(lane0, f[q - 1].Apply(x[q]), x[q]);
+}
+
+template <int N> inline void WholeLine(Complex* line, const WholeLineFactors& f, const Radix4& bf, const Radix8& bf8)
 {
     PackedQuad v[N / 4];
     for (int j = 0; j < N / 4; ++j) v[j] = PackedQuad::Load(line + 4 * j);
@@ -127,15 +139,19 @@ template <int N> inline void WholeLine(Complex* line, const WholeLineFactors& f,
         for (int c = 0; c < 2; ++c) Radix4Lanes(v + c, 2, bf, f.first[c], c == 0 ? lane0 : 0);
         for (int t = 0; t < 4; ++t) Radix2Lanes(v + 2 * t, bf.ss, f.second[0]);
         for (int b = 0; b < 2; ++b) LastBlockLanes(v + b, 2, bf);
-    } else {
+    } else if (N == 64) {
         for (int c = 0; c < 4; ++c) Radix4Lanes(v + c, 4, bf, f.first[c], c == 0 ? lane0 : 0);
         for (int t = 0; t < 4; ++t) Radix4Lanes(v + 4 * t, 1, bf, f.second, lane0);
         for (int b = 0; b < 4; ++b) LastBlockLanes(v + b, 4, bf);
+    } else {
+        for (int c = 0; c < 8; ++c) Radix4Lanes(v + c, 8, bf, f.first[c], c == 0 ? lane0 : 0);
+        for (int t = 0; t < 4; ++t) Radix8Lanes(v + 8 * t, bf8, f.second);
+        for (int b = 0; b < 8; ++b) LastBlockLanes(v + b, 8, bf);
     }
     for (int j = 0; j < N / 4; ++j) v[j].Store(line + 4 * j);
 }
 
-// lot lines of n (16, 32 or 64: gpfa_avx512::WholeLineLength) jump apart, element m of line l at
+// lot lines of n (16 to 128: gpfa_avx512::WholeLineLength) jump apart, element m of line l at
 // ab[l * jump + m]; trigs the 2-part's table.
 inline void WholeLines(Complex* ab, const Complex* trigs, int jump, int n, int lot, FftDirection isign)
 {
@@ -145,15 +161,19 @@ inline void WholeLines(Complex* ab, const Complex* trigs, int jump, int n, int l
     for (int c = 0; c < n / 16; ++c) LoadLaneFactors(f.first[c], 3, trigs, 1, 4 * c, s);
     if (n == 32) LoadLaneFactors(f.second, 1, trigs, 4, 0, s);
     if (n == 64) LoadLaneFactors(f.second, 3, trigs, 4, 0, s);
+    if (n == 128) LoadLaneFactors(f.second, 7, trigs, 4, 0, s);
+    const Radix8 bf8{Radix8For(RotationMu(1, 8, isign))};
     const ptrdiff_t jp = jump;
     for (int l = 0; l < lot; ++l) {
         Complex* line = ab + l * jp;
         if (n == 16)
-            WholeLine<16>(line, f, bf);
+            WholeLine<16>(line, f, bf, bf8);
         else if (n == 32)
-            WholeLine<32>(line, f, bf);
+            WholeLine<32>(line, f, bf, bf8);
+        else if (n == 64)
+            WholeLine<64>(line, f, bf, bf8);
         else
-            WholeLine<64>(line, f, bf);
+            WholeLine<128>(line, f, bf, bf8);
     }
 }
 

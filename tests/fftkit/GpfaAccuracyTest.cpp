@@ -114,13 +114,13 @@ TEST_P(GpfaLengthTest, BlocksAndThreadsGiveTheSameBits)
 INSTANTIATE_TEST_SUITE_P(AdmissibleUpTo256, GpfaLengthTest, testing::ValuesIn(AllCases()), CaseName);
 
 // Contiguous lines that do not touch (jump above n): the lengths the AVX-512
-// kernels hold whole in registers, and one beside them, against the direct
+// kernels hold whole in registers, and 256 beside them, against the direct
 // sum and bit for bit against the kernels of the other instruction sets.
 TEST(GpfaLinesApartTest, EqualTheDirectSumAndTheOtherKernels)
 {
     FftEngineGpfaft engine;
     const int lot = 9;
-    for (int n : {16, 32, 64, 128})
+    for (int n : {16, 32, 64, 128, 256})
         for (FftDirection dir : {FftForward, FftBackward}) {
             const int jump = n + 3;
             const std::vector<Complex> original = reference::RandomData(static_cast<size_t>(lot) * jump, n + 5);

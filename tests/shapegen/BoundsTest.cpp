@@ -365,6 +365,9 @@ const std::vector<Row> programs = {
     {"sphere, by runs", "Ellipsoid(z,10,10,10,0);"},
     {"shifted, reflected spheroid on x, by runs", "Ellipsoid(-x,12,7,5,0)&ShiftB(3.5,-4,5)&ShiftA(0.25,0,0);"},
     {"cap, by runs", "Cap(y,10,10,10,0,6)&Compose(2,2,2);"},
+    {"shifted and reflected bricks, by runs",
+     "Brick(z,9,7,5,0)&ShiftB(0.5,-0.25,3) OR Brick(-x,6.5,4,3,0)&ShiftA(0.25,0,0.5)&ShiftB(-10,8,-9) OR "
+     "Brick(y,5,5,5,0)&ShiftB(12,-12,12.5) OR Box(-z,8,6,4,0)&ShiftB(-11,-11,11.25);"},
     {"rotated bricks, by runs", "Brick(z,20,10,6,0)&Rotate(x,30)&Rotate(z,17)&ShiftB(5,0,0.5);"},
     {"box without wall, by runs", "Box(x,16,12,10,0)&Rotate(y,25);"},
     {"ellipsoid without rotated brick, by runs",
