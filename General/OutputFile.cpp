@@ -268,12 +268,12 @@ void OutputFile::TakeRoom(size_t size)
 #if defined(__linux__) && defined(FALLOC_FL_KEEP_SIZE)
     // Room is taken a few megabytes ahead, so that the blocks of a text
     // written in pieces need not be taken piece by piece; Close gives back
-    // what lies past the end. The file keeps its size (the writes set it);
-    // where the file system cannot take room, or the disk has none, the
-    // write itself says what fails.
-    // Once a file has taken room, every write past it takes more: a page
-    // the file system would still have to allocate makes it write the
-    // whole file out when the rename replaces the previous one.
+    // what lies past the end. Once a file has taken room, every write past
+    // it takes more: a page the file system would still have to allocate
+    // makes it write the whole file out when the rename replaces the
+    // previous one. The file keeps its size (the writes set it); where the
+    // file system cannot take room, or the disk has none, the write itself
+    // says what fails.
     const unsigned long long end = position + size;
     if (direct || fd < 0 || failed || end <= roomEnd || (size < directBlocks && roomEnd == 0)) return;
     roomEnd = std::max<unsigned long long>(end, position + roomAhead);

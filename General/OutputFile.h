@@ -21,9 +21,10 @@
 // room on the disk taken before it is written (the file grows by whole
 // extents instead of page by page), and the previous file, once replaced,
 // is let go on a thread of its own: the system frees its pages and blocks
-// there, after Close has returned. Every failure is remembered with the reason the system gave
-// (strerror), which the caller puts into its own message. An OutputFile
-// destroyed before Close leaves the previous file as it was.
+// there, after Close has returned. Every failure is remembered with the
+// reason the system gave (strerror), which the caller puts into its own
+// message. An OutputFile destroyed before Close leaves the previous file as
+// it was.
 class OutputFile : public TextBuffer {
 public:
     explicit OutputFile(size_t block = defaultBlock);
@@ -41,8 +42,9 @@ public:
     {
         return n >= block / 2 ? Write(p, n) : TextBuffer::PutBlock(p, n);
     }
-    // Blocks of a round together: written as they are in one call when they
-    // add up to a large block, otherwise through the buffer.
+    // Blocks handed over together (a run of ParallelText's blocks): written
+    // as they stand in one call when they add up to 64 KiB or more,
+    // otherwise through the buffer.
     bool PutBlocks(const TextBuffer* const* blocks, size_t n) override;
     // The file will hold at least size bytes in all (a writer that knows a
     // lower bound of its length says so before its text): their room on the

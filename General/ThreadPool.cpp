@@ -109,8 +109,9 @@ struct ThreadPool::Crew {
     std::condition_variable done;    // the pooled workers of the job are done
     unsigned job = 0;                // the number of jobs posted
     std::atomic<unsigned> posted{0}; // job, for the workers that spin
-    int joined = 0;                  // pooled workers taking part in the job
-    std::atomic<int> busy{0};        // of those, the ones still working
+    int joined = 0;                  // pooled workers asked for the job
+    bool closed = false;             // the caller's part is done: no worker joins any more
+    std::atomic<int> busy{0};        // workers that joined and still work
     bool stop = false;
     ThreadTeam* jobTeam = nullptr;
     Call jobCall = nullptr;
@@ -161,7 +162,9 @@ void ThreadPool::Crew::Work(int worker, unsigned seen)
         wake.wait(hold, [this, seen] { return stop || job != seen; });
         if (stop) return;
         seen = job;
-        if (worker > joined) continue; // not needed for this job
+        // Not needed, or come too late: the caller has done the rest.
+        if (worker > joined || closed) continue;
+        busy.fetch_add(1, std::memory_order_relaxed); // under the lock: before the caller closes
         ThreadTeam* t = jobTeam;
         const Call c = jobCall;
         void* b = jobBody;
@@ -221,17 +224,28 @@ void ThreadPool::Start(int count, Call call, void* body)
                 c.jobCall = call;
                 c.jobBody = body;
                 c.joined = pooled;
-                c.busy.store(pooled, std::memory_order_relaxed);
+                c.closed = false;
+                c.busy.store(0, std::memory_order_relaxed);
                 ++c.job;
                 c.posted.store(c.job, std::memory_order_release);
             }
             c.wake.notify_all();
         }
         call(body, workers, 0);
-        const auto finished = [&c] { return c.busy.load(std::memory_order_acquire) == 0; };
-        if (pooled > 0 && !SpinFor(finished)) {
-            std::unique_lock<std::mutex> hold(c.lock);
-            c.done.wait(hold, finished);
+        if (pooled > 0) {
+            // The workers that have not joined by now (their threads still
+            // waking) are not waited for: the work is shared out through
+            // counters, so the caller and the others have done their part.
+            // A body that Syncs has had every worker of its team.
+            {
+                std::lock_guard<std::mutex> hold(c.lock);
+                c.closed = true;
+            }
+            const auto finished = [&c] { return c.busy.load(std::memory_order_acquire) == 0; };
+            if (!SpinFor(finished)) {
+                std::unique_lock<std::mutex> hold(c.lock);
+                c.done.wait(hold, finished);
+            }
         }
         return;
     }

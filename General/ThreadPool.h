@@ -16,7 +16,7 @@
 // limit): the job runs on the threads that did start, the calling thread
 // alone at worst, and the first shortfall of the process is said once
 // through the message sink (General/Messages.h):
-// "ThreadPool. Only N of the M threads asked for could start (REASON): the work goes on with N.\n"
+// "ThreadPool. A thread cannot start (REASON): working with N of the M threads asked for.\n"
 // where the counts include the calling thread. Nothing ends the process.
 
 #include <atomic>
@@ -65,7 +65,12 @@ public:
 
     // Runs body(team, worker) on up to `count` workers at once and returns
     // when all are done: the calling thread is worker 0, parked threads are
-    // the others, and threads are started where the pool has too few.
+    // the others, and threads are started where the pool has too few. A
+    // worker whose thread has not woken by the time the caller's own call
+    // of the body returns is left out of the job (each worker runs the body
+    // at most once), so a job never waits for a slow wake; bodies share
+    // their work through counters (WorkQueue), and a body that Syncs has
+    // every worker of its team.
     // Should a thread fail to start, the team is smaller (see above);
     // worker indices are always below team.Size(). Built without threads,
     // the caller alone runs the body. One job at a time: Run is not called

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <vector>
 
+#include "General/TextInput.h"
 #include "Misc/FftDump.h"
 
 namespace {
@@ -62,7 +63,14 @@ int main(int argc, char** argv)
     }
     const char* inPath = argc > 1 ? argv[1] : "../Misc/in.txt";
     const char* ouPath = argc > 2 ? argv[2] : "../Misc/ou.txt";
-    const double tolerance = argc > 3 ? std::strtod(argv[3], nullptr) : 1e-12;
+    double tolerance = 1e-12;
+    if (argc > 3) {
+        const char* end = ReadNumber(argv[3], tolerance);
+        if (end == nullptr || *end != '\0' || !(tolerance >= 0)) {
+            std::fprintf(stderr, "fftcompare: the tolerance %s is not a number of at least 0.\n", argv[3]);
+            return 2;
+        }
+    }
     FftDump in, ou;
     if (!ReadFftDump(inPath, in) || !ReadFftDump(ouPath, ou)) return 2;
     if (in.n[0] != ou.n[0] || in.n[1] != ou.n[1] || in.n[2] != ou.n[2]) {

@@ -46,8 +46,8 @@ bool ReadFftDump(const char* path, FftDump& d)
         }
         std::memcpy(re, buffer + 12, 25);
         std::memcpy(im, buffer + 37, 25);
-        l.re = std::strtod(re, nullptr);
-        l.im = std::strtod(im, nullptr);
+        l.re = LeadingNumber(re);
+        l.im = LeadingNumber(im);
         for (int a = 0; a < 3; ++a) {
             const int v = a == 0 ? l.x : a == 1 ? l.y : l.z;
             if (v + 1 > d.n[a]) d.n[a] = v + 1;

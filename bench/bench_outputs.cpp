@@ -1,6 +1,7 @@
 // Speed of the target writers on T threads, each timed region one call as a
-// user makes it; the files land on the working disk (a scratch folder in
-// the current directory), the size in MB as a counter:
+// user makes it, each call replacing the file the one before wrote; the
+// files land in a scratch folder under /tmp (a disk's file system, not
+// memory: check with df), the size in MB as a counter:
 //
 //   BM_SaveVtiSphere100/T    SaveVti of a sphere of radius 100 (4.2 million
 //                            dipoles): the block compression

@@ -375,6 +375,17 @@ bool ParseIndex(const std::string& text, std::pair<double, double>& m)
     return *end == '\0' && std::isfinite(m.first) && std::isfinite(m.second);
 }
 
+// X,Y,Z: three numbers and nothing else.
+bool ParseDirection(const std::string& text, double v[3])
+{
+    const char* p = text.c_str();
+    for (int k = 0; k < 3 && p != nullptr; ++k) {
+        if (k > 0 && *p++ != ',') return false;
+        p = ReadNumber(p, v[k]);
+    }
+    return p != nullptr && *p == '\0';
+}
+
 // The granules of the target after the other lines of info: one line each,
 // or the JSON object's key "granules".
 void AddGranules(const ConstructTarget& target, bool json, std::string& text)
@@ -417,9 +428,7 @@ int RunInfo(const CommonOptions& common, const InfoOptions& options)
     std::vector<Vect3<double>> directions;
     for (const std::string& text : options.directions) {
         double v[3];
-        char end = 0;
-        if (std::sscanf(text.c_str(), "%lf,%lf,%lf%c", &v[0], &v[1], &v[2], &end) != 3 ||
-            !(std::fabs(v[0]) + std::fabs(v[1]) + std::fabs(v[2]) > 0.0) ||
+        if (!ParseDirection(text, v) || !(std::fabs(v[0]) + std::fabs(v[1]) + std::fabs(v[2]) > 0.0) ||
             !std::isfinite(std::fabs(v[0]) + std::fabs(v[1]) + std::fabs(v[2]))) {
             Error("--direction " + text + " is not a nonzero direction X,Y,Z.");
             return ExitUsage;

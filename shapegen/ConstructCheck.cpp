@@ -261,7 +261,8 @@ CheckedItem ReadStatement(const ParseRecord::TextEntry& entry, std::vector<std::
     item.numbers = entry.numbers;
     const size_t given = item.numbers.size();
     const std::string where = Column(entry.position);
-    if (StatementFind(entry.name) == StatementClone) {
+    const StatementKind kind = StatementFind(entry.name);
+    if (kind == StatementClone) {
         if (given % 4 != 0 || given == 0)
             warnings.push_back(where + "Clone takes groups of 4 numbers (amount, then the vector x, y, z), " +
                                std::to_string(given) + " given; the last " + std::to_string(given % 4) + " " +
@@ -270,10 +271,11 @@ CheckedItem ReadStatement(const ParseRecord::TextEntry& entry, std::vector<std::
             if (item.numbers[g] < 0 || item.numbers[g] != std::trunc(item.numbers[g]))
                 warnings.push_back(where + "Clone amount " + std::to_string(item.numbers[g]) +
                                    " is not a whole number of copies; it is truncated (a negative one is ignored).");
-    } else if (entry.name == StringGranules) {
+    } else if (kind == StatementGranules) {
         // The parser refuses a Granules statement whose fields do not read.
     } else if (given != 2) {
-        warnings.push_back(where + CountWarning("Periodic", 2, given, "numbers (periods along y and z)"));
+        warnings.push_back(where + CountWarning(StatementInfo(StatementPeriodic).keyword, 2, given,
+                                                "numbers (periods along y and z)"));
     }
     return item;
 }

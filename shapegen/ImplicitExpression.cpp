@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "General/Definitions.h"
+#include "General/TextInput.h"
 
 namespace {
 
@@ -233,7 +234,7 @@ private:
                 at = k;
             }
         }
-        const double v = std::strtod(text.substr(start, at - start).c_str(), nullptr);
+        const double v = LeadingNumber(text.substr(start, at - start).c_str());
         out = Push(ImplicitConst, 0, 0, v);
         return true;
     }

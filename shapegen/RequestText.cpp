@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "General/Definitions.h"
+#include "shapegen/Keywords.h"
 
 namespace {
 
@@ -120,7 +121,8 @@ std::string ProgramListing(const CheckReport& report, const std::string& unbound
             continue;
         }
         if (item.kind == CheckedItem::Statement) {
-            if (item.name == StringGranules && item.numbers.size() >= 4) {
+            const StatementKind kind = StatementFind(item.name);
+            if (kind == StatementGranules && item.numbers.size() >= 4) {
                 // HOST, D, FRACTION, COMP and the SEED when one was given.
                 const std::vector<double>& v = item.numbers;
                 char seed[32];
@@ -136,7 +138,7 @@ std::string ProgramListing(const CheckReport& report, const std::string& unbound
                        "\n";
                 continue;
             }
-            out += Padded(item.name == StringClone ? "clone" : "periodic", Numbers(item.numbers, " ")) + "\n";
+            out += Padded(kind == StatementClone ? "clone" : "periodic", Numbers(item.numbers, " ")) + "\n";
             continue;
         }
         std::vector<std::string> parts;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "shapegen/Figures/Figure.h"
+#include "shapegen/Keywords.h"
 #include "shapegen/ParseRecord.h"
 #include "shapegen/Program.h"
 
@@ -45,7 +46,7 @@ bool FindUnfitNumber(const Program& program, const ParseRecord& record, size_t& 
         } else if (entry.kind == ParseRecord::TextEntry::StatementText) {
             for (size_t i = 0; i < entry.numbers.size(); ++i) {
                 const double v = entry.numbers[i];
-                const bool amount = entry.name == "Clone" && i % 4 == 0;
+                const bool amount = StatementFind(entry.name) == StatementClone && i % 4 == 0;
                 if (std::isfinite(v) && (!amount || (v >= 0 && v < 4294967296.0 && v == std::floor(v)))) continue;
                 position = entry.position;
                 detail = amount ? "The amount " + Shown(v) + " of cloning " + std::to_string(i / 4 + 1) +

@@ -1,9 +1,13 @@
 #include "General/ParallelText.h"
 
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "tests/util/TestUtil.h"
 
 namespace {
 
@@ -61,4 +65,27 @@ TEST(ParallelText, AFailedOutputStopsIt)
         EXPECT_FALSE(ParallelText(out, 100000, 100, Lines, threads)) << threads;
         EXPECT_LT(out.taken, 100000u * 6) << threads; // it stopped early
     }
+}
+
+// Where the pool cannot start the threads asked for, the fewer that run do
+// every block (no worker waits for one that never started), in a child
+// whose threads are capped.
+TEST(ParallelTextFork, FewerThreadsThanAskedForDoItAll)
+{
+    TextBuffer expected;
+    Lines(0, 200000, expected);
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::alarm(60); // a child that hangs ends
+        if (!testutil::CapThreads(1)) _exit(77);
+        TextBuffer out;
+        const bool ok = ParallelText(out, 200000, 100, Lines, 15);
+        _exit(ok && out.Text() == expected.Text() ? 0 : 1);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << "no right to cap the threads";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }

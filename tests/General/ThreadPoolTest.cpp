@@ -104,6 +104,32 @@ TEST(ThreadPool, ALatchEndsAPhaseWhenItsItemsAreDone)
     EXPECT_EQ(wrong.load(), 0);
 }
 
+TEST(ThreadPool, NoBodyRunsForAJobThatHasReturned)
+{
+    // Short jobs one after another: the caller often does all the work
+    // before a worker wakes, and a worker that comes late must stay out of
+    // the job that returned (its body and team are gone) and take the next.
+    ThreadPool pool;
+    std::atomic<int> returned{0};
+    std::atomic<int> wrong{0};
+    std::atomic<long> runs{0};
+    for (int job = 1; job <= 2000; ++job) {
+        WorkQueue items(3);
+        std::atomic<int> taken{0};
+        auto body = [&](ThreadTeam& team, int worker) {
+            if (returned.load() >= job || worker >= team.Size()) wrong.fetch_add(1);
+            runs.fetch_add(1);
+            for (int i; items.Take(i);) taken.fetch_add(1);
+        };
+        pool.Run(4, body);
+        if (taken.load() != 3) wrong.fetch_add(1);
+        returned.store(job);
+    }
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_GE(runs.load(), 2000);
+    EXPECT_LE(runs.load(), 4 * 2000);
+}
+
 TEST(ThreadPool, JobsThatMeetNeverWaitForEachOther)
 {
     // Calls from inside a call, and calls from several threads at once,

@@ -167,6 +167,10 @@ TEST_F(TransformCheckTest, TheShippedDataAgreesWithTheCompareProgram)
     r = testutil::RunProcess(compare, {"in.txt", "missing.txt"}, dir.Path());
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "fftcompare: Cannot open file missing.txt.\n");
+    // A tolerance that is not a number is refused, not taken as 0.
+    r = testutil::RunProcess(compare, {"in.txt", "ou.txt", "1e-9x"}, dir.Path());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "fftcompare: the tolerance 1e-9x is not a number of at least 0.\n");
 }
 
 // A pool directory of one's own often lacks the data: the check says so.
