@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -153,10 +154,20 @@ TEST(ThreadPool, AnExceptionFromTheBodyReachesTheCaller)
     for (int threads : {1, 4}) {
         SCOPED_TRACE(threads);
         std::atomic<int> ran{0};
+        std::atomic<bool> thrown{false};
         EXPECT_THROW(ParallelFor(10000, threads,
                                  [&](size_t item, int) {
                                      ++ran;
-                                     if (item == 10) throw std::bad_alloc();
+                                     if (item == 10) {
+                                         thrown = true;
+                                         throw std::bad_alloc();
+                                     }
+                                     // The later items wait for the throw (a while at most), so that
+                                     // a busy machine that holds up the throwing thread cannot let the
+                                     // others finish every item first.
+                                     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+                                     while (item > 10 && !thrown && std::chrono::steady_clock::now() < until)
+                                         std::this_thread::yield();
                                  }),
                      std::bad_alloc);
         EXPECT_LT(ran.load(), 10000) << "the items stop";
