@@ -1,6 +1,8 @@
 #ifndef SHAPEGEN_FIGURES_FIGUREMOVABLE_H
 #define SHAPEGEN_FIGURES_FIGUREMOVABLE_H
 
+#include <cmath>
+
 #include "General/Matc3.h"
 #include "General/Vect3.h"
 #include "shapegen/Figures/Figure.h"
@@ -104,6 +106,32 @@ protected:
     // first point), widened for the rounding of the placement (and, under
     // the truncated rule, by a lattice unit).
     bool NarrowRow(double t0, double t1, int& z0, int& z1) const;
+    // The row (x, y, z) against the quadric sum over the first N own axes of
+    // (q_i / (k a_i))^2 <= 1: qa t^2 + qb t + qc <= 0 in t = z - z0, with
+    // the row's line. k widens the semiaxes a for the site rule: a truncated
+    // point t with |t/a| <= 1 has |q/a| <= 1 + |1/a|; a centre is asked as
+    // it is (a little room where a row grazes the surface). False when a
+    // coefficient is not finite.
+    // (In the header, so that the row spans unroll it for their N.)
+    template <size_t N>
+    bool QuadricRow(int x, int y, int z0, const double (&a)[N], Vect3<double>& origin, Vect3<double>& step, double& qa,
+                    double& qb, double& qc) const
+    {
+        double inverse = 0;
+        for (size_t i = 0; i < N; ++i) inverse += 1 / (a[i] * a[i]);
+        const double k = siteRule == SitesCentre ? 1.0 + 1e-9 : 1.0 + std::sqrt(inverse);
+        RowLine(x, y, z0, origin, step);
+        qa = 0;
+        qb = 0;
+        qc = -1;
+        for (size_t i = 0; i < N; ++i) {
+            const double b = k * a[i], o = origin[i] / b, s = step[i] / b;
+            qa += s * s;
+            qb += 2 * o * s;
+            qc += o * o;
+        }
+        return std::isfinite(qa) && std::isfinite(qb) && std::isfinite(qc);
+    }
     // Widens an own-frame box [lo, hi] of the shape test's points to one of
     // the own-frame points whose sites it can accept under the site rule.
     void WidenForRule(Vect3<double>& lo, Vect3<double>& hi) const;

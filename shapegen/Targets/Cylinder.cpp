@@ -30,20 +30,11 @@ bool Cylinder::RowSpan(int x, int y, int& z0, int& z1) const
     const double a[2] = {std::fabs(param[BasementMajorSemiaxis]), std::fabs(param[BasementMinorSemiaxis])};
     const double H = GetHeight();
     if (!(a[0] > 0 && a[1] > 0) || !std::isfinite(H) || GetTgAlpha() != 0.0) return Prism::RowSpan(x, y, z0, z1);
-    // The section of a cone is no larger than the base; a truncated point t
-    // with |t/a| <= 1 has |q/a| <= 1 + |1/a| (as for Ellipsoid).
-    const double k = siteRule == SitesCentre ? 1.0 + 1e-9 : 1.0 + std::sqrt(1 / (a[0] * a[0]) + 1 / (a[1] * a[1]));
+    // The section of a cone is no larger than the base: the base's ellipse.
     const double room = siteRule == SitesCentre ? 1e-9 * (1.0 + std::fabs(H)) : 1.0 + 1e-9 * std::fabs(H);
     Vect3<double> origin, step;
-    RowLine(x, y, z0, origin, step);
-    double qa = 0, qb = 0, qc = -1;
-    for (size_t i = 0; i < 2; ++i) {
-        const double b = k * a[i], o = origin[i] / b, d = step[i] / b;
-        qa += d * d;
-        qb += 2 * o * d;
-        qc += o * o;
-    }
-    if (!std::isfinite(qa) || !std::isfinite(qb) || !std::isfinite(qc)) return Prism::RowSpan(x, y, z0, z1);
+    double qa, qb, qc;
+    if (!QuadricRow(x, y, z0, a, origin, step, qa, qb, qc)) return Prism::RowSpan(x, y, z0, z1);
     double t0 = -HUGE_VAL, t1 = HUGE_VAL;
     if (qa > 0) {
         const double disc = qb * qb - 4 * qa * qc;

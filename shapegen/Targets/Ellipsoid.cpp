@@ -44,24 +44,9 @@ bool Ellipsoid::ShellRowSpan(double A, double B, double C, double T, int x, int 
 {
     const double a[3] = {std::fabs(A + T), std::fabs(B + T), std::fabs(C + T)};
     if (!(a[0] > 0 && a[1] > 0 && a[2] > 0)) return FigureOriented::RowSpan(x, y, z0, z1);
-    // With |t/a| <= 1 for the truncated point t, the point q itself has
-    // |q/a| <= 1 + |1/a| (triangle inequality, |q_i| < |t_i| + 1); a centre
-    // is asked as it is (a little room for the rounding where a row grazes
-    // the surface).
-    const double k = siteRule == SitesCentre
-                         ? 1.0 + 1e-9
-                         : 1.0 + std::sqrt(1 / (a[0] * a[0]) + 1 / (a[1] * a[1]) + 1 / (a[2] * a[2]));
     Vect3<double> origin, step;
-    RowLine(x, y, z0, origin, step);
-    double qa = 0, qb = 0, qc = -1;
-    for (size_t i = 0; i < 3; ++i) {
-        const double b = k * a[i], o = origin[i] / b, s = step[i] / b;
-        qa += s * s;
-        qb += 2 * o * s;
-        qc += o * o;
-    }
-    if (!std::isfinite(qa) || !std::isfinite(qb) || !std::isfinite(qc) || qa <= 0)
-        return FigureOriented::RowSpan(x, y, z0, z1);
+    double qa, qb, qc;
+    if (!QuadricRow(x, y, z0, a, origin, step, qa, qb, qc) || qa <= 0) return FigureOriented::RowSpan(x, y, z0, z1);
     const double disc = qb * qb - 4 * qa * qc;
     if (disc < 0) return false;
     const double r = std::sqrt(disc);
